@@ -1,0 +1,229 @@
+#include "platform/files.h"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "platform/log.h"
+
+namespace kv {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string g_save_area;
+bool g_save_area_set = false;
+std::string g_data_dir;
+bool g_data_dir_set = false;
+bool g_fail_before_rename = false;
+
+// Anything larger than this is not one of our files; refuse it instead of allocating.
+constexpr std::size_t kMaxReadBytes = 256u * 1024 * 1024;
+
+std::string with_slash(std::string dir) {
+    if (dir.empty()) return "./";
+    if (dir.back() != '/') dir += '/';
+    return dir;
+}
+
+bool make_dir(const std::string& dir) {
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        log_warn("cannot create folder " + dir + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::string errno_text() {
+    return std::strerror(errno);
+}
+
+bool write_all(int fd, std::string_view bytes) {
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The rename is only durable once the folder entry itself is on disk.
+void sync_parent(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+const std::string& save_area() {
+    if (!g_save_area_set) {
+        g_save_area_set = true;
+        if (char* pref = SDL_GetPrefPath("", "Korvane")) {
+            g_save_area = with_slash(pref);
+            SDL_free(pref);
+        } else {
+            log_warn(std::string("no preference folder (") + SDL_GetError() + "), using ./save/");
+            g_save_area = "./save/";
+            make_dir(g_save_area);
+        }
+    }
+    return g_save_area;
+}
+
+void set_save_area(const std::string& dir) {
+    g_save_area = with_slash(dir);
+    g_save_area_set = true;
+    make_dir(g_save_area);
+}
+
+std::string save_path(std::string_view name) {
+    return save_area() + std::string(name);
+}
+
+const std::string& data_dir() {
+    if (!g_data_dir_set) {
+        g_data_dir_set = true;
+        const char* env = std::getenv("KORVANE_DATA_DIR");
+        if (env && *env) {
+            g_data_dir = with_slash(env);
+        } else {
+#ifdef KORVANE_DATA_DIR
+            g_data_dir = with_slash(KORVANE_DATA_DIR);
+#else
+            g_data_dir = "data/";
+#endif
+        }
+    }
+    return g_data_dir;
+}
+
+void set_data_dir(const std::string& dir) {
+    g_data_dir = with_slash(dir);
+    g_data_dir_set = true;
+}
+
+std::string data_path(std::string_view name) {
+    return data_dir() + std::string(name);
+}
+
+bool file_exists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::optional<std::string> read_file(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return std::nullopt;
+    std::string out;
+    char buf[65536];
+    std::size_t n;
+    bool ok = true;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) {
+        if (out.size() + n > kMaxReadBytes) {
+            log_warn("file too large, not read: " + path);
+            ok = false;
+            break;
+        }
+        out.append(buf, n);
+    }
+    if (ok && std::ferror(f)) {
+        log_warn("read error in " + path);
+        ok = false;
+    }
+    std::fclose(f);
+    if (!ok) return std::nullopt;
+    return out;
+}
+
+bool write_file_atomic(const std::string& path, std::string_view bytes) {
+    const std::string tmp = path + ".tmp-" + std::to_string(static_cast<long>(::getpid()));
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        log_error("cannot write " + tmp + ": " + errno_text());
+        return false;
+    }
+    bool ok = write_all(fd, bytes);
+    if (!ok) log_error("write failed for " + tmp + ": " + errno_text());
+    if (ok && ::fsync(fd) != 0) {
+        log_error("fsync failed for " + tmp + ": " + errno_text());
+        ok = false;
+    }
+    if (::close(fd) != 0 && ok) {
+        log_error("close failed for " + tmp + ": " + errno_text());
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    if (g_fail_before_rename) {
+        log_warn("test hook: stopped before renaming " + tmp);
+        return false;
+    }
+    if (::rename(tmp.c_str(), path.c_str()) != 0) {
+        log_error("cannot replace " + path + ": " + errno_text());
+        ::unlink(tmp.c_str());
+        return false;
+    }
+    sync_parent(path);
+    return true;
+}
+
+bool remove_file(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) {
+        log_warn("cannot remove " + path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+std::string keep_aside(const std::string& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec)) return {};
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".bad-" + stamp;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        if (fs::exists(target, ec) || ec) continue;
+        if (::rename(path.c_str(), target.c_str()) == 0) {
+            log_warn("kept unreadable file as " + target);
+            return target;
+        }
+        log_error("cannot move aside " + path + ": " + errno_text());
+        return {};
+    }
+    log_error("no free name to move aside " + path);
+    return {};
+}
+
+void files_test_fail_before_rename(bool on) {
+    g_fail_before_rename = on;
+}
+
+}  // namespace kv

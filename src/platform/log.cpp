@@ -1,0 +1,82 @@
+#include "platform/log.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace kv {
+namespace {
+
+// Lines kept in memory are capped so a chatty session cannot grow without bound.
+constexpr std::size_t kRecentCap = 64 * 1024;
+
+std::mutex g_mutex;
+std::FILE* g_file = nullptr;
+bool g_quiet = false;
+std::string g_recent;
+
+const char* level_name(LogLevel level) {
+    switch (level) {
+        case LogLevel::Debug:
+            return "DEBUG";
+        case LogLevel::Info:
+            return "INFO";
+        case LogLevel::Warn:
+            return "WARN";
+        case LogLevel::Error:
+            return "ERROR";
+    }
+    return "INFO";
+}
+
+}  // namespace
+
+void log_open(const std::string& path) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_file) std::fclose(g_file);
+    g_file = std::fopen(path.c_str(), "ab");
+    if (!g_file && !g_quiet) std::fprintf(stderr, "[WARN] cannot open log file %s\n", path.c_str());
+}
+
+void log_close() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (g_file) std::fclose(g_file);
+    g_file = nullptr;
+}
+
+void log_set_quiet(bool quiet) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_quiet = quiet;
+}
+
+void log_write(LogLevel level, std::string_view text) {
+    std::string line = "[";
+    line += level_name(level);
+    line += "] ";
+    line += text;
+    line += '\n';
+    std::lock_guard<std::mutex> lock(g_mutex);
+    if (!g_quiet) {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+        std::fflush(stderr);
+    }
+    if (g_file) {
+        std::fwrite(line.data(), 1, line.size(), g_file);
+        std::fflush(g_file);
+    }
+    g_recent += line;
+    if (g_recent.size() > kRecentCap) {
+        // Drop whole lines from the front.
+        std::size_t cut = g_recent.size() - kRecentCap;
+        std::size_t nl = g_recent.find('\n', cut);
+        g_recent.erase(0, nl == std::string::npos ? g_recent.size() : nl + 1);
+    }
+}
+
+std::string log_take_recent() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    std::string out;
+    out.swap(g_recent);
+    return out;
+}
+
+}  // namespace kv
