@@ -34,15 +34,15 @@ bool depth_ok(std::string_view text) {
 }  // namespace
 
 std::optional<Json> json_parse(std::string_view text) {
-    // The writer ends files with a zero byte; only zero bytes and spaces may follow the value.
-    while (!text.empty()) {
-        const char c = text.back();
-        if (c == '\0' || c == ' ' || c == '\t' || c == '\r' || c == '\n')
-            text.remove_suffix(1);
-        else
-            break;
+    // Saves end with a zero byte: the JSON text is everything before the first one.
+    const auto zero = text.find('\0');
+    if (zero != std::string_view::npos) {
+        const std::string_view tail = text.substr(zero);
+        if (tail.find_first_not_of(std::string_view("\0 \t\r\n", 5)) != std::string_view::npos)
+            log_warn("json: ignoring bytes after the end marker");
+        text = text.substr(0, zero);
     }
-    if (text.empty() || !depth_ok(text)) return std::nullopt;
+    if (!depth_ok(text)) return std::nullopt;
     try {
         Json j = Json::parse(text.begin(), text.end(), nullptr, false);
         if (j.is_discarded()) return std::nullopt;

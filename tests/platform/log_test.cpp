@@ -1,0 +1,55 @@
+#include "platform/log.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/files.h"
+#include "temp_dir.h"
+
+namespace kv {
+namespace {
+
+using LogTest = test::TempDirTest;
+
+TEST_F(LogTest, LinesGoToMemoryAndFile) {
+    const std::string p = path("debug.log");
+    log_open(p);
+    log_info("started");
+    log_warn("no settings.sav, using defaults");
+    log_error("Привет");
+    log_write(LogLevel::Debug, "d");
+    const std::string expect =
+        "[INFO] started\n[WARN] no settings.sav, using defaults\n[ERROR] Привет\n[DEBUG] d\n";
+    // Flushed per line: the file holds everything before it is closed.
+    EXPECT_EQ(read_file(p), expect);
+    log_close();
+    EXPECT_EQ(log_take_recent(), expect);
+    EXPECT_EQ(log_take_recent(), "");  // taking clears
+
+    log_info("after close");
+    EXPECT_EQ(read_file(p), expect);
+    log_open(p);  // appends, never truncates an earlier session's log
+    log_info("again");
+    log_close();
+    EXPECT_EQ(read_file(p), expect + "[INFO] again\n");
+}
+
+TEST_F(LogTest, KeptTextIsCappedToWholeRecentLines) {
+    const std::string line(1000, 'x');
+    for (int i = 0; i < 200; ++i) log_info(std::to_string(i) + line);
+    const std::string kept = log_take_recent();
+    EXPECT_LE(kept.size(), 64u * 1024);
+    EXPECT_GT(kept.size(), 60u * 1024);
+    EXPECT_EQ(kept.substr(0, 7), "[INFO] ");  // cut at a line start
+    EXPECT_NE(kept.find("[INFO] 199x"), std::string::npos);
+    EXPECT_EQ(kept.find("[INFO] 0x"), std::string::npos);
+}
+
+TEST_F(LogTest, UnopenableFileDoesNotStopLogging) {
+    log_open(path("no/such/folder/debug.log"));
+    log_info("still here");
+    EXPECT_NE(log_take_recent().find("[INFO] still here\n"), std::string::npos);
+    log_close();
+}
+
+}  // namespace
+}  // namespace kv
