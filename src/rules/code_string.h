@@ -11,7 +11,7 @@ namespace kv {
 enum class CodeClass { Unit, Tile, Spell };
 
 class CodeString {
-public:
+  public:
     explicit CodeString(CodeClass cls, std::string_view text = {});
 
     CodeClass code_class() const { return cls_; }
@@ -36,12 +36,14 @@ public:
 
     friend bool operator==(const CodeString&, const CodeString&) = default;
 
-private:
+  private:
     CodeClass cls_;
     std::string text_;
 };
 
 // True when `code` is exactly one code point.
 bool is_single_code(std::string_view code);
+// True for an upper-case letter of the scripts codes use (Latin, Latin-1, Greek, Cyrillic).
+bool is_upper_case_code(std::string_view code);
 
 }  // namespace kv

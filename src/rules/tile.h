@@ -11,14 +11,12 @@ namespace kv {
 
 // Passability bits, shared with the unit masks and the spell terrain filters. No terrain
 // carries kPassRoad: being on the road belongs to the cell, not to its terrain.
-enum Passability : int {
-    kPassRoad = 1,
-    kPassPlain = 2,
-    kPassForest = 4,
-    kPassSwamp = 8,
-    kPassMountain = 16,
-    kPassLake = 32,
-};
+constexpr int kPassRoad = 1;
+constexpr int kPassPlain = 2;
+constexpr int kPassForest = 4;
+constexpr int kPassSwamp = 8;
+constexpr int kPassMountain = 16;
+constexpr int kPassLake = 32;
 
 struct Tile {
     std::string name;  // text key

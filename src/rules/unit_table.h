@@ -79,7 +79,7 @@ constexpr int kDefaultsLine = 2;
 bool unit_col_is_number(int col);
 
 class UnitPropertyTable {
-public:
+  public:
     // Reads the table from the file's text; `file_name` names it in messages. On failure the
     // table is left empty and the message says what is wrong; the game must not go on.
     // Numeric cells that are not numbers are logged and fall back to the defaults row.
@@ -102,15 +102,16 @@ public:
     // Keys with a row, in file order of their winning line.
     std::vector<std::string> keys() const;
 
-private:
+  private:
     struct Line {
-        std::vector<std::string> cells;         // exactly W cells
+        std::vector<std::string> cells;           // exactly W cells
         std::vector<std::optional<double>> nums;  // parsed numeric cells, nullopt if empty/bad
     };
     const Line* row_of(std::string_view code) const;
+    std::optional<std::string> find_summon_loop() const;  // the codes of a loop, if any
 
-    std::vector<Line> lines_;                      // unit_data, by line
-    std::unordered_map<std::string, int> keys_;    // unit_keys
+    std::vector<Line> lines_;                    // unit_data, by line
+    std::unordered_map<std::string, int> keys_;  // unit_keys
     int width_ = 0;
 };
 

@@ -8,7 +8,7 @@ namespace kv {
 
 template <class T>
 class Box {
-public:
+  public:
     Box() = default;
     Box(T value) : p_(std::make_unique<T>(std::move(value))) {}  // NOLINT: implicit on purpose
     Box(const Box& o) : p_(o.p_ ? std::make_unique<T>(*o.p_) : nullptr) {}
@@ -30,7 +30,7 @@ public:
     const T* get() const { return p_.get(); }
     void reset() { p_.reset(); }
 
-private:
+  private:
     std::unique_ptr<T> p_;
 };
 

@@ -1,0 +1,238 @@
+#include "rules/unit_table.h"
+
+#include <algorithm>
+
+#include "platform/csv.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "rules/code_string.h"
+
+namespace kv {
+namespace {
+
+// The table has no quoting: a cell is whatever lies between two ';'.
+std::vector<std::string> split_cells(std::string_view line) {
+    std::vector<std::string> cells;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t p = line.find(';', start);
+        if (p == std::string_view::npos) {
+            cells.emplace_back(line.substr(start));
+            return cells;
+        }
+        cells.emplace_back(line.substr(start, p - start));
+        start = p + 1;
+    }
+}
+
+// Lines up to the first empty one; line ends "\n" or "\r\n".
+std::vector<std::string_view> table_lines(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t p = text.find('\n', start);
+        const bool last = p == std::string_view::npos;
+        if (last) p = text.size();
+        std::string_view line = text.substr(start, p - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (line.empty()) break;
+        lines.push_back(line);
+        if (last) break;
+        start = p + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+bool unit_col_is_number(int col) {
+    return (col >= kColIsRangedForAmbush && col <= kColUnpreferredPassability) ||
+           (col >= kColSpawnPreferences && col <= kColGoldPrice);
+}
+
+void UnitPropertyTable::clear() {
+    lines_.clear();
+    keys_.clear();
+    width_ = 0;
+}
+
+std::optional<std::string> UnitPropertyTable::load_file(const std::string& path) {
+    const auto text = read_file(path);
+    if (!text) {
+        clear();
+        return "Cannot read the unit property table \"" + path + "\"";
+    }
+    return load_text(*text, path);
+}
+
+std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
+                                                        std::string_view file_name) {
+    clear();
+    const std::string file(file_name);
+    const auto raw = table_lines(text);
+    if (raw.size() <= static_cast<std::size_t>(kDefaultsLine))
+        return "The unit property table \"" + file + "\" is incomplete: it needs a header, " +
+               "a second line and the defaults row, and has " + std::to_string(raw.size()) +
+               " line(s)";
+
+    const int width = static_cast<int>(split_cells(raw[0]).size());
+    if (width < kUnitColumns)
+        return "The unit property table \"" + file + "\" has " + std::to_string(width) +
+               " columns in its header; " + std::to_string(kUnitColumns) + " are needed";
+
+    std::vector<Line> lines;
+    std::unordered_map<std::string, int> keys;
+    lines.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        Line line;
+        line.cells = split_cells(raw[i]);
+        // A short line reads as if its missing cells were empty; extra cells are ignored.
+        line.cells.resize(static_cast<std::size_t>(width));
+        line.nums.resize(static_cast<std::size_t>(width));
+        for (int c = 0; c < width; ++c) {
+            double v = 0;
+            if (csv_number(line.cells[c], v)) line.nums[c] = v;
+        }
+        if (!line.cells[0].empty()) keys[line.cells[0]] = static_cast<int>(i);
+        lines.push_back(std::move(line));
+    }
+
+    const Line& defaults = lines[kDefaultsLine];
+    for (int c = 0; c < kUnitColumns; ++c) {
+        if (unit_col_is_number(c) && !defaults.nums[c])
+            return "The unit property table \"" + file + "\": the defaults row (line 3) has \"" +
+                   defaults.cells[c] + "\" in column " + std::to_string(c) +
+                   ", which should be a number";
+    }
+    // Only the winning line of each key is ever read; report its bad numbers once, here.
+    for (const auto& [key, index] : keys) {
+        if (index == kDefaultsLine) continue;
+        const Line& line = lines[static_cast<std::size_t>(index)];
+        for (int c = 0; c < kUnitColumns; ++c) {
+            if (unit_col_is_number(c) && !line.cells[c].empty() && !line.nums[c])
+                log_warn(file + ": row \"" + key + "\" (line " + std::to_string(index + 1) +
+                         "), column " + std::to_string(c) + ": \"" + line.cells[c] +
+                         "\" is not a number; the defaults row's value is used");
+        }
+    }
+
+    lines_ = std::move(lines);
+    keys_ = std::move(keys);
+    width_ = width;
+
+    // Summons build their summoned kinds in full, so a chain that comes back to a kind would
+    // never finish. Every single-code text of columns 7 and 8 may name a kind.
+    if (auto loop = find_summon_loop()) {
+        clear();
+        return "The unit property table \"" + file + "\": summon chain loops: " + *loop;
+    }
+    for (const auto& [key, index] : keys_) {
+        if (!prop_string(key, kColSpawnInsteadAttack).empty() &&
+            (prop(key, kColMultiAttack) != 0 || prop(key, kColAttackEveryone) != 0))
+            log_warn(file + ": row \"" + key + "\" summons and also attacks many at once; " +
+                     "it attacks as a multi attacker");
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> UnitPropertyTable::find_summon_loop() const {
+    // Iterative depth-first search: a long chain in a bad file must not exhaust the stack.
+    enum State : char { kNew, kOpen, kDone };
+    std::unordered_map<std::string, State> state;
+    auto next_codes = [&](const std::string& code) {
+        std::vector<std::string> out;
+        for (int col : {kColSpawnAfterDeath, kColSpawnInsteadAttack}) {
+            std::string s = prop_string(code, col);
+            if (is_single_code(s)) out.push_back(std::move(s));
+        }
+        return out;
+    };
+    std::vector<std::string> roots;
+    for (const auto& [key, index] : keys_)
+        if (is_single_code(key)) roots.push_back(key);
+    std::sort(roots.begin(), roots.end());  // the same file always reports the same loop
+
+    for (const std::string& root : roots) {
+        if (state[root] != kNew) continue;
+        struct Frame {
+            std::string code;
+            std::vector<std::string> next;
+            std::size_t i = 0;
+        };
+        std::vector<Frame> path;
+        state[root] = kOpen;
+        path.push_back({root, next_codes(root)});
+        while (!path.empty()) {
+            Frame& f = path.back();
+            if (f.i == f.next.size()) {
+                state[f.code] = kDone;
+                path.pop_back();
+                continue;
+            }
+            const std::string code = f.next[f.i++];
+            State& s = state[code];
+            if (s == kOpen) {
+                std::string chain;
+                bool on = false;
+                for (const Frame& p : path) {
+                    if (p.code == code) on = true;
+                    if (on) chain += "\"" + p.code + "\" -> ";
+                }
+                return chain + "\"" + code + "\"";
+            }
+            if (s == kNew) {
+                s = kOpen;
+                path.push_back({code, next_codes(code)});
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+const UnitPropertyTable::Line* UnitPropertyTable::row_of(std::string_view code) const {
+    const auto it = keys_.find(std::string(code));
+    if (it == keys_.end()) return nullptr;
+    return &lines_[static_cast<std::size_t>(it->second)];
+}
+
+double UnitPropertyTable::prop(std::string_view code, int col) const {
+    if (lines_.empty() || col < 0 || col >= width_) return 0;
+    if (const Line* row = row_of(code); row && row->nums[col]) return *row->nums[col];
+    const auto& d = lines_[kDefaultsLine].nums[col];
+    return d ? *d : 0;
+}
+
+std::string UnitPropertyTable::prop_string(std::string_view code, int col) const {
+    if (lines_.empty() || col < 0 || col >= width_) return {};
+    if (const Line* row = row_of(code); row && !row->cells[col].empty()) return row->cells[col];
+    return lines_[kDefaultsLine].cells[col];
+}
+
+std::vector<std::string> UnitPropertyTable::keys() const {
+    std::vector<std::pair<int, std::string>> v;
+    for (const auto& [key, index] : keys_) v.emplace_back(index, key);
+    std::sort(v.begin(), v.end());
+    std::vector<std::string> out;
+    for (auto& [index, key] : v) out.push_back(std::move(key));
+    return out;
+}
+
+UnitPropertyTable& unit_table() {
+    static UnitPropertyTable t;
+    return t;
+}
+
+std::optional<std::string> init_units_properties() {
+    return unit_table().load_file(data_path("datau.csv"));
+}
+
+double unit_prop(std::string_view code, int col) {
+    return unit_table().prop(code, col);
+}
+
+std::string unit_prop_string(std::string_view code, int col) {
+    return unit_table().prop_string(code, col);
+}
+
+}  // namespace kv
