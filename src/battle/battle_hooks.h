@@ -1,0 +1,23 @@
+#pragma once
+// What the battle asks of the screens above it. The battle interface and the shell fill this
+// at start; until then (and in tests) every call does nothing.
+#include <string>
+
+namespace kv {
+
+class BattleHooks {
+  public:
+    virtual ~BattleHooks() = default;
+    // The one blocking message of the game ("Error while Map creating").
+    virtual void show_message(const std::string& text) {}
+    // Battle interface: reset the display and selection state, lay the board view out.
+    virtual void gui_set_ready() {}
+    virtual void gui_resize() {}
+};
+
+// The hooks in use (never null: a do-nothing set until one is installed).
+BattleHooks& battle_hooks();
+// Installs hooks (null puts the do-nothing set back). The caller keeps ownership.
+void set_battle_hooks(BattleHooks* hooks);
+
+}  // namespace kv

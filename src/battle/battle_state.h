@@ -1,0 +1,124 @@
+#pragma once
+// The fields of one battle that its set-up writes and the board rules read. The battle
+// controller embeds this record; its phase machine, units and AI work on these fields.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "battle/board.h"
+#include "rules/spell.h"
+#include "rules/tile.h"
+#include "rules/unit.h"
+
+namespace kv {
+
+// A reward slot of a mission or of the battle's results.
+struct Prize {
+    std::string container_id = "reward";  // "reward", "telega" or "chest"
+    std::string prize_id = "empty";       // the item class, or "empty"
+    double value = 0;
+    int shown = 0;
+};
+
+// A chest of the battle: "R" waiting, "F" on the board, "E" taken by side 1, "K" by side 2.
+struct Chest {
+    std::string status = "R";
+    o_cell* cell = nullptr;  // while "F"
+    bool taken = false;      // the cell was cleared when it was taken
+};
+
+// A convoy member: "R" waiting, "F" on the board, "E" escorted out, "K" killed.
+struct Zoloto {
+    std::string status = "R";
+    o_unit* unit = nullptr;
+    std::string type;  // unit code, "" until placed
+    Sprite sprite;
+};
+
+// The run's values that a battle's set-up reads (owned by the campaign).
+struct RunState {
+    int hero_active = 1;
+    int total_diffic = 1;
+    int battles_completed_total = 0;
+    std::string campaign_faction = "I";
+    int tutor_scenario_step = 0;  // 0: no tutorial
+
+    int mana_per_turn = 3;
+    int mana_limit = 10;
+    int start_mana = 3;
+    int start_energy_sparks = 0;
+    int max_energy = 1;
+    int sparks_in_energy = 6;
+    std::string spells_available;  // spell codes
+    int units_limit = 6;
+    int take_button = 0;
+    int deploys_available = 3;
+    int start_deploy_distance = 2;
+    int deploy_distance = 2;
+    int start_cooldown_decrease = 0;
+    std::string start_unitpool;  // unit codes of the hand
+    std::string start_tilepool;  // tile codes
+    int expa = 0;
+    std::string zoloto_possible_types = "Tt";
+    int can_change_cells_under_your = 1;
+    int can_change_cells_under_enemy = 1;
+    int can_change_cells_under_ally = 1;
+};
+
+struct BattleState {
+    Board board;
+
+    // Phase and sequencing.
+    int game_phase = 8;
+    int game_next_phase = 9;
+    int game_turn = 0;
+    int loading = 0;
+    int undoing = 0;
+    int battle_ending = 0;
+    int all_cells_are_ready = 0;
+    int board_ready_timer = -1;  // the controller's timer 11: frames until the board is ready
+    int current_player = 1;
+
+    // Economy.
+    int mana = 0, mana_to_show = 0, mana_per_turn = 0, mana_limit = 0;
+    int energy_sparks = 0, energy_sparks_to_show = 0, max_energy = 1, sparks_in_energy = 6;
+    int energy = 0;
+    int magic_deploy_succ = 0, magic_cell_succ = 0, magic_unit_succ = 0, magic_magic_succ = 0;
+
+    // Mission.
+    char mission_type = 'C';
+    int mission_difficulty = 1;
+    int zoloto_qty_on_mission_start = 0;
+    std::string spells_available;
+    int units_limit = 0, take_button = 0, deploys_available = 0, start_deploy_distance = 0;
+    std::array<std::string, 3> start_unitpool;  // [1] the hand's codes, [2] the enemy reserve
+    std::string base_unitpool_2;
+    std::string start_tilepool;
+    int expa = 0;
+    std::string frags, frags_all_sides, frags_bosses, casted;
+    std::vector<Prize> current_mission_reward;
+    int last_unit_id_used = 0;
+
+    // Pools: unit_pool[1] the hand, unit_pool[2] unused by the set-up.
+    std::array<std::vector<Unit>, 3> unit_pool;
+    std::vector<Tile> tile_pool;
+    std::vector<Spell> spellbook;
+    std::string spells_cd;
+
+    // Enemy deployment plan, by turn.
+    std::vector<std::string> ai_deploy_modes_full_list;
+    std::vector<std::string> ai_deploy_units_full_list;
+    int ai_tune_min_dangers_for_easy = 2;
+    int ai_tune_max_dangers_for_hard = 0;
+
+    std::vector<Chest> chest_pool;
+    std::vector<int> chest_turns;
+    std::vector<Zoloto> zoloto_pool;
+
+    // Run rules the board rules read during the battle.
+    int deploy_distance = 2;
+    int tutor_scenario_step = 0;
+    std::array<int, 4> can_change_cells_under{0, 1, 1, 1};  // by player
+};
+
+}  // namespace kv

@@ -1,0 +1,75 @@
+#pragma once
+// The board's cell and the fields of a battle unit that the board rules read. Both are engine
+// instances; the board keeps plain pointers to them and forgets a cell when it removes it.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/engine/instance.h"
+#include "rules/tile.h"
+#include "rules/unit.h"
+
+namespace kv {
+
+struct Board;
+
+// Colours of players 1 to 3 (index 0 unused): turn-order marks, particles, plan arrows.
+inline constexpr std::array<std::uint32_t, 4> kSideColor = {0xFFFFFF, 0x00B3FF, 0xFF4F4F, 0x59FF59};
+
+class o_unit : public Instance {
+  public:
+    Unit type;
+    int player = 1;  // 1 the player's, 2 enemies, 3 convoy and allies
+    int side = 1;    // 1 faces right, 2 faces left
+    int orig_player = 1;
+    int orig_side = 1;
+    int dir = 1;
+    std::uint32_t order_color = 0xFFFFFF;
+    int unit_id = 0;
+    int zoloto_num = -4;
+    int current_armor = 0;
+    int current_hp = 0;
+    std::string state = "idle";
+    double move_val = 0;
+    int wait_for_anim = 0;
+    class o_cell* cell = nullptr;
+};
+
+class o_cell : public Instance {
+  public:
+    Board* board = nullptr;  // the board that holds the cell
+    int grid_x = 0, grid_y = 0;
+    double base_x = 0, base_y = 0;
+    Tile type;
+    std::array<int, 3> halfroad{};  // [1] entry, [2] exit: 0 none, 1 up, 2 straight, 3 down
+    o_unit* unit = nullptr;
+    int chest_id = 0;  // 0 none, else chest index + 1
+    std::string decal2 = "s_empty";
+    double decal2_alpha = 1;
+    int magically_deploy_zone = 0;
+    int protected_by_unit = 0;
+    double pitch = 1, gain = 1;
+
+    // Suitability marks (rewritten by each pass of their check).
+    int suits_for_spawn1 = 0;
+    int suits_for_spawn1_for_sparks = 0;
+    int suits_for_spawn1_for_sparks_but_not = 0;
+    int suits_for_spawn2_type = 0;
+    int suits_for_cell_magic = 0;
+    int suits_for_cell_magic_but_not = 0;
+    int suits_for_cell_magic_all_types = 0;
+    int suits_for_unit_magic = 0;
+    int suits_for_unit_magic_but_not = 0;
+    int ready_for_spell = 0;
+    std::array<int, 3> suits_for_evac{};  // [1] side 1 leaves here, [2] side 2 leaves here
+
+    bool on_road() const { return halfroad[1] != 0; }
+    bool has_unit() const { return unit != nullptr; }
+};
+
+// Whether a terrain passability mask shares a bit with a unit mask.
+inline bool shares_bit(int a, int b) {
+    return (a & b) != 0;
+}
+
+}  // namespace kv
