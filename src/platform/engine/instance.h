@@ -123,6 +123,7 @@ class Instance {
 
   private:
     friend class Scene;
+    friend const std::string& registered_type_name(const Instance& inst);
     void advance_animation();
 
     Scene* scene_ = nullptr;

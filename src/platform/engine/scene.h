@@ -225,6 +225,7 @@ class Scene {
     }
     bool cancel_timer(TimerId id);  // false when it already fired or never existed
     bool timer_pending(TimerId id) const;
+    void cancel_all_timers();
 
     // ---- queries over active instances of T with a non-empty box, in creation order.
     template <class T = Instance>
@@ -271,6 +272,7 @@ class Scene {
 
   private:
     friend class Instance;
+    friend const std::string& registered_type_name(const Instance& inst);
     struct TypeList;
     struct TypeRec;
     struct Slot {
