@@ -100,14 +100,17 @@ std::optional<Unit> unit_type(std::string_view code) {
     }
     stack.emplace_back(code);
     Unit u;
+    u.letter = std::string(code);
     it->second(u);
     stack.pop_back();
     return u;
 }
 
-void unit_load_all_props(Unit& u, std::string_view code) {
+void unit_load_all_props(Unit& u, std::string_view code_in) {
+    // The caller may pass u.letter itself; keep a copy before the record changes.
+    const std::string code(code_in);
     const UnitPropertyTable& t = unit_table();
-    u.letter = std::string(code);
+    u.letter = code;
     u.weight_nominal = 1;
 
     if (t.loaded()) {

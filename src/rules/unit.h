@@ -114,8 +114,9 @@ struct Unit {
 
 // --- kinds -------------------------------------------------------------------------------
 
-// A kind's constructor: gets a record with the defaults above, sets the kind's art and sounds,
-// calls unit_load_all_props(u, code) and then whatever it overrides.
+// A kind's constructor: gets a record with the defaults above and `letter` already set to the
+// code it was registered for, sets the kind's art and sounds, calls
+// unit_load_all_props(u, u.letter) and then whatever it overrides.
 using UnitKindFn = void (*)(Unit&);
 
 // Registers (or replaces) the constructor of a code. Registration is explicit, from the kinds'
