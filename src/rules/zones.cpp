@@ -1,5 +1,6 @@
 #include "rules/zones.h"
 
+#include <algorithm>
 #include <array>
 
 #include "rules/unit.h"
@@ -115,11 +116,14 @@ const std::array<std::string_view, 29> kNames = [] {
 
 }  // namespace
 
-std::optional<std::span<const cell_xy>> zone_shape(std::string_view name) {
-    if (name == "none") return std::nullopt;
+std::span<const cell_xy> zone_shape(std::string_view name) {
     for (const Shape& s : kShapes)
         if (s.name == name) return s.cells;
-    return std::nullopt;
+    return {};
+}
+
+bool is_zone_shape(std::string_view name) {
+    return std::find(kNames.begin(), kNames.end(), name) != kNames.end();
 }
 
 std::span<const std::string_view> zone_shape_names() {
@@ -139,10 +143,9 @@ void apply_atk_zone(Unit& u, std::optional<std::string_view> name) {
     u.attack_cells_neg.clear();
     if (!name) return;
     const auto cells = zone_shape(*name);
-    if (!cells) return;
-    u.attack_cells.assign(cells->begin(), cells->end());
+    u.attack_cells.assign(cells.begin(), cells.end());
     u.attack_cells_pos = u.attack_cells;
-    u.attack_cells_neg = mirror_zone(*cells);
+    u.attack_cells_neg = mirror_zone(cells);
 }
 
 }  // namespace kv

@@ -20,8 +20,9 @@ struct cell_xy {
 
 using CellList = std::vector<cell_xy>;
 
-// Offsets of a named shape facing right, in list order; nullopt for "none" and unknown names.
-std::optional<std::span<const cell_xy>> zone_shape(std::string_view name);
+// Offsets of a named shape facing right, in list order; empty for "none" and unknown names.
+std::span<const cell_xy> zone_shape(std::string_view name);
+bool is_zone_shape(std::string_view name);  // "none" included
 
 // Every shape name, "none" included (29).
 std::span<const std::string_view> zone_shape_names();

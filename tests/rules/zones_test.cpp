@@ -162,14 +162,14 @@ TEST(ZoneShapes, ShapesWithOnlyTheirListToGoBy) {
     for (const auto& [name, dists] : cases) {
         SCOPED_TRACE(name);
         const auto cells = zone_shape(name);
-        ASSERT_TRUE(cells);
-        for (const cell_xy& c : *cells) {
+        ASSERT_FALSE(cells.empty());
+        for (const cell_xy& c : cells) {
             EXPECT_GT(doubled(c).first, 0);
             EXPECT_TRUE(dists.count(distance(c))) << c.x << "," << c.y;
         }
     }
     // "semi_3_lines_4": its distance-4 cells lie on the three forward lines.
-    for (const cell_xy& c : *zone_shape("semi_3_lines_4"))
+    for (const cell_xy& c : zone_shape("semi_3_lines_4"))
         if (distance(c) == 4) {
             EXPECT_TRUE(lines_at(4, true).count(doubled(c)));
         }
@@ -248,7 +248,9 @@ TEST(ZoneShapes, NoZoneAndReplacement) {
         EXPECT_TRUE(u.attack_cells_pos.empty());
         EXPECT_TRUE(u.attack_cells_neg.empty());
     }
-    EXPECT_FALSE(zone_shape("none"));
+    EXPECT_TRUE(zone_shape("none").empty());
+    EXPECT_TRUE(is_zone_shape("none"));
+    EXPECT_FALSE(is_zone_shape("semi_9"));
     // A later shape replaces an earlier one whole.
     apply_atk_zone(u, "circle_12345");
     apply_atk_zone(u, "semi_12");
