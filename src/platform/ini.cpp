@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -18,9 +19,7 @@ std::string_view trim(std::string_view s) {
 }
 
 std::string_view unquote(std::string_view v) {
-    if (v.size() >= 2 &&
-        ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
-        return v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
     return v;
 }
 
@@ -43,6 +42,8 @@ bool parse_real(std::string_view text, double& out) {
     out = v;
     return true;
 }
+
+constexpr std::size_t npos_section = static_cast<std::size_t>(-1);
 
 std::string format_real(double v) {
     if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
@@ -69,19 +70,32 @@ const IniFile::Section* IniFile::find_section(std::string_view name) const {
 bool IniFile::parse(std::string_view text) {
     sections_.clear();
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    // Indexes for this parse only, so a large or hostile file cannot make it quadratic.
+    std::unordered_map<std::string, std::size_t> section_index;
+    std::vector<std::unordered_map<std::string, std::size_t>> key_index;
+    auto open_section = [&](std::string name) {
+        const auto [it, fresh] = section_index.emplace(name, sections_.size());
+        if (fresh) {
+            sections_.push_back({std::move(name), {}});
+            key_index.emplace_back();
+        }
+        return it->second;
+    };
     bool any = false;
-    std::string current;  // keys before any header go to the unnamed section
+    std::size_t current = npos_section;  // keys before any header go to the unnamed section
     std::size_t pos = 0;
     while (pos <= text.size()) {
-        auto nl = text.find('\n', pos);
+        // A lone CR ends a line too (old editors), so no key or value ever holds one.
+        auto nl = text.find_first_of("\r\n", pos);
         if (nl == std::string_view::npos) nl = text.size();
-        const std::string_view line = trim(text.substr(pos, nl - pos));
+        std::string_view line = trim(text.substr(pos, nl - pos));
         pos = nl + 1;
+        // A byte order mark can only be an editor's doing; it is never part of a key.
+        while (line.substr(0, 3) == "\xEF\xBB\xBF") line = trim(line.substr(3));
         if (line.empty() || line.front() == ';' || line.front() == '#') continue;
         if (line.front() == '[') {
             if (line.back() != ']') continue;
-            current = std::string(trim(line.substr(1, line.size() - 2)));
-            if (!find_section(current)) sections_.push_back({current, {}});
+            current = open_section(std::string(trim(line.substr(1, line.size() - 2))));
             any = true;
             continue;
         }
@@ -89,7 +103,14 @@ bool IniFile::parse(std::string_view text) {
         if (eq == std::string_view::npos) continue;
         const std::string_view key = trim(line.substr(0, eq));
         if (key.empty()) continue;
-        write_string(current, key, unquote(trim(line.substr(eq + 1))));
+        if (current == npos_section) current = open_section("");
+        const std::string value(unquote(trim(line.substr(eq + 1))));
+        auto& keys = sections_[current].keys;
+        const auto [it, fresh] = key_index[current].emplace(std::string(key), keys.size());
+        if (fresh)
+            keys.emplace_back(std::string(key), value);
+        else
+            keys[it->second].second = value;  // a repeated key: the later one wins
         any = true;
     }
     return any;

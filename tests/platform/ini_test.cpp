@@ -4,6 +4,8 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
 
 #include "platform/files.h"
@@ -32,7 +34,7 @@ TEST_F(IniTest, ReadsTheUsualShapes) {
     EXPECT_DOUBLE_EQ(ini.read_real("Settings", "locale", -1), 3);
     EXPECT_DOUBLE_EQ(ini.read_real("Settings", "sound_volume", -1), 0.5);
     EXPECT_EQ(ini.read_string("Settings", "name", "?"), "  spaced  ");
-    EXPECT_EQ(ini.read_string("Settings", "quoted", "?"), "x");
+    EXPECT_EQ(ini.read_string("Settings", "quoted", "?"), "'x'");  // only double quotes wrap
     EXPECT_TRUE(ini.has("Settings", "empty"));
     EXPECT_EQ(ini.read_string("Settings", "empty", "?"), "");
     EXPECT_EQ(ini.read_string("Settings", "expr", "?"), "a=b");
@@ -94,17 +96,33 @@ TEST_F(IniTest, ReadRealAcceptsOnlyWholeNumbers) {
 }
 
 TEST_F(IniTest, ReadRealIgnoresTheProcessLocale) {
-    // A German locale writes and reads "0,5"; the file must still mean 0.5.
+    // A German locale writes and reads "0,5"; the file must still mean 0.5. Without such a
+    // locale on the machine, build one in the test folder.
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
-        GTEST_SKIP() << "no comma-decimal locale installed";
+    bool have = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    if (!have) {
+        const std::string cmd =
+            "localedef -i de_DE -f UTF-8 '" + path("de_DE.UTF-8") + "' >/dev/null 2>&1";
+        if (std::system(cmd.c_str()) == 0) {
+            ::setenv("LOCPATH", dir_.c_str(), 1);
+            have = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+        }
+    }
+    if (!have) {
+        ::unsetenv("LOCPATH");
+        GTEST_SKIP() << "no comma-decimal locale available";
+    }
+    char probe[16];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    ASSERT_STREQ(probe, "0,5");  // the locale is really in force
     IniFile ini;
     ini.parse("[S]\nk=0.5\n");
     ini.write_real("S", "w", 0.25);
     const double got = ini.read_real("S", "k", 0);
     const std::string text = ini.to_string();
     std::setlocale(LC_NUMERIC, saved.c_str());
+    ::unsetenv("LOCPATH");
     EXPECT_DOUBLE_EQ(got, 0.5);
     EXPECT_NE(text.find("w=\"0.25\""), std::string::npos) << text;
 }
