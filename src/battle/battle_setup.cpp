@@ -47,16 +47,35 @@ bool unit_code_known(char32_t code) {
     return unit_kind_registered(utf8::encode(code));
 }
 
+const std::vector<Unit>& BattleState::hand() const {
+    static const std::vector<Unit> kNone;
+    return unit_pool[1] ? *unit_pool[1] : kNone;
+}
+
+const std::vector<Tile>& BattleState::tiles() const {
+    static const std::vector<Tile> kNone;
+    return tile_pool ? *tile_pool : kNone;
+}
+
+void BattleState::sync_board_lists() {
+    all_cells = board.all_cells;
+    road_cells = board.road_cells;
+}
+
 void delete_game_instances(BattleState& b) {
-    for (auto& p : b.unit_pool) p.clear();
-    b.tile_pool.clear();
+    for (auto& p : b.unit_pool) {
+        if (p) p->clear();
+    }
+    if (b.tile_pool) b.tile_pool->clear();
+    b.all_cells.clear();
+    for (auto& g : b.good_cells) g.clear();
     b.board.clear();
+    b.road_cells.clear();
 }
 
 void create_unitpool(BattleState& b, int p, const std::string& codes) {
     if (p < 1 || p > 2) return;
-    auto& pool = b.unit_pool[static_cast<std::size_t>(p)];
-    pool.clear();
+    auto& pool = b.unit_pool[static_cast<std::size_t>(p)].emplace();
     for (char32_t c : utf8::decode(codes)) {
         if (auto u = unit_type(utf8::encode(c))) {
             pool.push_back(std::move(*u));
@@ -67,10 +86,10 @@ void create_unitpool(BattleState& b, int p, const std::string& codes) {
 }
 
 void create_tilepool(BattleState& b, const std::string& codes) {
-    b.tile_pool.clear();
+    auto& pool = b.tile_pool.emplace();
     for (char32_t c : utf8::decode(codes)) {
         if (auto t = tile_type(utf8::encode(c))) {
-            b.tile_pool.push_back(std::move(*t));
+            pool.push_back(std::move(*t));
         } else {
             log_warn("tile hand: no terrain " + utf8::encode(c));
         }
@@ -90,19 +109,19 @@ void create_spellbook(BattleState& b, const std::string& codes) {
 
 void save_unitpool(const BattleState& b, RunState& run) {
     run.start_unitpool.clear();
-    for (const Unit& u : b.unit_pool[1]) run.start_unitpool += u.letter;
+    for (const Unit& u : b.hand()) run.start_unitpool += u.letter;
 }
 
 void save_tilepool(const BattleState& b, RunState& run) {
     run.start_tilepool.clear();
-    for (const Tile& t : b.tile_pool) run.start_tilepool += t.letter;
+    for (const Tile& t : b.tiles()) run.start_tilepool += t.letter;
 }
 
 void unitpool_delete(BattleState& b, int p, int i) {
     if (p < 1 || p > 2) return;
     auto& pool = b.unit_pool[static_cast<std::size_t>(p)];
-    if (i < 0 || i >= static_cast<int>(pool.size())) return;
-    pool.erase(pool.begin() + i);
+    if (!pool || i < 0 || i >= static_cast<int>(pool->size())) return;
+    pool->erase(pool->begin() + i);
 }
 
 void create_chests(BattleState& b, int n, Rng& rng) {
@@ -232,6 +251,10 @@ bool start_new_battle(BattleState& b, const MissionArgs& m, const RunState& run,
         b.board.road_length = recipe.size.road_length;
         b.board.samedir_max = 4;
         delete_game_instances(b);
+        const Constants& k = constants();
+        if (k.hex_width > 0 && k.hex_height > 0 && k.gridborder > 0) {
+            b.board.geom = {k.hex_width, k.hex_height, k.gridborder};
+        }
         MapGenInput in;
         in.weights = recipe.weights;
         in.mission_type = type;
@@ -240,6 +263,7 @@ bool start_new_battle(BattleState& b, const MissionArgs& m, const RunState& run,
         in.total_diffic = run.total_diffic;
         if (!create_hex_map(b.board, in, rng, &why)) return fail(error, why);
     }
+    b.sync_board_lists();
 
     // 4. Pop-in, road first.
     schedule_pop_in(b, rng);

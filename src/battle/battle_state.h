@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/board.h"
+#include "rules/kinds/constants.h"
 #include "rules/spell.h"
 #include "rules/tile.h"
 #include "rules/unit.h"
@@ -65,7 +66,16 @@ struct RunState {
     int can_change_cells_under_ally = 1;
 };
 
-struct BattleState {
+// A cell where at least one unit's planned move ends, with the players of those units.
+struct UnitStop {
+    o_cell* cell = nullptr;
+    std::vector<int> color;
+};
+
+// The per-battle fields the start-of-battle reset covers (pools, lists, undo and ending flags)
+// come from GameFields; `board` is the truth about cells and road, copied into GameFields'
+// all_cells and road_cells once the board is built (sync_board_lists).
+struct BattleState : GameFields<o_cell*, UnitStop> {
     Board board;
 
     // Phase and sequencing.
@@ -73,8 +83,6 @@ struct BattleState {
     int game_next_phase = 9;
     int game_turn = 0;
     int loading = 0;
-    int undoing = 0;
-    int battle_ending = 0;
     int all_cells_are_ready = 0;
     int board_ready_timer = -1;  // the controller's timer 11: frames until the board is ready
     int current_player = 1;
@@ -99,9 +107,8 @@ struct BattleState {
     std::vector<Prize> current_mission_reward;
     int last_unit_id_used = 0;
 
-    // Pools: unit_pool[1] the hand, unit_pool[2] unused by the set-up.
-    std::array<std::vector<Unit>, 3> unit_pool;
-    std::vector<Tile> tile_pool;
+    // The hand is unit_pool[1] and the tile hand tile_pool (GameFields); nullopt before the
+    // first fill.
     std::vector<Spell> spellbook;
     std::string spells_cd;
 
@@ -119,6 +126,12 @@ struct BattleState {
     int deploy_distance = 2;
     int tutor_scenario_step = 0;
     std::array<int, 4> can_change_cells_under{0, 1, 1, 1};  // by player
+
+    // The hand's records (empty when there is no hand yet).
+    const std::vector<Unit>& hand() const;
+    const std::vector<Tile>& tiles() const;
+    // Copies the board's cell list and road into the GameFields lists.
+    void sync_board_lists();
 };
 
 }  // namespace kv

@@ -13,9 +13,6 @@ namespace kv {
 
 struct Board;
 
-// Colours of players 1 to 3 (index 0 unused): turn-order marks, particles, plan arrows.
-inline constexpr std::array<std::uint32_t, 4> kSideColor = {0xFFFFFF, 0x00B3FF, 0xFF4F4F, 0x59FF59};
-
 class o_unit : public Instance {
   public:
     Unit type;

@@ -6,8 +6,8 @@
 namespace kv {
 
 struct HexGeometry {
-    double hex_width = 96;    // pixel size of the plain cell picture
-    double hex_height = 111;  // (set from the start-up constants when a board is built)
+    double hex_width = 208;   // pixel size of the plain cell picture
+    double hex_height = 240;  // (the start-up constants replace these when a battle starts)
     double gridborder = 1.02;
 };
 

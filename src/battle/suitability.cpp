@@ -1,6 +1,7 @@
 #include "battle/suitability.h"
 
 #include "rules/globals.h"
+#include "rules/kinds/constants.h"
 #include "rules/services.h"
 
 namespace kv {
@@ -50,7 +51,7 @@ void check_for_deploy(BattleState& b) {
         c->suits_for_spawn1 = 0;
         if (c->unit || c->chest_id != 0) continue;
         if (!in_deploy_band(c, d) && c->magically_deploy_zone == 0) continue;
-        for (const Unit& u : b.unit_pool[1]) {
+        for (const Unit& u : b.hand()) {
             if (shares_bit(c->type.passability, u.spawn_preferences)) {
                 c->suits_for_spawn1 = 1;
                 break;
@@ -182,8 +183,10 @@ void check_for_evac_zone(BattleState& b) {
 }
 
 void choose_unit_color(o_unit& u) {
-    const int p = u.player >= 1 && u.player <= 3 ? u.player : 0;
-    u.order_color = kSideColor[static_cast<std::size_t>(p)];
+    if (u.player >= 1 && u.player <= 3) {
+        const Rgb c = constants().side_color[static_cast<std::size_t>(u.player)];
+        u.order_color = static_cast<std::uint32_t>((c.r << 16) | (c.g << 8) | c.b);
+    }
     u.dir = u.side == 2 ? -1 : 1;
     u.image_xscale = u.dir;
 }

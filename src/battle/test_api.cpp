@@ -1,5 +1,6 @@
 #include "battle/test_api.h"
 
+#include "battle/battle_hooks.h"
 #include "platform/rng.h"
 
 namespace kv {
@@ -9,6 +10,10 @@ HeadlessBattle::HeadlessBattle() {
 }
 
 bool HeadlessBattle::start(const MissionArgs& mission, const RunState& run, std::uint64_t seed) {
+    // What creating the controller does before the set-up.
+    GameResetCalls calls;
+    calls.gui_set_ready = [] { battle_hooks().gui_set_ready(); };
+    constants_core_game_initialize(state_, calls);
     rng_rules().reseed(seed);
     run_ = run;
     error_.clear();
@@ -42,13 +47,13 @@ std::string HeadlessBattle::terrain_map(bool road) const {
 
 std::string HeadlessBattle::hand_codes() const {
     std::string s;
-    for (const Unit& u : state_.unit_pool[1]) s += u.letter;
+    for (const Unit& u : state_.hand()) s += u.letter;
     return s;
 }
 
 std::string HeadlessBattle::tile_codes() const {
     std::string s;
-    for (const Tile& t : state_.tile_pool) s += t.letter;
+    for (const Tile& t : state_.tiles()) s += t.letter;
     return s;
 }
 

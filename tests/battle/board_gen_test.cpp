@@ -111,7 +111,9 @@ TEST(BoardGen, RoadRunsFromTheStartToTheTower) {
                 ASSERT_TRUE(d >= 1 && d <= 3);
                 EXPECT_EQ(shift_cell(a, 1, d - 2), n);
                 EXPECT_EQ(n->halfroad[1], 4 - d);
-                if (d != 2) EXPECT_NE(d, a->halfroad[1]) << "zig-zag at " << i;
+                if (d != 2) {
+                    EXPECT_NE(d, a->halfroad[1]) << "zig-zag at " << i;
+                }
                 straight = d == 2 ? straight + 1 : 1;
                 EXPECT_LE(straight, 4);
                 left_start_row |= n->grid_y != first->grid_y;
@@ -244,7 +246,9 @@ TEST(BoardGen, CaptureSitesByDistanceAndRow) {
             }
             // On L the rows that reach distance 10 are 2 to 7 (B is wider and reaches it
             // everywhere).
-            if (si == 2) EXPECT_TRUE(z[3]->grid_y >= 2 && z[3]->grid_y <= 7);
+            if (si == 2) {
+                EXPECT_TRUE(z[3]->grid_y >= 2 && z[3]->grid_y <= 7);
+            }
             EXPECT_EQ(b.board.zoloto_spawn_point, z[0]);
             EXPECT_EQ(b.board.road_stop, nullptr);
             EXPECT_TRUE(b.board.road_cells.empty());
@@ -315,7 +319,9 @@ TEST_F(HeroBias, TurnsBadBandCellsIntoLikedTerrain) {
         changed_any |= left < 6;
         for (const o_cell* c : board.all_cells) {
             EXPECT_NE(c->type.letter, "S");
-            if (board.distance_from_row_start(c) >= 3) EXPECT_EQ(c->type.letter, "P");
+            if (board.distance_from_row_start(c) >= 3) {
+                EXPECT_EQ(c->type.letter, "P");
+            }
         }
     }
     EXPECT_TRUE(changed_any);

@@ -210,7 +210,7 @@ TEST_F(BattleSetup, ConvoyMissionIsReadyToPlay) {
     for (std::size_t i = 0; i < hb.board().road_cells.size(); ++i) {
         EXPECT_EQ(hb.board().road_cells[i]->alarm[5], static_cast<int>(6 * i + 1));
     }
-    EXPECT_EQ(hooks.ready, 1);
+    EXPECT_EQ(hooks.ready, 2);  // once by the controller reset, once by the set-up
     EXPECT_EQ(hooks.resized, 1);
 
     hb.place_convoy();
