@@ -48,7 +48,9 @@ std::string joined(const std::vector<std::string>& codes) {
     return s;
 }
 
-bool is_kind_code(std::string_view code) { return !unit_kind_name(code).empty(); }
+bool is_kind_code(std::string_view code) {
+    return !unit_kind_name(code).empty();
+}
 
 }  // namespace
 
@@ -200,7 +202,9 @@ std::optional<std::string> constants_main_initialize(MainFields& main) {
     return error;
 }
 
-void korvapedia_act_open() { globals().korvapedia_act_chosen = globals().boss_diffic; }
+void korvapedia_act_open() {
+    globals().korvapedia_act_chosen = globals().boss_diffic;
+}
 
 int korvapedia_act_cycle() {
     auto& act = globals().korvapedia_act_chosen;
@@ -209,6 +213,8 @@ int korvapedia_act_cycle() {
     return *act;
 }
 
-void korvapedia_act_close() { globals().korvapedia_act_chosen.reset(); }
+void korvapedia_act_close() {
+    globals().korvapedia_act_chosen.reset();
+}
 
 }  // namespace kv

@@ -130,7 +130,7 @@ struct MainFields {
 // Filled by the shell and the campaign before start-up runs.
 struct StartupHooks {
     std::function<void(int w, int h)> window_set_min_size;
-    std::function<std::pair<int, int>()> window_size;  // width, height
+    std::function<std::pair<int, int>()> window_size;      // width, height
     std::function<void(const Sprite& cursor)> set_cursor;  // hides the system pointer
     // The campaign's reset of the quest table and the per-hero progress (runs last).
     std::function<void()> quests_reset_quests_and_heroes;
@@ -186,7 +186,7 @@ struct GameFields {
 
 // What the reset calls in the controller's scope.
 struct GameResetCalls {
-    std::function<void()> gui_set_ready;                 // the battle GUI reset
+    std::function<void()> gui_set_ready;                   // the battle GUI reset
     std::function<void(int timer, int frames)> set_timer;  // one of the controller's timers
 };
 

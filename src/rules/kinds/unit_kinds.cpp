@@ -34,20 +34,34 @@ enum Speech {
 // One key per noise group: such a kind says the same in every situation.
 constexpr std::string_view speech_key(Speech s) {
     switch (s) {
-        case kGrowl: return "talk_growl";
-        case kLoudGrowl: return "talk_loud_growl";
-        case kBoneClicks: return "talk_bone_clicks";
-        case kSilence: return "talk_silence";
-        case kDeadSilence: return "talk_dead_silence";
-        case kSparkling: return "talk_sparkling";
-        case kSnorting: return "talk_snorting";
-        case kRoar: return "talk_roar";
-        case kMachineHum: return "talk_machine_hum";
-        case kOink: return "talk_oink";
-        case kHowl: return "talk_howl";
-        case kChattering: return "talk_chattering";
-        case kSilentLook: return "talk_silent_look";
-        default: return "";
+        case kGrowl:
+            return "talk_growl";
+        case kLoudGrowl:
+            return "talk_loud_growl";
+        case kBoneClicks:
+            return "talk_bone_clicks";
+        case kSilence:
+            return "talk_silence";
+        case kDeadSilence:
+            return "talk_dead_silence";
+        case kSparkling:
+            return "talk_sparkling";
+        case kSnorting:
+            return "talk_snorting";
+        case kRoar:
+            return "talk_roar";
+        case kMachineHum:
+            return "talk_machine_hum";
+        case kOink:
+            return "talk_oink";
+        case kHowl:
+            return "talk_howl";
+        case kChattering:
+            return "talk_chattering";
+        case kSilentLook:
+            return "talk_silent_look";
+        default:
+            return "";
     }
 }
 // The base record's picture, kept where a kind has no art of its own for a role.
@@ -198,13 +212,13 @@ void set_sounds(Unit& u, std::string_view c) {
         u.sound_attack = in("oO", c) ? "o_atk" : own_sound(c, "_atk");
     if (in("юЮNЖм$ыЫÇ", c)) u.sound_attack2 = c == "Ж" ? "o_atk" : own_sound(c, "_atk2");
     // Hooves, paws and heavy feet.
-    if (in("cCeErR7mMVлЛUУ`vв8^ÖÏЦ~WwъЪÐФжЖgHhщЩ%6юЮ", c))
-        u.sound_jump = own_sound(c, "_jump");
+    if (in("cCeErR7mMVлЛUУ`vв8^ÖÏЦ~WwъЪÐФжЖgHhщЩ%6юЮ", c)) u.sound_jump = own_sound(c, "_jump");
 }
 
 void set_speech(Unit& u, Speech s) {
     switch (s) {
-        case kBase: return;  // the record's own lists
+        case kBase:
+            return;  // the record's own lists
         case kNone:
             for (auto& list : u.phrases) list.clear();
             return;
@@ -234,10 +248,18 @@ struct PerAct {
     std::vector<ActValue> act3;
 };
 
-ActValue hp(int v) { return {Op::kExtraHp, v, {}}; }
-ActValue ma(int v) { return {Op::kMagicArmor, v, {}}; }
-ActValue zone(std::string_view z) { return {Op::kZone, 0, z}; }
-ActValue summons(std::string_view code) { return {Op::kSummon, 0, code}; }
+ActValue hp(int v) {
+    return {Op::kExtraHp, v, {}};
+}
+ActValue ma(int v) {
+    return {Op::kMagicArmor, v, {}};
+}
+ActValue zone(std::string_view z) {
+    return {Op::kZone, 0, z};
+}
+ActValue summons(std::string_view code) {
+    return {Op::kSummon, 0, code};
+}
 
 const std::vector<PerAct>& per_act_table() {
     static const std::vector<PerAct> t = {
@@ -268,10 +290,18 @@ const std::vector<PerAct>& per_act_table() {
 
 void apply_act_value(Unit& u, const ActValue& v) {
     switch (v.op) {
-        case Op::kExtraHp: u.extra_hp = v.number; break;
-        case Op::kMagicArmor: u.magic_armor = v.number; break;
-        case Op::kPoison1: u.poison1_instead_hurt = v.number; break;
-        case Op::kNoLos: u.no_los_attack = v.number; break;
+        case Op::kExtraHp:
+            u.extra_hp = v.number;
+            break;
+        case Op::kMagicArmor:
+            u.magic_armor = v.number;
+            break;
+        case Op::kPoison1:
+            u.poison1_instead_hurt = v.number;
+            break;
+        case Op::kNoLos:
+            u.no_los_attack = v.number;
+            break;
         case Op::kZone:
             // A summoner has no zone; giving it one would break what the battle relies on.
             if (!u.spawn_instead_attack) apply_atk_zone(u, v.text);
@@ -345,7 +375,9 @@ void register_unit_kinds() {
     for (std::size_t i = 0; i < kKindCount; ++i) register_unit_kind(kKinds[i].code, kBuilders[i]);
 }
 
-std::span<const std::string_view> unit_kind_codes() { return kCodes; }
+std::span<const std::string_view> unit_kind_codes() {
+    return kCodes;
+}
 
 std::string_view unit_kind_name(std::string_view code) {
     for (const KindInfo& k : kKinds)

@@ -105,9 +105,13 @@ std::string where(const std::string& key, int line) {
 
 }  // namespace
 
-std::span<const FactionBoss> faction_bosses() { return kFactionBosses; }
+std::span<const FactionBoss> faction_bosses() {
+    return kFactionBosses;
+}
 
-std::span<const std::string_view> convoy_kinds_by_hero() { return kConvoyKinds; }
+std::span<const std::string_view> convoy_kinds_by_hero() {
+    return kConvoyKinds;
+}
 
 std::vector<std::string> check_unit_table_text(std::string_view text,
                                                bool (*known_code)(std::string_view code)) {
@@ -131,7 +135,11 @@ std::vector<std::string> check_unit_table_text(std::string_view text,
                           std::to_string(cells.size()) + " cells, the header has " +
                           std::to_string(t.width));
         cells.resize(static_cast<std::size_t>(t.width));
-        if (!cells[0].empty() && i != static_cast<std::size_t>(kDefaultsLine)) {
+        // The header and the defaults row are keyed too, but under names no kind asks for.
+        if (i == 0 && is_single_code(cells[0]) && known_code && known_code(cells[0]))
+            out.push_back("datau.csv header: its first cell \"" + cells[0] +
+                          "\" is a unit code; the header would be that kind's row");
+        if (!cells[0].empty() && i != 0 && i != static_cast<std::size_t>(kDefaultsLine)) {
             const auto [it, fresh] = t.keys.insert_or_assign(cells[0], static_cast<int>(i));
             if (!fresh)
                 out.push_back("datau.csv line " + std::to_string(i + 1) + ": \"" + cells[0] +
@@ -148,8 +156,8 @@ std::vector<std::string> check_unit_table_text(std::string_view text,
             out.push_back("datau.csv defaults row, column " + std::to_string(c) + ": \"" + d[c] +
                           "\" is not a number");
     }
-    for (int c : {kColUpgradeLetter, kColSpawnAfterDeath, kColSpawnInsteadAttack,
-                  kColProtectTilesNearby}) {
+    for (int c :
+         {kColUpgradeLetter, kColSpawnAfterDeath, kColSpawnInsteadAttack, kColProtectTilesNearby}) {
         if (!d[c].empty())
             out.push_back("datau.csv defaults row, column " + std::to_string(c) + ": \"" + d[c] +
                           "\" would reach every kind that leaves the cell empty; leave it empty");
@@ -237,8 +245,8 @@ std::vector<std::string> check_unit_table_text(std::string_view text,
             for (int c : {kColSpawnAfterDeath, kColSpawnInsteadAttack}) {
                 const std::string& next = t.cell(s.code, c);
                 if (next.empty() || !t.keys.count(next)) continue;
-                if (std::find(path.begin(), path.begin() + static_cast<long>(s.depth) + 1,
-                              next) != path.begin() + static_cast<long>(s.depth) + 1) {
+                if (std::find(path.begin(), path.begin() + static_cast<long>(s.depth) + 1, next) !=
+                    path.begin() + static_cast<long>(s.depth) + 1) {
                     std::string chain;
                     for (std::size_t i = 0; i <= s.depth; ++i) chain += "\"" + path[i] + "\" -> ";
                     out.push_back(where(key, line) + ": summon chain does not end: " + chain +

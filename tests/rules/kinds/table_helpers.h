@@ -39,8 +39,8 @@ inline std::string edited_table(const std::vector<CellEdit>& edits, std::string 
     for (const CellEdit& e : edits) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const bool is_defaults = i == 2;
-            const bool match = e.key.empty() ? is_defaults
-                                             : !is_defaults && lines[i].rfind(e.key + ";", 0) == 0;
+            const bool match =
+                e.key.empty() ? is_defaults : !is_defaults && lines[i].rfind(e.key + ";", 0) == 0;
             if (!match) continue;
             std::vector<std::string> cells;
             for (std::size_t s = 0;;) {
@@ -64,7 +64,7 @@ inline std::string edited_table(const std::vector<CellEdit>& edits, std::string 
 
 // Kinds registered, the shipped table loaded, program-wide values at their start.
 class CatalogueTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         log_set_quiet(true);
         reset_globals();

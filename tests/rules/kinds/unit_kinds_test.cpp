@@ -61,8 +61,8 @@ TEST_F(CatalogueTest, EveryCodeBuildsItsOwnKindWithTheRecordInvariants) {
 
 TEST_F(CatalogueTest, NamedConstructorsBuildWhatTheFactoryBuilds) {
     const std::vector<std::pair<std::function<Unit()>, std::string>> cases = {
-        {footmen, "f"}, {zoloto, "T"}, {king, "g"}, {dwarf_golem, "Ц"}, {deer_druid, "`"},
-        {hero_lake, "ε"}, {bunny, "Й"}, {alma, "G"},
+        {footmen, "f"},    {zoloto, "T"},    {king, "g"},  {dwarf_golem, "Ц"},
+        {deer_druid, "`"}, {hero_lake, "ε"}, {bunny, "Й"}, {alma, "G"},
     };
     for (const auto& [ctor, code] : cases) {
         SCOPED_TRACE(code);
@@ -173,8 +173,8 @@ TEST_F(CatalogueTest, PerActValuesFollowTheActInForce) {
 }
 
 TEST_F(CatalogueTest, ActTwoAndUnknownActsKeepTheTable) {
-    for (const char* code : {"g", "1", "2", "3", "н", "N", "d", "D", "_", "№", "Y", "W", "Ц",
-                             "#", "ё", "Ё", "`", "«", "»", "¥", "&"}) {
+    for (const char* code : {"g", "1", "2", "3", "н", "N", "d", "D", "_", "№", "Y",
+                             "W", "Ц", "#", "ё", "Ё", "`", "«", "»", "¥", "&"}) {
         SCOPED_TRACE(code);
         for (int act : {2, 0, 7}) {
             globals().boss_diffic = act;
@@ -182,8 +182,7 @@ TEST_F(CatalogueTest, ActTwoAndUnknownActsKeepTheTable) {
             ASSERT_TRUE(u);
             EXPECT_EQ(u->extra_hp, unit_prop(code, kColExtraHp));
             EXPECT_EQ(u->magic_armor, unit_prop(code, kColMagicArmor));
-            EXPECT_EQ(summoned(*u).value_or(""),
-                      unit_prop_string(code, kColSpawnInsteadAttack));
+            EXPECT_EQ(summoned(*u).value_or(""), unit_prop_string(code, kColSpawnInsteadAttack));
             if (u->attack_zone_type && *u->attack_zone_type != "none") {
                 EXPECT_TRUE(same_zone(*u, *u->attack_zone_type));
             }
@@ -209,11 +208,8 @@ TEST_F(CatalogueTest, HeroEightPerksReplaceTheTableValuesOfG) {
         int give_vigilance, extra_hp, magic_armor;  // -1: the row's value
     };
     const Case cases[] = {
-        {0, 0, 0, -1, -1, -1},
-        {1, 0, 0, 1, -1, -1},
-        {0, 1, 0, -1, 1, -1},
-        {0, 0, 1, -1, -1, 1},
-        {1, 1, 1, 1, 1, 1},
+        {0, 0, 0, -1, -1, -1}, {1, 0, 0, 1, -1, -1}, {0, 1, 0, -1, 1, -1},
+        {0, 0, 1, -1, -1, 1},  {1, 1, 1, 1, 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.vigilance << c.armor << c.magic);
@@ -222,7 +218,9 @@ TEST_F(CatalogueTest, HeroEightPerksReplaceTheTableValuesOfG) {
         globals().alma_has_magic_armor = c.magic;
         const auto g = unit_type("G");
         ASSERT_TRUE(g);
-        auto row = [](int v, int col) { return v >= 0 ? v : static_cast<int>(unit_prop("G", col)); };
+        auto row = [](int v, int col) {
+            return v >= 0 ? v : static_cast<int>(unit_prop("G", col));
+        };
         EXPECT_EQ(g->give_feat_vigilance, row(c.give_vigilance, kColGiveFeatVigilance));
         EXPECT_EQ(g->extra_hp, row(c.extra_hp, kColExtraHp));
         EXPECT_EQ(g->magic_armor, row(c.magic_armor, kColMagicArmor));
@@ -256,15 +254,17 @@ TEST_F(CatalogueTest, SpeechGroups) {
     }
     // One key per noise group, the same in all eight situations.
     const std::vector<std::pair<std::string, std::string>> noises = {
-        {"z", "talk_growl"},   {"Z", "talk_loud_growl"}, {"9", "talk_bone_clicks"},
-        {"=", "talk_silence"}, {"J", "talk_dead_silence"}, {"У", "talk_sparkling"},
-        {"`", "talk_snorting"}, {"Ï", "talk_roar"},    {"~", "talk_machine_hum"},
-        {"Ф", "talk_oink"},    {"в", "talk_howl"},      {"Й", "talk_chattering"},
+        {"z", "talk_growl"},       {"Z", "talk_loud_growl"},   {"9", "talk_bone_clicks"},
+        {"=", "talk_silence"},     {"J", "talk_dead_silence"}, {"У", "talk_sparkling"},
+        {"`", "talk_snorting"},    {"Ï", "talk_roar"},         {"~", "talk_machine_hum"},
+        {"Ф", "talk_oink"},        {"в", "talk_howl"},         {"Й", "talk_chattering"},
         {"&", "talk_silent_look"},
     };
-    for (const auto& [code, key] : noises)
-        for (const auto& list : unit_type(code)->phrases)
-            EXPECT_EQ(list, std::vector<std::string>{key}) << code;
+    for (const auto& [code, key] : noises) {
+        const auto u = unit_type(code);
+        ASSERT_TRUE(u) << code;
+        for (const auto& list : u->phrases) EXPECT_EQ(list, std::vector<std::string>{key}) << code;
+    }
     EXPECT_EQ(unit_type("f")->phrases, default_phrases());
 }
 

@@ -12,7 +12,9 @@ using test::CatalogueTest;
 using test::CellEdit;
 using test::edited_table;
 
-bool known(std::string_view code) { return !unit_kind_name(code).empty(); }
+bool known(std::string_view code) {
+    return !unit_kind_name(code).empty();
+}
 
 std::string all(const std::vector<std::string>& problems) {
     std::string s;
