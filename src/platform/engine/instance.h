@@ -105,21 +105,26 @@ class Instance {
     // Frames of the current sprite (cached per sprite name).
     int image_number() const;
 
-    // Standard fields.
+    // Standard fields. Those every frame pass reads come first, to share cache lines.
     double x = 0, y = 0;
-    double xstart = 0, ystart = 0;
     double xprevious = 0, yprevious = 0;
-    std::string sprite_index;  // "" = no sprite
     double image_index = 0;
-    double image_speed = 1;  // frames advanced per step
+    double image_speed = 1;              // frames advanced per step
+    std::array<int, alarm_count> alarm;  // frames left, -1 off
+    bool active = true;                  // set through Scene::activate / deactivate
+    bool visible = true;
+
+  private:
+    bool destroyed_ = false;
+
+  public:
+    std::string sprite_index;  // "" = no sprite
+    double xstart = 0, ystart = 0;
     double image_xscale = 1, image_yscale = 1;
     double image_angle = 0;                // degrees, counter-clockwise
     std::uint32_t image_blend = 0xFFFFFF;  // 0xRRGGBB
     double image_alpha = 1;
-    bool visible = true;
-    double depth = 0;                    // within a layer: higher draws first (further back)
-    std::array<int, alarm_count> alarm;  // frames left, -1 off
-    bool active = true;                  // set through Scene::activate / deactivate
+    double depth = 0;  // within a layer: higher draws first (further back)
 
   private:
     friend class Scene;
@@ -131,7 +136,6 @@ class Instance {
     int layer_ = -1;
     int type_ = -1;  // exact type record in the scene
     std::uint64_t serial_ = 0;
-    bool destroyed_ = false;
     bool created_ = false;
     bool has_bbox_ = false;
     BBox bbox_;

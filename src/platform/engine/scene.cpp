@@ -404,7 +404,10 @@ void Scene::run_alarms() {
         const std::size_t n = all.size();
         for (std::size_t i = 0; i < n; ++i) {
             Instance* p = lists_[0]->items[i];
-            if (!p->alive()) continue;
+            // Most instances have no alarm set: one branch-free test over the twelve.
+            int armed = 0;
+            for (int a = 0; a < alarm_count; ++a) armed |= ~p->alarm[a];
+            if (armed == 0 || !p->alive()) continue;
             const bool handles = types_[p->type_]->mask & detail::ev_alarm;
             for (int a = 0; a < alarm_count && p->alive(); ++a) {
                 int& left = p->alarm[a];
@@ -487,17 +490,20 @@ void Scene::run_draw_passes(bool gui) {
         std::sort(draw_order_.begin(), draw_order_.end(), before);
     {
         VisitGuard guard(*this);
-        const std::size_t n = draw_order_.size();
+        // Who draws this frame and in which passes, gathered once for the passes below.
+        // Visibility and destruction are checked again at each call.
+        drawing_.clear();
+        for (Instance* p : draw_order_) {
+            if (!p->alive() || !p->visible) continue;
+            std::uint32_t mask = types_[p->type_]->mask;
+            if (!p->sprite_index.empty()) mask |= detail::ev_draw;  // on_draw draws the sprite
+            drawing_.push_back({p, mask});
+        }
         auto pass = [&](std::uint32_t bit, EventFn fn) {
-            for (std::size_t i = 0; i < n; ++i) {
-                Instance* p = draw_order_[i];
-                if (!p->alive() || !p->visible) continue;
-                const std::uint32_t mask = types_[p->type_]->mask;
-                if (mask & bit) {
-                    (p->*fn)();
-                } else if (bit == detail::ev_draw && !p->sprite_index.empty()) {
-                    p->draw_self();
-                }
+            for (const Drawing& d : drawing_) {
+                if (!(d.mask & bit)) continue;
+                Instance* p = d.inst;
+                if (p->alive() && p->visible) (p->*fn)();
             }
         };
         if (gui) {

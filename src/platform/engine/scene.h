@@ -338,6 +338,11 @@ class Scene {
     std::vector<int> type_by_key_;                     // type key -> exact type record, -1
     std::vector<std::vector<Instance*>> event_lists_;  // by event bit index
     std::vector<Instance*> draw_order_;
+    struct Drawing {
+        Instance* inst;
+        std::uint32_t mask;
+    };
+    std::vector<Drawing> drawing_;
     std::vector<Timer> timers_;
     std::int64_t next_timer_ = 1;
     std::uint64_t next_serial_ = 1;
