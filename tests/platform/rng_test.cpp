@@ -101,16 +101,17 @@ TEST(Rng, IrandomRangeStaysInclusiveAndUnbiased) {
         EXPECT_LE(k, 1);
         EXPECT_NEAR(n, 20000, 600) << k;
     }
-    // A range just over half of 2^64 is where modulo would be badly biased: values below
-    // the midpoint would come twice as often as those above.
-    const std::int64_t lo = 0, hi = std::numeric_limits<std::int64_t>::max();
-    int upper = 0;
-    for (int i = 0; i < 20000; ++i) {
+    // With 3 * 2^62 values, plain modulo would give the lowest third half of all draws
+    // instead of a third.
+    const std::int64_t quarter = std::int64_t{1} << 62;
+    const std::int64_t lo = std::numeric_limits<std::int64_t>::min(), hi = quarter - 1;
+    int low = 0;
+    for (int i = 0; i < 30000; ++i) {
         const auto v = r.irandom_range(lo, hi);
-        ASSERT_GE(v, lo);
-        upper += v > hi / 2;
+        ASSERT_LE(v, hi);
+        low += v < lo + quarter;
     }
-    EXPECT_NEAR(upper, 10000, 500);
+    EXPECT_NEAR(low, 10000, 500);
 }
 
 TEST(Rng, IrandomRangeEdges) {
