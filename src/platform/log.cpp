@@ -1,6 +1,7 @@
 #include "platform/log.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 
 namespace kv {
@@ -8,6 +9,9 @@ namespace {
 
 // Lines kept in memory are capped so a chatty session cannot grow without bound.
 constexpr std::size_t kRecentCap = 64 * 1024;
+// The file is appended to across sessions; past this size the old text moves to "<name>.old"
+// so the log never fills the disk.
+constexpr std::uintmax_t kFileCap = 1024 * 1024;
 
 std::mutex g_mutex;
 std::FILE* g_file = nullptr;
@@ -33,6 +37,9 @@ const char* level_name(LogLevel level) {
 void log_open(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (g_file) std::fclose(g_file);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    if (!ec && size > kFileCap) std::filesystem::rename(path, path + ".old", ec);
     g_file = std::fopen(path.c_str(), "ab");
     if (!g_file && !g_quiet) std::fprintf(stderr, "[WARN] cannot open log file %s\n", path.c_str());
 }

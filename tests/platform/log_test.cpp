@@ -44,6 +44,19 @@ TEST_F(LogTest, KeptTextIsCappedToWholeRecentLines) {
     EXPECT_EQ(kept.find("[INFO] 0x"), std::string::npos);
 }
 
+TEST_F(LogTest, LargeOldLogMovesAsideInsteadOfGrowing) {
+    const std::string p = path("debug.log");
+    ASSERT_TRUE(write_file_atomic(p, std::string(2 * 1024 * 1024, 'o')));
+    ASSERT_TRUE(write_file_atomic(p + ".old", "older"));
+    log_open(p);
+    log_info("fresh");
+    log_close();
+    EXPECT_EQ(read_file(p), "[INFO] fresh\n");
+    const auto old = read_file(p + ".old");
+    ASSERT_TRUE(old.has_value());
+    EXPECT_EQ(old->size(), 2u * 1024 * 1024);
+}
+
 TEST_F(LogTest, UnopenableFileDoesNotStopLogging) {
     log_open(path("no/such/folder/debug.log"));
     log_info("still here");
