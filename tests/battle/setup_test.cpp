@@ -10,6 +10,8 @@
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/utf8.h"
+#include "rules/kinds/unit_kinds.h"
+#include "rules/unit_table.h"
 
 namespace kv {
 namespace {
@@ -307,6 +309,35 @@ TEST_F(BattleSetup, TutorialPlanIsFixed) {
     EXPECT_EQ(hb.deploy_units().size(), 12u);
     EXPECT_EQ(hb.deploy_modes().size(), 112u);
     EXPECT_EQ(hb.state().chest_turns, (std::vector<int>{2}));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// The hub's default mission with the shipped catalogue: every default code is a real kind.
+TEST(ShippedCatalogue, DefaultMissionBuildsAndDropsTheConvoy) {
+    log_set_quiet(true);
+    ASSERT_FALSE(init_units_properties().has_value());
+    register_unit_kinds();
+    RunState run;
+    run.start_unitpool = "ffa";
+    HeadlessBattle hb;
+    ASSERT_TRUE(hb.start(MissionArgs{}, run, 77)) << hb.error();
+    EXPECT_EQ(hb.board().cell_count(), 76);
+    EXPECT_EQ(hb.hand_codes(), "ffa");
+    EXPECT_EQ(hb.deploy_units()[0].substr(0, 3), "rok");
+    hb.place_convoy();
+    for (int i = 0; i < 3; ++i) {
+        const o_unit* u = hb.board().road_cells[static_cast<std::size_t>(i)]->unit;
+        ASSERT_NE(u, nullptr);
+        EXPECT_TRUE(u->type.letter == "T" || u->type.letter == "t");
+        EXPECT_EQ(u->type.road_user, 1);
+    }
+    clear_unit_kinds();
+    log_set_quiet(false);
 }
 
 }  // namespace
