@@ -36,8 +36,7 @@ int to_int(double v) {
     return static_cast<int>(std::lround(std::clamp(v, -lim, lim)));
 }
 
-Box<Unit> summon_of(std::string_view code, int col) {
-    const std::string s = unit_prop_string(code, col);
+Box<Unit> summon_of(const std::string& s) {
     if (s.empty()) return {};
     auto u = unit_type(s);
     if (!u) return {};
@@ -114,16 +113,17 @@ void unit_load_all_props(Unit& u, std::string_view code_in) {
     u.weight_nominal = 1;
 
     if (t.loaded()) {
-        auto num = [&](int col) { return unit_prop(code, col); };
-        auto whole = [&](int col) { return to_int(unit_prop(code, col)); };
-        auto text = [&](int col) { return unit_prop_string(code, col); };
+        const UnitPropertyTable::Row row = t.row(code);
+        auto num = [&](int col) { return row.num(col); };
+        auto whole = [&](int col) { return to_int(row.num(col)); };
+        auto text = [&](int col) { return row.text(col); };
 
         u.name = text(kColName);
         u.upgrade_letter = text(kColUpgradeLetter);
         u.attack_zone_type = text(kColAttackZoneType);
         u.attack_type = text(kColAttackType);
-        u.spawn_after_death = summon_of(code, kColSpawnAfterDeath);
-        u.spawn_instead_attack = summon_of(code, kColSpawnInsteadAttack);
+        u.spawn_after_death = summon_of(text(kColSpawnAfterDeath));
+        u.spawn_instead_attack = summon_of(text(kColSpawnInsteadAttack));
         u.protect_tiles_nearby = text(kColProtectTilesNearby);
         u.is_ranged_for_ambush = whole(kColIsRangedForAmbush);
         u.preferred_passability = whole(kColPreferredPassability);

@@ -10,6 +10,8 @@
 namespace kv {
 namespace {
 
+constexpr std::size_t kMaxSummonRecords = 64;
+
 // The table has no quoting: a cell is whatever lies between two ';'.
 std::vector<std::string> split_cells(std::string_view line) {
     std::vector<std::string> cells;
@@ -105,9 +107,10 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
                    defaults.cells[c] + "\" in column " + std::to_string(c) +
                    ", which should be a number";
     }
-    // Only the winning line of each key is ever read; report its bad numbers once, here.
+    // Only the winning line of each key is ever read; report its bad numbers once, here. The
+    // header and the line after it hold column titles, not values.
     for (const auto& [key, index] : keys) {
-        if (index == kDefaultsLine) continue;
+        if (index <= kDefaultsLine) continue;
         const Line& line = lines[static_cast<std::size_t>(index)];
         for (int c = 0; c < kUnitColumns; ++c) {
             if (unit_col_is_number(c) && !line.cells[c].empty() && !line.nums[c])
@@ -123,9 +126,9 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
 
     // Summons build their summoned kinds in full, so a chain that comes back to a kind would
     // never finish. Every single-code text of columns 7 and 8 may name a kind.
-    if (auto loop = find_summon_loop()) {
+    if (auto bad = check_summon_chains()) {
         clear();
-        return "The unit property table \"" + file + "\": summon chain loops: " + *loop;
+        return "The unit property table \"" + file + "\": " + *bad;
     }
     for (const auto& [key, index] : keys_) {
         if (!prop_string(key, kColSpawnInsteadAttack).empty() &&
@@ -136,10 +139,13 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
     return std::nullopt;
 }
 
-std::optional<std::string> UnitPropertyTable::find_summon_loop() const {
+std::optional<std::string> UnitPropertyTable::check_summon_chains() const {
     // Iterative depth-first search: a long chain in a bad file must not exhaust the stack.
     enum State : char { kNew, kOpen, kDone };
     std::unordered_map<std::string, State> state;
+    // Records one build of a kind makes, its summons' summons included. Two summon columns
+    // per kind could otherwise grow a build exponentially along a chain.
+    std::unordered_map<std::string, std::size_t> records;
     auto next_codes = [&](const std::string& code) {
         std::vector<std::string> out;
         for (int col : {kColSpawnAfterDeath, kColSpawnInsteadAttack}) {
@@ -166,6 +172,12 @@ std::optional<std::string> UnitPropertyTable::find_summon_loop() const {
         while (!path.empty()) {
             Frame& f = path.back();
             if (f.i == f.next.size()) {
+                std::size_t n = 1;
+                for (const std::string& c : f.next) n += std::min(records[c], kMaxSummonRecords);
+                if (n > kMaxSummonRecords)
+                    return "the summons of \"" + f.code + "\" would build more than " +
+                           std::to_string(kMaxSummonRecords) + " records";
+                records[f.code] = n;
                 state[f.code] = kDone;
                 path.pop_back();
                 continue;
@@ -179,7 +191,7 @@ std::optional<std::string> UnitPropertyTable::find_summon_loop() const {
                     if (p.code == code) on = true;
                     if (on) chain += "\"" + p.code + "\" -> ";
                 }
-                return chain + "\"" + code + "\"";
+                return "summon chain loops: " + chain + "\"" + code + "\"";
             }
             if (s == kNew) {
                 s = kOpen;
@@ -196,17 +208,34 @@ const UnitPropertyTable::Line* UnitPropertyTable::row_of(std::string_view code) 
     return &lines_[static_cast<std::size_t>(it->second)];
 }
 
-double UnitPropertyTable::prop(std::string_view code, int col) const {
-    if (lines_.empty() || col < 0 || col >= width_) return 0;
-    if (const Line* row = row_of(code); row && row->nums[col]) return *row->nums[col];
-    const auto& d = lines_[kDefaultsLine].nums[col];
+UnitPropertyTable::Row UnitPropertyTable::row(std::string_view code) const {
+    Row r;
+    r.table_ = this;
+    r.row_ = row_of(code);
+    return r;
+}
+
+double UnitPropertyTable::Row::num(int col) const {
+    const UnitPropertyTable& t = *table_;
+    if (t.lines_.empty() || col < 0 || col >= t.width_) return 0;
+    if (row_ && row_->nums[col]) return *row_->nums[col];
+    const auto& d = t.lines_[kDefaultsLine].nums[col];
     return d ? *d : 0;
 }
 
+std::string UnitPropertyTable::Row::text(int col) const {
+    const UnitPropertyTable& t = *table_;
+    if (t.lines_.empty() || col < 0 || col >= t.width_) return {};
+    if (row_ && !row_->cells[col].empty()) return row_->cells[col];
+    return t.lines_[kDefaultsLine].cells[col];
+}
+
+double UnitPropertyTable::prop(std::string_view code, int col) const {
+    return row(code).num(col);
+}
+
 std::string UnitPropertyTable::prop_string(std::string_view code, int col) const {
-    if (lines_.empty() || col < 0 || col >= width_) return {};
-    if (const Line* row = row_of(code); row && !row->cells[col].empty()) return row->cells[col];
-    return lines_[kDefaultsLine].cells[col];
+    return row(code).text(col);
 }
 
 std::vector<std::string> UnitPropertyTable::keys() const {

@@ -79,7 +79,22 @@ constexpr int kDefaultsLine = 2;
 bool unit_col_is_number(int col);
 
 class UnitPropertyTable {
+    struct Line;
+
   public:
+    // One code's values, looked up once: a record reads every column of it.
+    class Row {
+      public:
+        double num(int col) const;
+        std::string text(int col) const;
+
+      private:
+        friend class UnitPropertyTable;
+        const UnitPropertyTable* table_ = nullptr;
+        const Line* row_ = nullptr;  // null: the code has no row
+    };
+    Row row(std::string_view code) const;
+
     // Reads the table from the file's text; `file_name` names it in messages. On failure the
     // table is left empty and the message says what is wrong; the game must not go on.
     // Numeric cells that are not numbers are logged and fall back to the defaults row.
@@ -108,7 +123,8 @@ class UnitPropertyTable {
         std::vector<std::optional<double>> nums;  // parsed numeric cells, nullopt if empty/bad
     };
     const Line* row_of(std::string_view code) const;
-    std::optional<std::string> find_summon_loop() const;  // the codes of a loop, if any
+    // What is wrong with the summon chains: a loop (naming its codes) or a build too large.
+    std::optional<std::string> check_summon_chains() const;
 
     std::vector<Line> lines_;                    // unit_data, by line
     std::unordered_map<std::string, int> keys_;  // unit_keys

@@ -86,6 +86,12 @@ TEST_F(RulesTest, NotANumberIsLoggedWithRowAndColumn) {
     EXPECT_NE(log.find("\"x\""), std::string::npos) << log;
     EXPECT_NE(log.find("column 20"), std::string::npos) << log;
     EXPECT_NE(log.find("fast"), std::string::npos) << log;
+    // Only that cell: the titles in the header's numeric columns are no values.
+    std::size_t lines = 0;
+    for (std::size_t p = log.find("not a number"); p != std::string::npos;
+         p = log.find("not a number", p + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
     // Reading the value later writes nothing more: the check is done once, at load.
     unit_prop("x", kColMoveSpeed);
     EXPECT_EQ(log_take_recent(), "");
@@ -224,12 +230,32 @@ TEST_F(RulesTest, SummonLoopsAreRejectedAtLoad) {
     }
 }
 
-TEST_F(RulesTest, LongSummonChainLoadsWithoutDeepRecursion) {
-    // A chain through 20000 distinct codes (CJK block) checks in a loop, not by recursion.
-    std::string text = make_table({}, {});
+TEST_F(RulesTest, HugeSummonBuildsAreRejectedAtLoad) {
+    // A chain through 20000 distinct codes (CJK block): checked in a loop, not by recursion,
+    // and refused, since every build would make 20000 records.
+    std::string text = make_table({});
     for (char32_t c = 0x4E00; c < 0x4E00 + 20000; ++c)
         text += table_line({{0, utf8::encode(c)}, {kColSpawnInsteadAttack, utf8::encode(c + 1)}});
-    EXPECT_FALSE(unit_table().load_text(text, "datau.csv"));
+    auto err = unit_table().load_text(text, "datau.csv");
+    ASSERT_TRUE(err.has_value());
+    EXPECT_NE(err->find("more than"), std::string::npos) << *err;
+
+    // Both summon columns naming the next kind double the records at every step: a tree of
+    // depth d builds 2^(d+1) - 1 records, which the load refuses once it passes 64.
+    auto doubling = [](int depth) {
+        std::string t = make_table({});
+        for (int i = 0; i < depth; ++i) {
+            const std::string next(1, static_cast<char>('a' + i + 1));
+            t += table_line({{0, std::string(1, static_cast<char>('a' + i))},
+                             {kColSpawnAfterDeath, next},
+                             {kColSpawnInsteadAttack, next}});
+        }
+        return t;
+    };
+    EXPECT_FALSE(unit_table().load_text(doubling(5), "datau.csv"));  // 63 records
+    err = unit_table().load_text(doubling(6), "datau.csv");          // 127 records
+    ASSERT_TRUE(err.has_value());
+    EXPECT_NE(err->find("\"a\""), std::string::npos) << *err;
 }
 
 }  // namespace
