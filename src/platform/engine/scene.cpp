@@ -97,9 +97,15 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
-    // Instances may hold timers' captures and each other's ids; nothing runs now.
+    // No events now. A destructor that looks the scene up finds nothing rather than a
+    // half-freed slot.
     timers_.clear();
+    for (Slot& s : slots_)
+        if (s.ptr) s.ptr->destroyed_ = true;
+    std::vector<Slot> doomed = std::move(slots_);
     slots_.clear();
+    ++busy_;
+    doomed.clear();
 }
 
 // ---- layers

@@ -589,3 +589,31 @@ TEST_F(SceneTest, PreviousPositionIsTakenAtFrameStart) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// An instance whose destructor still reaches for the scene must not crash at teardown.
+struct LooksUpOnDestruction : Instance {
+    InstanceId other;
+    bool* found_other = nullptr;
+    ~LooksUpOnDestruction() override {
+        if (scene() && found_other) *found_other = scene()->find_any(other) != nullptr;
+    }
+};
+
+TEST(SceneTeardown, DestructorsThatQueryTheSceneSeeNothing) {
+    bool found = true;
+    {
+        Scene scene;
+        auto* a = scene.create<LooksUpOnDestruction>("Units", 0, 0);
+        auto* b = scene.create<LooksUpOnDestruction>("Units", 0, 0);
+        a->other = b->id();
+        b->other = a->id();
+        a->found_other = &found;
+    }
+    EXPECT_FALSE(found);
+}
+
+}  // namespace
+}  // namespace kv
