@@ -210,6 +210,14 @@ std::string keep_aside(const std::string& path) {
     const std::string base = path + ".bad-" + stamp;
     for (int n = 1; n <= 1000; ++n) {
         const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        // link() refuses an existing name, so two moves can never land on one name.
+        if (::link(path.c_str(), target.c_str()) == 0) {
+            ::unlink(path.c_str());
+            log_warn("kept unreadable file as " + target);
+            return target;
+        }
+        if (errno == EEXIST) continue;
+        // Some file systems have no hard links: check the name, then rename.
         if (fs::exists(target, ec) || ec) continue;
         if (::rename(path.c_str(), target.c_str()) == 0) {
             log_warn("kept unreadable file as " + target);
