@@ -35,6 +35,13 @@ struct Globals {
     bool mobile = false;
     // Last language index.
     int locale_last = 11;
+    // The application object's state that the battle reads and sets, kept by the shell.
+    double gui_scale_left = 1;
+    int cur_width = 1280;  // window size
+    int cur_height = 720;
+    int cheats_active = 0;      // 1 while the developer panel is active
+    int paused_in_battle = 0;   // the battle sets 0 when it ends
+    int katka_save_exists = 0;  // set by the battle snapshot's save
     // User settings the battle reads.
     double sound_volume = 1;
     double music_volume = 1;
