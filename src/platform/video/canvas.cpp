@@ -1,0 +1,188 @@
+#include "platform/video/canvas.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kv {
+
+namespace {
+constexpr int kSub = 5;  // sub-scanlines per pixel row
+constexpr double kPi = 3.14159265358979323846;
+}  // namespace
+
+Canvas::Canvas(int w, int h)
+    : w_(std::max(1, w)), h_(std::max(1, h)), px_(static_cast<std::size_t>(w_) * h_ * 4, 0) {}
+
+std::uint32_t Canvas::pixel(int x, int y) const {
+    if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;
+    const std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
+    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+           p[3];
+}
+
+void Canvas::blend(int x, int y, Colour c, double a) {
+    if (a <= 0) return;
+    if (a > 1) a = 1;
+    std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
+    const double da = p[3] / 255.0;
+    const double oa = a + da * (1 - a);
+    if (oa <= 0) return;
+    auto ch = [&](std::uint8_t dst, std::uint8_t src) {
+        return static_cast<std::uint8_t>(std::lround((src * a + dst * da * (1 - a)) / oa));
+    };
+    p[0] = ch(p[0], c.r);
+    p[1] = ch(p[1], c.g);
+    p[2] = ch(p[2], c.b);
+    p[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
+}
+
+void Canvas::coverage_fill(const std::vector<std::vector<Pt>>& rings, Colour c, double alpha,
+                           const Shader& shader) {
+    double miny = 1e9, maxy = -1e9;
+    for (const auto& r : rings)
+        for (const auto& p : r) miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
+    if (miny > maxy) return;
+    const int y0 = std::max(0, static_cast<int>(std::floor(miny)));
+    const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(maxy)));
+    cov_.assign(static_cast<std::size_t>(w_) + 1, 0.f);
+    struct Cross {
+        double x;
+        int dir;
+    };
+    std::vector<Cross> xs;
+    for (int y = y0; y <= y1; ++y) {
+        std::fill(cov_.begin(), cov_.end(), 0.f);
+        int minx = w_, maxx = -1;
+        for (int s = 0; s < kSub; ++s) {
+            const double sy = y + (s + 0.5) / kSub;
+            xs.clear();
+            for (const auto& r : rings) {
+                const std::size_t n = r.size();
+                for (std::size_t i = 0; i < n; ++i) {
+                    const Pt& a = r[i];
+                    const Pt& b = r[(i + 1) % n];
+                    if ((a.y <= sy && b.y > sy) || (b.y <= sy && a.y > sy)) {
+                        const double t = (sy - a.y) / (b.y - a.y);
+                        xs.push_back({a.x + t * (b.x - a.x), b.y > a.y ? 1 : -1});
+                    }
+                }
+            }
+            std::sort(xs.begin(), xs.end(),
+                      [](const Cross& l, const Cross& r) { return l.x < r.x; });
+            int wind = 0;
+            for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+                wind += xs[i].dir;
+                if (wind == 0) continue;
+                const double xa = std::clamp(xs[i].x, 0.0, static_cast<double>(w_));
+                const double xb = std::clamp(xs[i + 1].x, 0.0, static_cast<double>(w_));
+                if (xb <= xa) continue;
+                const int pa = static_cast<int>(xa), pb = std::min(w_ - 1, static_cast<int>(xb));
+                minx = std::min(minx, pa);
+                maxx = std::max(maxx, pb);
+                for (int px = pa; px <= pb; ++px) {
+                    const double l = std::max(xa, static_cast<double>(px));
+                    const double rr = std::min(xb, px + 1.0);
+                    if (rr > l) cov_[px] += static_cast<float>((rr - l) / kSub);
+                }
+            }
+        }
+        for (int x = minx; x <= maxx; ++x) {
+            if (cov_[x] <= 0) continue;
+            const Colour col = shader ? shader(x + 0.5, y + 0.5) : c;
+            blend(x, y, col, std::min(1.0, static_cast<double>(cov_[x])) * alpha);
+        }
+    }
+}
+
+void Canvas::fill_polygon(const std::vector<Pt>& pts, Colour c, double alpha, const Shader& sh) {
+    if (pts.size() < 3) return;
+    coverage_fill({pts}, c, alpha, sh);
+}
+
+void Canvas::fill_polygons(const std::vector<std::vector<Pt>>& rings, Colour c, double alpha,
+                           const Shader& sh) {
+    coverage_fill(rings, c, alpha, sh);
+}
+
+std::vector<Pt> Canvas::ellipse_points(double cx, double cy, double rx, double ry, int n) {
+    if (n <= 0) n = std::clamp(static_cast<int>(std::max(rx, ry) * 0.8), 16, 128);
+    std::vector<Pt> pts(static_cast<std::size_t>(n));
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * i / n;
+        pts[i] = {cx + std::cos(a) * rx, cy + std::sin(a) * ry};
+    }
+    return pts;
+}
+
+std::vector<Pt> Canvas::hex_points(double cx, double cy, double w, double h) {
+    // Pointy top: vertices at the top and bottom, vertical sides left and right.
+    return {{cx, cy - h / 2}, {cx + w / 2, cy - h / 4}, {cx + w / 2, cy + h / 4},
+            {cx, cy + h / 2}, {cx - w / 2, cy + h / 4}, {cx - w / 2, cy - h / 4}};
+}
+
+void Canvas::fill_ellipse(double cx, double cy, double rx, double ry, Colour c, double alpha,
+                          const Shader& sh) {
+    fill_polygon(ellipse_points(cx, cy, rx, ry), c, alpha, sh);
+}
+
+void Canvas::stroke(const std::vector<Pt>& pts, double width, Colour c, double alpha, bool closed) {
+    if (pts.size() < 2) return;
+    // One fill of all segment quads and round joins, so overlaps do not double the alpha.
+    std::vector<std::vector<Pt>> rings;
+    const double hw = width / 2;
+    const std::size_t n = pts.size();
+    const std::size_t segs = closed ? n : n - 1;
+    for (std::size_t i = 0; i < segs; ++i) {
+        const Pt a = pts[i], b = pts[(i + 1) % n];
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        const double len = std::hypot(dx, dy);
+        if (len <= 0) continue;
+        const double nx = -dy / len * hw, ny = dx / len * hw;
+        std::vector<Pt> q{
+            {a.x + nx, a.y + ny}, {b.x + nx, b.y + ny}, {b.x - nx, b.y - ny}, {a.x - nx, a.y - ny}};
+        // Keep every ring wound the same way for the non-zero rule.
+        double area = 0;
+        for (int k = 0; k < 4; ++k) area += q[k].x * q[(k + 1) % 4].y - q[(k + 1) % 4].x * q[k].y;
+        if (area < 0) std::reverse(q.begin(), q.end());
+        rings.push_back(std::move(q));
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        rings.push_back(ellipse_points(pts[i].x, pts[i].y, hw, hw, 12));
+    }
+    coverage_fill(rings, c, alpha, nullptr);
+}
+
+void Canvas::ring(double cx, double cy, double r, double width, Colour c, double alpha) {
+    auto outer = ellipse_points(cx, cy, r + width / 2, r + width / 2);
+    auto inner = ellipse_points(cx, cy, std::max(0.0, r - width / 2), std::max(0.0, r - width / 2),
+                                static_cast<int>(outer.size()));
+    std::reverse(inner.begin(), inner.end());
+    coverage_fill({outer, inner}, c, alpha, nullptr);
+}
+
+void Canvas::blit_alpha(const SDL_Surface* src, int x0, int y0, Colour c, double alpha) {
+    if (!src) return;
+    SDL_Surface* s =
+        SDL_ConvertSurfaceFormat(const_cast<SDL_Surface*>(src), SDL_PIXELFORMAT_RGBA32, 0);
+    if (!s) return;
+    SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        const int ty = y0 + y;
+        if (ty < 0 || ty >= h_) continue;
+        const auto* row = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch;
+        for (int x = 0; x < s->w; ++x) {
+            const int tx = x0 + x;
+            if (tx < 0 || tx >= w_) continue;
+            const std::uint8_t* p = row + x * 4;
+            if (p[3] == 0) continue;
+            const Colour pc = make_colour_rgb(p[0] * c.r / 255, p[1] * c.g / 255, p[2] * c.b / 255);
+            blend(tx, ty, pc, p[3] / 255.0 * alpha);
+        }
+    }
+    SDL_UnlockSurface(s);
+    SDL_FreeSurface(s);
+}
+
+}  // namespace kv

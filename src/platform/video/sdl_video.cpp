@@ -1,0 +1,321 @@
+#include "platform/video/sdl_video.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/engine/input.h"
+#include "platform/engine/instance.h"
+#include "platform/log.h"
+#include "platform/video/draw.h"
+#include "platform/video/layout_rules.h"
+#include "platform/video/richtext.h"
+#include "platform/video/sprite_art.h"
+
+namespace kv {
+
+namespace {
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    std::string cursor = "s_mouse_cursor";
+    bool draw_cursor = true;
+    double mouse_x = -1000, mouse_y = -1000;
+    bool mouse_inside = false;
+};
+
+WindowState& ws() {
+    static WindowState s;
+    return s;
+}
+
+void refresh_sizes(bool gui_too) {
+    SDL_Window* w = ws().window;
+    SDL_Renderer* r = video_renderer();
+    if (!w || !r) return;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    SDL_GetRendererOutputSize(r, &dw, &dh);
+    if (ww <= 0 || wh <= 0 || dw <= 0 || dh <= 0) return;  // minimised
+    ViewState& vs = view_state();
+    vs.window_w = ww;
+    vs.window_h = wh;
+    vs.drawable_w = dw;
+    vs.drawable_h = dh;
+    if (gui_too) {
+        // The GUI space is the window in points; screens scale themselves by the GUI scale.
+        vs.gui_w = ww;
+        vs.gui_h = wh;
+    }
+    draw_set_window_size(ww, wh, dw, dh);
+}
+
+class SdlVideo final : public VideoBackend {
+  public:
+    SdlVideo(SDL_Window* w, SDL_Renderer* r, bool own_video) : window_(w), r_(r), own_(own_video) {}
+    ~SdlVideo() override {
+        video_detach();
+        if (r_) SDL_DestroyRenderer(r_);
+        if (window_) SDL_DestroyWindow(window_);
+        ws().window = nullptr;
+        if (own_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool pump_events(Input& in) override {
+        SDL_Event e;
+        bool open = true;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    open = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                        e.window.event == SDL_WINDOWEVENT_RESIZED) {
+                        refresh_sizes(true);
+                    } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        in.on_focus_lost();
+                    } else if (e.window.event == SDL_WINDOWEVENT_LEAVE) {
+                        ws().mouse_inside = false;
+                    } else if (e.window.event == SDL_WINDOWEVENT_ENTER) {
+                        ws().mouse_inside = true;
+                    } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
+                        open = false;
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    ws().mouse_x = e.motion.x;
+                    ws().mouse_y = e.motion.y;
+                    ws().mouse_inside = true;
+                    in.on_pointer_move(e.motion.x, e.motion.y);
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    MouseButton b = MouseButton::left;
+                    if (e.button.button == SDL_BUTTON_RIGHT)
+                        b = MouseButton::right;
+                    else if (e.button.button == SDL_BUTTON_MIDDLE)
+                        b = MouseButton::middle;
+                    else if (e.button.button != SDL_BUTTON_LEFT)
+                        break;
+                    in.on_pointer_move(e.button.x, e.button.y);
+                    if (e.type == SDL_MOUSEBUTTONDOWN)
+                        in.on_button_down(b);
+                    else
+                        in.on_button_up(b);
+                    break;
+                }
+                case SDL_MOUSEWHEEL: {
+                    int y = e.wheel.y;
+                    if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) y = -y;
+                    if (y != 0) in.on_wheel(y);
+                    break;
+                }
+                case SDL_KEYDOWN:
+                    if (!e.key.repeat) in.on_key_down(e.key.keysym.sym);
+                    break;
+                case SDL_KEYUP:
+                    in.on_key_up(e.key.keysym.sym);
+                    break;
+                case SDL_TEXTINPUT:
+                    in.on_text(e.text.text);
+                    break;
+                default:
+                    break;
+            }
+        }
+        return open;
+    }
+
+    void begin_frame() override {
+        refresh_sizes(false);
+        draw_clear(c_black);
+        const ViewState& vs = view_state();
+        draw_set_view(vs.world, Port{0, 0, static_cast<double>(vs.window_w),
+                                     static_cast<double>(vs.window_h)});
+    }
+
+    void begin_gui() override {
+        const ViewState& vs = view_state();
+        draw_set_view_gui(vs.gui_w, vs.gui_h);
+    }
+
+    void end_frame() override {
+        if (ws().draw_cursor && ws().mouse_inside && !ws().cursor.empty()) {
+            const ViewState& vs = view_state();
+            draw_set_view_gui(vs.window_w, vs.window_h);
+            draw_sprite_ext(ws().cursor, 0, ws().mouse_x, ws().mouse_y, 1, 1, 0, c_white, 1);
+        }
+        draw_flush();
+        SDL_RenderPresent(r_);
+        rich_advance_time(1);
+    }
+
+    bool save_screenshot(const std::string& path) override { return screen_save(path); }
+
+  private:
+    SDL_Window* window_;
+    SDL_Renderer* r_;
+    bool own_;
+};
+
+void draw_instance(const Instance& inst) {
+    const Colour c = make_colour_rgb((inst.image_blend >> 16) & 255, (inst.image_blend >> 8) & 255,
+                                     inst.image_blend & 255);
+    draw_sprite_ext(inst.sprite_index, static_cast<int>(std::floor(inst.image_index)), inst.x,
+                    inst.y, inst.image_xscale, inst.image_yscale, inst.image_angle, c,
+                    inst.image_alpha);
+}
+
+int frames_of(const std::string& name) {
+    return sprite_get_number(name);
+}
+
+SpriteSize size_of(const std::string& name) {
+    const SpriteId id = sprite_find(name);
+    if (id == kNoSprite) return {};
+    const SpriteInfo i = sprite_get_info(id);
+    return SpriteSize{static_cast<double>(i.w), static_cast<double>(i.h), i.xorigin, i.yorigin};
+}
+
+}  // namespace
+
+std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& cfg) {
+    const bool own = SDL_WasInit(SDL_INIT_VIDEO) == 0;
+    if (own && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        log_error(std::string("video: SDL video init failed: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    Uint32 flags = SDL_WINDOW_RESIZABLE;
+    if (cfg.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+    if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (cfg.hidden) flags |= SDL_WINDOW_HIDDEN;
+    const int w = std::max(cfg.width, kWindowMinWidth), h = std::max(cfg.height, kWindowMinHeight);
+    const int x = cfg.x < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : cfg.x;
+    const int y = cfg.y < 0 ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : cfg.y;
+    SDL_Window* win = SDL_CreateWindow(cfg.title.c_str(), x, y, w, h, flags);
+    if (!win) {
+        log_error(std::string("video: cannot open the window: ") + SDL_GetError());
+        if (own) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetWindowMinimumSize(win, kWindowMinWidth, kWindowMinHeight);
+    SDL_Renderer* r = nullptr;
+    const Uint32 vs = cfg.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!cfg.software) r = SDL_CreateRenderer(win, -1, SDL_RENDERER_ACCELERATED | vs);
+    if (!r) {
+        if (!cfg.software) log_info("video: no accelerated renderer, using the software one");
+        r = SDL_CreateRenderer(win, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!r) {
+        log_error(std::string("video: cannot create a renderer: ") + SDL_GetError());
+        SDL_DestroyWindow(win);
+        if (own) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
+    ws().window = win;
+    ws().draw_cursor = cfg.draw_cursor;
+    if (cfg.draw_cursor) SDL_ShowCursor(SDL_DISABLE);
+    video_attach(win, r);
+    refresh_sizes(true);
+    sprite_art_register();
+    return std::make_unique<SdlVideo>(win, r, own);
+}
+
+void video_install_engine_hooks() {
+    set_draw_self_hook(&draw_instance);
+    set_sprite_frames_lookup(&frames_of);
+    set_sprite_size_lookup(&size_of);
+}
+
+const char* video_renderer_name() {
+    SDL_Renderer* r = video_renderer();
+    if (!r) return "none";
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(r, &info) != 0) return "unknown";
+    return info.name;
+}
+
+void window_set_fullscreen(bool on) {
+    if (ws().window) SDL_SetWindowFullscreen(ws().window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    refresh_sizes(true);
+}
+
+bool window_get_fullscreen() {
+    return ws().window && (SDL_GetWindowFlags(ws().window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void window_set_size(int w, int h) {
+    if (!ws().window) return;
+    SDL_SetWindowSize(ws().window, std::max(w, kWindowMinWidth), std::max(h, kWindowMinHeight));
+    refresh_sizes(true);
+}
+
+int window_get_width() {
+    int w = view_state().window_w, h = 0;
+    if (ws().window) SDL_GetWindowSize(ws().window, &w, &h);
+    return w;
+}
+
+int window_get_height() {
+    int w = 0, h = view_state().window_h;
+    if (ws().window) SDL_GetWindowSize(ws().window, &w, &h);
+    return h;
+}
+
+void window_set_position(int x, int y) {
+    if (ws().window) SDL_SetWindowPosition(ws().window, x, y);
+}
+
+int window_get_x() {
+    int x = 0, y = 0;
+    if (ws().window) SDL_GetWindowPosition(ws().window, &x, &y);
+    return x;
+}
+
+int window_get_y() {
+    int x = 0, y = 0;
+    if (ws().window) SDL_GetWindowPosition(ws().window, &x, &y);
+    return y;
+}
+
+void window_center() {
+    if (ws().window)
+        SDL_SetWindowPosition(ws().window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+bool window_has_focus() {
+    return ws().window && (SDL_GetWindowFlags(ws().window) & SDL_WINDOW_INPUT_FOCUS) != 0;
+}
+
+bool window_get_minimised() {
+    return ws().window && (SDL_GetWindowFlags(ws().window) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+int display_get_width() {
+    SDL_DisplayMode m;
+    const int d = ws().window ? SDL_GetWindowDisplayIndex(ws().window) : 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(std::max(0, d), &m) == 0)
+        return m.w;
+    return 1920;
+}
+
+int display_get_height() {
+    SDL_DisplayMode m;
+    const int d = ws().window ? SDL_GetWindowDisplayIndex(ws().window) : 0;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(std::max(0, d), &m) == 0)
+        return m.h;
+    return 1080;
+}
+
+void window_set_cursor(const std::string& sprite) {
+    ws().cursor = sprite;
+}
+const std::string& window_get_cursor() {
+    return ws().cursor;
+}
+
+}  // namespace kv

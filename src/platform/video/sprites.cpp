@@ -1,0 +1,221 @@
+#include "platform/video/sprites.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/log.h"
+#include "platform/video/video_context.h"
+
+namespace kv {
+
+namespace {
+
+struct Sprite {
+    std::string name;
+    SpriteInfo info;
+    SpritePainter painter;
+    SDL_Texture* tex = nullptr;
+    SDL_Texture* silhouette = nullptr;
+    int cols = 1;
+    bool paint_failed = false;
+};
+
+struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct SpriteState {
+    std::vector<std::unique_ptr<Sprite>> sprites;
+    std::unordered_map<std::string, SpriteId, NameHash, std::equal_to<>> by_name;
+    std::vector<SpriteResolver> resolvers;
+    std::size_t textures_made = 0;
+    bool resolving = false;
+};
+
+SpriteState& st() {
+    static SpriteState s;
+    return s;
+}
+
+Sprite* get(SpriteId id) {
+    if (id < 0 || static_cast<std::size_t>(id) >= st().sprites.size()) return nullptr;
+    return st().sprites[id].get();
+}
+
+void drop(Sprite& s) {
+    if (s.tex) SDL_DestroyTexture(s.tex);
+    if (s.silhouette) SDL_DestroyTexture(s.silhouette);
+    s.tex = s.silhouette = nullptr;
+}
+
+// All frames in one texture, in a grid no wider than 4096 pixels, so a sprite binds once.
+bool make_textures(Sprite& s) {
+    if (s.paint_failed) return false;
+    const int fw = s.info.w, fh = s.info.h;
+    s.cols = std::max(1, std::min(s.info.frames, 4096 / std::max(1, fw)));
+    const int rows = (s.info.frames + s.cols - 1) / s.cols;
+    const int tw = fw * s.cols, th = fh * rows;
+    std::vector<unsigned char> px(static_cast<std::size_t>(tw) * th * 4, 0);
+    for (int f = 0; f < s.info.frames; ++f) {
+        Canvas cv(fw, fh);
+        if (s.painter) s.painter(cv, f);
+        const int ox = (f % s.cols) * fw, oy = (f / s.cols) * fh;
+        for (int y = 0; y < fh; ++y) {
+            std::copy_n(&cv.pixels()[static_cast<std::size_t>(y) * fw * 4], fw * 4,
+                        &px[(static_cast<std::size_t>(oy + y) * tw + ox) * 4]);
+        }
+    }
+    s.tex = video::upload_rgba(px.data(), tw, th);
+    for (std::size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    s.silhouette = video::upload_rgba(px.data(), tw, th);
+    if (!s.tex) {
+        s.paint_failed = true;
+        log_warn("sprites: cannot make the texture of " + s.name);
+        return false;
+    }
+    st().textures_made += s.silhouette ? 2 : 1;
+    return true;
+}
+
+}  // namespace
+
+SpriteId sprite_define(const std::string& name, SpriteInfo info, SpritePainter painter) {
+    info.w = std::clamp(info.w, 1, 4096);
+    info.h = std::clamp(info.h, 1, 4096);
+    info.frames = std::clamp(info.frames, 1, 256);
+    auto& s = st();
+    auto it = s.by_name.find(name);
+    if (it != s.by_name.end()) {
+        Sprite* old = get(it->second);
+        drop(*old);
+        old->info = info;
+        old->painter = std::move(painter);
+        old->paint_failed = false;
+        return it->second;
+    }
+    auto sp = std::make_unique<Sprite>();
+    sp->name = name;
+    sp->info = info;
+    sp->painter = std::move(painter);
+    const SpriteId id = static_cast<SpriteId>(s.sprites.size());
+    s.sprites.push_back(std::move(sp));
+    s.by_name.emplace(name, id);
+    return id;
+}
+
+void sprite_add_resolver(SpriteResolver r) {
+    st().resolvers.push_back(std::move(r));
+}
+
+SpriteId sprite_find(std::string_view name) {
+    auto& s = st();
+    auto it = s.by_name.find(name);
+    if (it != s.by_name.end()) return it->second;
+    if (s.resolving || name.empty()) return kNoSprite;
+    s.resolving = true;
+    bool made = false;
+    for (auto& r : s.resolvers) {
+        if (r(name)) {
+            made = true;
+            break;
+        }
+    }
+    s.resolving = false;
+    if (!made) return kNoSprite;
+    it = s.by_name.find(name);
+    return it == s.by_name.end() ? kNoSprite : it->second;
+}
+
+bool sprite_exists(std::string_view name) {
+    return sprite_find(name) != kNoSprite;
+}
+
+const std::string& sprite_get_name(SpriteId id) {
+    static const std::string none;
+    Sprite* s = get(id);
+    return s ? s->name : none;
+}
+
+SpriteInfo sprite_get_info(SpriteId id) {
+    Sprite* s = get(id);
+    return s ? s->info : SpriteInfo{};
+}
+
+int sprite_get_width(std::string_view n) {
+    Sprite* s = get(sprite_find(n));
+    return s ? s->info.w : 0;
+}
+int sprite_get_height(std::string_view n) {
+    Sprite* s = get(sprite_find(n));
+    return s ? s->info.h : 0;
+}
+int sprite_get_number(std::string_view n) {
+    Sprite* s = get(sprite_find(n));
+    return s ? s->info.frames : 0;
+}
+double sprite_get_xoffset(std::string_view n) {
+    Sprite* s = get(sprite_find(n));
+    return s ? s->info.xorigin : 0;
+}
+double sprite_get_yoffset(std::string_view n) {
+    Sprite* s = get(sprite_find(n));
+    return s ? s->info.yorigin : 0;
+}
+
+SpriteFrame sprite_frame(SpriteId id, int frame, bool silhouette) {
+    Sprite* s = get(id);
+    if (!s || !video::renderer()) return {};
+    if (!s->tex && !make_textures(*s)) return {};
+    const int n = s->info.frames;
+    frame %= n;
+    if (frame < 0) frame += n;
+    SpriteFrame out;
+    out.tex = silhouette ? s->silhouette : s->tex;
+    out.w = s->info.w;
+    out.h = s->info.h;
+    out.sx = (frame % s->cols) * out.w;
+    out.sy = (frame / s->cols) * out.h;
+    return out;
+}
+
+Canvas sprite_paint(SpriteId id, int frame) {
+    Sprite* s = get(id);
+    if (!s) return Canvas(1, 1);
+    Canvas cv(s->info.w, s->info.h);
+    const int n = s->info.frames;
+    frame %= n;
+    if (frame < 0) frame += n;
+    if (s->painter) s->painter(cv, frame);
+    return cv;
+}
+
+std::size_t sprite_count() {
+    return st().sprites.size();
+}
+std::size_t sprite_textures_made() {
+    return st().textures_made;
+}
+
+void sprites_clear() {
+    auto& s = st();
+    for (auto& sp : s.sprites) drop(*sp);
+    s.sprites.clear();
+    s.by_name.clear();
+    s.resolvers.clear();
+}
+
+namespace video {
+void sprites_drop_textures() {
+    for (auto& sp : st().sprites) {
+        drop(*sp);
+        sp->paint_failed = false;
+    }
+}
+}  // namespace video
+
+}  // namespace kv

@@ -1,0 +1,57 @@
+#pragma once
+// The sprite registry. Every sprite is drawn by code (no picture files ship with the game): a
+// definition gives its size, frame count and origin at once, so the rules can read sizes
+// headless, and a painter that is run the first time the sprite is drawn with a renderer.
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "platform/video/canvas.h"
+
+struct SDL_Texture;
+
+namespace kv {
+
+using SpriteId = int;
+constexpr SpriteId kNoSprite = -1;
+
+struct SpriteInfo {
+    int w = 1, h = 1;
+    int frames = 1;
+    double xorigin = 0, yorigin = 0;
+};
+using SpritePainter = std::function<void(Canvas& canvas, int frame)>;
+
+// Defines (or redefines) a sprite; a redefinition drops its texture.
+SpriteId sprite_define(const std::string& name, SpriteInfo info, SpritePainter painter);
+// Consulted for names not yet defined (families made on demand, such as unit figures); it may
+// call sprite_define and returns whether it did. Several resolvers may be added.
+using SpriteResolver = std::function<bool(std::string_view name)>;
+void sprite_add_resolver(SpriteResolver r);
+
+SpriteId sprite_find(std::string_view name);  // kNoSprite when unknown
+bool sprite_exists(std::string_view name);
+const std::string& sprite_get_name(SpriteId id);
+SpriteInfo sprite_get_info(SpriteId id);      // a 1 x 1 sprite of one frame when unknown
+int sprite_get_width(std::string_view name);  // 0 when unknown
+int sprite_get_height(std::string_view name);
+int sprite_get_number(std::string_view name);  // frames; 0 when unknown
+double sprite_get_xoffset(std::string_view name);
+double sprite_get_yoffset(std::string_view name);
+
+// Texture of a sprite and the source rectangle of a frame (painted on first use; frames wrap
+// around, negative ones included). Null when headless. silhouette: the same shapes in flat
+// white, for colour flashes.
+struct SpriteFrame {
+    SDL_Texture* tex = nullptr;
+    int sx = 0, sy = 0, w = 0, h = 0;
+};
+SpriteFrame sprite_frame(SpriteId id, int frame, bool silhouette = false);
+// Paints a frame into a canvas without any renderer (tests, and reading the art's pixels).
+Canvas sprite_paint(SpriteId id, int frame);
+
+std::size_t sprite_count();
+std::size_t sprite_textures_made();  // how many textures were ever created (no per-frame ones)
+void sprites_clear();                // drops every definition and texture
+
+}  // namespace kv
