@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <unordered_map>
 
 #include "platform/log.h"
@@ -97,11 +96,15 @@ std::optional<Unit> unit_type(std::string_view code) {
         log_error("unit kinds: summon chain loops: " + chain + std::string(code));
         return std::nullopt;
     }
+    // Popped on every way out, so one failed build cannot block the kind for good.
     stack.emplace_back(code);
+    struct Guard {
+        std::vector<std::string>& s;
+        ~Guard() { s.pop_back(); }
+    } guard{stack};
     Unit u;
     u.letter = std::string(code);
     it->second(u);
-    stack.pop_back();
     return u;
 }
 
