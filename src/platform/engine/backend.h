@@ -7,6 +7,7 @@
 namespace kv {
 
 class Input;
+struct Layer;
 
 // A world camera: the rectangle of scene space shown in the window.
 struct Camera {
@@ -33,6 +34,11 @@ class VideoBackend {
     virtual void begin_gui() = 0;    // switch to GUI space for the draw GUI passes
     virtual void end_frame() = 0;    // present
     virtual bool save_screenshot(const std::string& path) = 0;  // PNG of the last frame drawn
+    // Around each layer's instances in the world draw pass (not draw begin/end, not GUI), from
+    // the deepest layer to the nearest; only for layers that draw something. The layer's
+    // effect fields say what to apply.
+    virtual void begin_layer(const Layer& /*layer*/) {}
+    virtual void end_layer(const Layer& /*layer*/) {}
 };
 
 // Hook for Instance::draw_self(): set by the video layer, null when nothing is drawn.

@@ -164,7 +164,7 @@ void Engine::pump() {
 void Engine::draw() {
     VideoBackend* b = backend();
     b->begin_frame();
-    scene_->run_draw_world();
+    scene_->run_draw_world(b);
     b->begin_gui();
     scene_->run_draw_gui();
     b->end_frame();

@@ -28,7 +28,11 @@ constexpr int event_count = 10;
 
 // The standard layers, from the back to the front. The menus sit in their own area of the
 // scene, so their depths only order them among themselves.
-const Layer standard_layers[] = {
+struct StandardLayer {
+    const char* name;
+    int depth;
+};
+const StandardLayer standard_layers[] = {
     {"main_layer", 1000}, {"Tiles", 900},     {"Tiles_1", 890},  {"Tiles_2", 880},
     {"Tiles_3", 870},     {"Tiles_4", 860},   {"Tiles_5", 850},  {"Tiles_6", 840},
     {"Units", 800},       {"GUI_1", 700},     {"GUI", 600},      {"Instances", 500},
@@ -91,7 +95,12 @@ const std::string& registered_type_name(const Instance& inst) {
 }
 
 Scene::Scene() {
-    for (const Layer& l : standard_layers) layers_.push_back(l);
+    for (const StandardLayer& l : standard_layers) {
+        Layer layer;
+        layer.name = l.name;
+        layer.depth = l.depth;
+        layers_.push_back(std::move(layer));
+    }
     lists_.push_back(std::make_unique<TypeList>());  // 0: every instance
     event_lists_.resize(event_count);
 }
@@ -119,7 +128,10 @@ int Scene::layer_id(std::string_view name) const {
 int Scene::add_layer(std::string_view name, int depth) {
     int id = layer_id(name);
     if (id >= 0) return id;
-    layers_.push_back(Layer{std::string(name), depth});
+    Layer l;
+    l.name = std::string(name);
+    l.depth = depth;
+    layers_.push_back(std::move(l));
     return static_cast<int>(layers_.size()) - 1;
 }
 
@@ -138,6 +150,42 @@ const std::string& Scene::layer_name(int id) const {
     static const std::string none;
     if (id < 0 || id >= static_cast<int>(layers_.size())) return none;
     return layers_[id].name;
+}
+
+const Layer* Scene::layer(std::string_view name) const {
+    const int id = layer_id(name);
+    return id < 0 ? nullptr : &layers_[id];
+}
+
+void Scene::set_layer_visible(std::string_view name, bool visible) {
+    const int id = layer_id(name);
+    if (id >= 0) layers_[id].visible = visible;
+}
+
+bool Scene::layer_visible(std::string_view name) const {
+    const int id = layer_id(name);
+    return id >= 0 && layers_[id].visible;
+}
+
+void Scene::set_layer_effect(std::string_view name, std::string_view effect, bool enabled) {
+    Layer& l = layers_[layer_for_create(name)];
+    l.effect = std::string(effect);
+    l.effect_enabled = enabled;
+}
+
+void Scene::set_layer_effect_param(std::string_view name, std::string_view param, double value) {
+    Layer& l = layers_[layer_for_create(name)];
+    for (auto& [k, v] : l.effect_params)
+        if (k == param) {
+            v = value;
+            return;
+        }
+    l.effect_params.emplace_back(std::string(param), value);
+}
+
+void Scene::set_layer(Instance& inst, std::string_view layer) {
+    if (inst.scene_ != this) return;
+    inst.layer_ = layer_for_create(layer);
 }
 
 int Scene::layer_for_create(std::string_view layer) {
@@ -482,10 +530,11 @@ void Instance::advance_animation() {
         on_animation_end();
 }
 
-void Scene::run_draw_passes(bool gui) {
+void Scene::run_draw_passes(bool gui, VideoBackend* backend) {
     auto before = [this](const Instance* a, const Instance* b) {
         const int la = layers_[a->layer_].depth, lb = layers_[b->layer_].depth;
         if (la != lb) return la > lb;
+        if (a->layer_ != b->layer_) return a->layer_ < b->layer_;  // keeps each layer together
         // NaN would break the ordering the sort relies on.
         const double da = std::isnan(a->depth) ? 0 : a->depth;
         const double db = std::isnan(b->depth) ? 0 : b->depth;
@@ -500,17 +549,26 @@ void Scene::run_draw_passes(bool gui) {
         // Visibility and destruction are checked again at each call.
         drawing_.clear();
         for (Instance* p : draw_order_) {
-            if (!p->alive() || !p->visible) continue;
+            if (!p->alive() || !p->visible || !layers_[p->layer_].visible) continue;
             std::uint32_t mask = types_[p->type_]->mask;
             if (!p->sprite_index.empty()) mask |= detail::ev_draw;  // on_draw draws the sprite
             drawing_.push_back({p, mask});
         }
         auto pass = [&](std::uint32_t bit, EventFn fn) {
+            const bool by_layer = backend && bit == detail::ev_draw;
+            int open = -1;  // the layer whose begin_layer was called last
             for (const Drawing& d : drawing_) {
                 if (!(d.mask & bit)) continue;
                 Instance* p = d.inst;
-                if (p->alive() && p->visible) (p->*fn)();
+                if (!p->alive() || !p->visible) continue;
+                if (by_layer && p->layer_ != open) {
+                    if (open >= 0) backend->end_layer(layers_[open]);
+                    open = p->layer_;
+                    backend->begin_layer(layers_[open]);
+                }
+                (p->*fn)();
             }
+            if (open >= 0) backend->end_layer(layers_[open]);
         };
         if (gui) {
             pass(detail::ev_draw_gui, &Instance::on_draw_gui);
@@ -524,11 +582,11 @@ void Scene::run_draw_passes(bool gui) {
     after_pass();
 }
 
-void Scene::run_draw_world() {
-    run_draw_passes(false);
+void Scene::run_draw_world(VideoBackend* backend) {
+    run_draw_passes(false, backend);
 }
 void Scene::run_draw_gui() {
-    run_draw_passes(true);
+    run_draw_passes(true, nullptr);
 }
 
 // ---- queries

@@ -12,13 +12,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/engine/backend.h"
 #include "platform/engine/instance.h"
 
 namespace kv {
 
 struct Layer {
     std::string name;
-    int depth = 0;  // higher draws first (further back)
+    int depth = 0;        // higher draws first (further back)
+    bool visible = true;  // false: its instances get no draw events (they still step)
+    // A named effect of the video layer applied to the layer's draw pass (a distortion, a
+    // desaturation), with its parameters. The scene only keeps them.
+    std::string effect;
+    bool effect_enabled = false;
+    std::vector<std::pair<std::string, double>> effect_params;
 };
 
 // Handle of a one-shot timer; 0 is none.
@@ -128,6 +135,14 @@ class Scene {
     int layer_depth(std::string_view name) const;  // 0 when unknown
     const std::vector<Layer>& layers() const { return layers_; }
     const std::string& layer_name(int id) const;
+    const Layer* layer(std::string_view name) const;  // null when unknown
+    void set_layer_visible(std::string_view name, bool visible);
+    bool layer_visible(std::string_view name) const;  // false when unknown
+    // Unknown layers are added at depth 0, as for create.
+    void set_layer_effect(std::string_view name, std::string_view effect, bool enabled);
+    void set_layer_effect_param(std::string_view name, std::string_view param, double value);
+    // Moves an instance to another layer (unknown names are added at depth 0).
+    void set_layer(Instance& inst, std::string_view layer);
 
     // ---- creation. `init` runs on the new instance before its on_create.
     template <class T, class Init = detail::NoInit>
@@ -261,7 +276,9 @@ class Scene {
     // World passes (draw begin, draw, draw end) and GUI passes (draw GUI, draw GUI end), each
     // from the deepest layer to the nearest, within a layer by depth then creation order.
     // Invisible instances get no draw events.
-    void run_draw_world();
+    // The backend, when given, hears begin_layer/end_layer around each layer's part of the
+    // draw pass.
+    void run_draw_world(VideoBackend* backend = nullptr);
     void run_draw_gui();
 
     // Frees destroyed instances now, unless a pass or visit is running.
@@ -326,7 +343,7 @@ class Scene {
     void finish_create(Instance& inst);
     void on_destroyed(Instance& inst);
     void run_event_list(int event_index);
-    void run_draw_passes(bool gui);
+    void run_draw_passes(bool gui, VideoBackend* backend);
     void after_pass();
 
     std::vector<Layer> layers_;

@@ -617,3 +617,80 @@ TEST(SceneTeardown, DestructorsThatQueryTheSceneSeeNothing) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+class LayerRecorder : public VideoBackend {
+  public:
+    bool pump_events(Input&) override { return true; }
+    void begin_frame() override {}
+    void begin_gui() override {}
+    void end_frame() override {}
+    bool save_screenshot(const std::string&) override { return false; }
+    void begin_layer(const Layer& l) override {
+        g_trace.push_back("[" + l.name + (l.effect_enabled ? " " + l.effect : std::string()));
+    }
+    void end_layer(const Layer& l) override { g_trace.push_back(l.name + "]"); }
+};
+
+class SceneLayerTest : public SceneTest {
+  protected:
+    Trace draws() {
+        Trace out;
+        for (auto& t : take())
+            if (t.ends_with(":draw") || t[0] == '[' || t.ends_with("]")) out.push_back(t);
+        return out;
+    }
+    LayerRecorder backend;
+};
+
+TEST_F(SceneLayerTest, BackendHearsEachDrawingLayerOnceInOrder) {
+    scene.add_layer("Twin", 600);  // same depth as "GUI": still drawn as a block of its own
+    make("g1", "GUI")->depth = 1;
+    make("t1", "Twin")->depth = 0;
+    make("g2", "GUI")->depth = -1;
+    make("u", "Units");
+    scene.set_layer_effect("Units", "desaturate", true);
+    scene.set_layer_effect_param("Units", "amount", 0.5);
+    scene.set_layer_effect_param("Units", "amount", 0.75);
+    take();
+    scene.run_draw_world(&backend);
+    EXPECT_EQ(draws(), (Trace{"[Units desaturate", "u:draw", "Units]", "[GUI", "g1:draw", "g2:draw",
+                              "GUI]", "[Twin", "t1:draw", "Twin]"}));
+    const Layer* units = scene.layer("Units");
+    ASSERT_NE(units, nullptr);
+    ASSERT_EQ(units->effect_params.size(), 1u);
+    EXPECT_EQ(units->effect_params[0].second, 0.75);
+}
+
+TEST_F(SceneLayerTest, HiddenLayerSkipsDrawingButKeepsStepping) {
+    make("g", "GUI");
+    make("u", "Units");
+    scene.set_layer_visible("GUI", false);
+    EXPECT_FALSE(scene.layer_visible("GUI"));
+    take();
+    scene.run_draw_world(&backend);
+    scene.run_draw_gui();
+    EXPECT_EQ(draws(), (Trace{"[Units", "u:draw", "Units]"}));
+    frame();
+    auto tr = take();
+    EXPECT_NE(std::find(tr.begin(), tr.end(), "g:step"), tr.end());
+}
+
+TEST_F(SceneLayerTest, MovingAnInstanceToAnotherLayerChangesItsDrawPlaceAndLayerQueries) {
+    Tracer* cell = make("cell", "Tiles");
+    make("unit", "Units");
+    scene.set_layer(*cell, "Instances");  // lifted above the units
+    EXPECT_EQ(cell->layer_name(), "Instances");
+    take();
+    scene.run_draw_world();
+    EXPECT_EQ(draws(), (Trace{"unit:draw", "cell:draw"}));
+    scene.deactivate_layer("Tiles");
+    EXPECT_TRUE(cell->active);
+    scene.deactivate_layer("Instances");
+    EXPECT_FALSE(cell->active);
+}
+
+}  // namespace
+}  // namespace kv
