@@ -56,26 +56,59 @@ void load_spell_sounds(Spell& s);
 // The 50 codes in catalogue order ("d", which no list offers, last).
 std::span<const std::string_view> spell_codes();
 
-#define KV_SPELL_LIST(X)                                                                          \
-    X(spell_reverse)                                                                              \
-    X(spell_revenge)                                                                              \
-    X(spell_charge_sparks_2)                                                                      \
-    X(spell_charge_sparks_6)                                                                      \
-    X(spell_control) X(spell_confuse) X(spell_mana_for_kill) X(spell_heal) X(spell_heal_cure)     \
-        X(spell_mark_target) X(spell_tornado) X(spell_kill) X(spell_turbo_kill)                   \
-            X(spell_spark_for_kill) X(spell_unsummon) X(spell_nudge) X(spell_forest_vision)       \
-                X(spell_freeze) X(spell_water_walk) X(spell_flight) X(spell_speedup)              \
-                    X(spell_speedup_2) X(spell_deploy_zone) X(spell_bunnification) X(spell_armor) \
-                        X(spell_armor_down) X(spell_poison_2) X(spell_poison) X(spell_speedup_5)  \
-                            X(spell_mass_speedup_1) X(spell_vigilance) X(spell_mass_vigilance)    \
-                                X(spell_weaken) X(spell_wait) X(spell_afterlife_zombie)           \
-                                    X(spell_afterlife_self) X(spell_plant_F) X(spell_plant_S)     \
-                                        X(spell_plant_P) X(spell_plant_M) X(spell_plant_L)        \
-                                            X(spell_impatience) X(spell_summon_pixie)             \
-                                                X(spell_summon_imp) X(spell_summon_wolf)          \
-                                                    X(spell_summon_tnt) X(spell_summon_zombie)    \
-                                                        X(spell_summon_skeleton)                  \
-                                                            X(spell_summon_trent) X(spell_dispel)
+// clang-format off
+#define KV_SPELL_LIST(X)      \
+    X(spell_reverse)          \
+    X(spell_revenge)          \
+    X(spell_charge_sparks_2)  \
+    X(spell_charge_sparks_6)  \
+    X(spell_control)          \
+    X(spell_confuse)          \
+    X(spell_mana_for_kill)    \
+    X(spell_heal)             \
+    X(spell_heal_cure)        \
+    X(spell_mark_target)      \
+    X(spell_tornado)          \
+    X(spell_kill)             \
+    X(spell_turbo_kill)       \
+    X(spell_spark_for_kill)   \
+    X(spell_unsummon)         \
+    X(spell_nudge)            \
+    X(spell_forest_vision)    \
+    X(spell_freeze)           \
+    X(spell_water_walk)       \
+    X(spell_flight)           \
+    X(spell_speedup)          \
+    X(spell_speedup_2)        \
+    X(spell_deploy_zone)      \
+    X(spell_bunnification)    \
+    X(spell_armor)            \
+    X(spell_armor_down)       \
+    X(spell_poison_2)         \
+    X(spell_poison)           \
+    X(spell_speedup_5)        \
+    X(spell_mass_speedup_1)   \
+    X(spell_vigilance)        \
+    X(spell_mass_vigilance)   \
+    X(spell_weaken)           \
+    X(spell_wait)             \
+    X(spell_afterlife_zombie) \
+    X(spell_afterlife_self)   \
+    X(spell_plant_F)          \
+    X(spell_plant_S)          \
+    X(spell_plant_P)          \
+    X(spell_plant_M)          \
+    X(spell_plant_L)          \
+    X(spell_impatience)       \
+    X(spell_summon_pixie)     \
+    X(spell_summon_imp)       \
+    X(spell_summon_wolf)      \
+    X(spell_summon_tnt)       \
+    X(spell_summon_zombie)    \
+    X(spell_summon_skeleton)  \
+    X(spell_summon_trent)     \
+    X(spell_dispel)
+// clang-format on
 
 #define KV_DECLARE_SPELL(n) Spell n();
 KV_SPELL_LIST(KV_DECLARE_SPELL)
