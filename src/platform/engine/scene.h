@@ -173,7 +173,8 @@ class Scene {
     bool exists(InstanceId id) const { return find(id) != nullptr; }
 
     // ---- visits over active instances of T (and its subclasses) in creation order. Instances
-    // created during the visit are not visited in it; destroyed ones are skipped.
+    // created during the visit are not visited in it; destroyed ones are skipped. A visitor
+    // that returns bool stops the visit by returning false.
     template <class T, class F>
     void each(F&& fn) {
         const int q = list_of<T>();
@@ -181,7 +182,12 @@ class Scene {
         const std::size_t n = list_size(q);
         for (std::size_t i = 0; i < n; ++i) {
             Instance* p = list_at(q, i);
-            if (p->alive()) fn(*static_cast<T*>(p));
+            if (!p->alive()) continue;
+            if constexpr (std::is_same_v<std::invoke_result_t<F&, T&>, bool>) {
+                if (!fn(*static_cast<T*>(p))) return;
+            } else {
+                fn(*static_cast<T*>(p));
+            }
         }
     }
     template <class T>

@@ -385,6 +385,16 @@ TEST_F(SceneTest, EachVisitsSubclassesInCreationOrder) {
     EXPECT_EQ(scene.count<SubTracer>(), 2);
 }
 
+TEST_F(SceneTest, VisitorReturningFalseStopsTheVisit) {
+    for (const char* n : {"a", "b", "c"}) make(n);
+    std::string seen;
+    scene.each<Tracer>([&](Tracer& t) {
+        seen += t.name;
+        return t.name != "b";
+    });
+    EXPECT_EQ(seen, "ab");
+}
+
 TEST_F(SceneTest, EachIsSafeAgainstCreationAndDestructionDuringTheVisit) {
     for (int i = 0; i < 5; ++i) make("t" + std::to_string(i));
     std::vector<std::string> seen;
