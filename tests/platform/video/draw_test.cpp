@@ -1,0 +1,238 @@
+// The drawing calls on a small software target: where pixels land under scale, mirroring,
+// rotation, cameras and surfaces, and what the effects do.
+#include "platform/video/draw.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/video/richtext.h"
+#include "platform/video/sprite_art.h"
+#include "video_test_util.h"
+
+namespace kv {
+namespace {
+
+using testing_video::Rgb;
+using testing_video::SoftwareTarget;
+
+bool near(Rgb a, Colour b, int tol = 30) {
+    return std::abs(a.r - b.r) <= tol && std::abs(a.g - b.g) <= tol && std::abs(a.b - b.b) <= tol;
+}
+
+class Draw : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(target_.ok());
+        sprite_art_register();
+        // 20 x 10: left half red, right half blue, origin at the top-left.
+        sprite_define("t_half", SpriteInfo{20, 10, 1, 0, 0}, [](Canvas& cv, int) {
+            cv.fill_polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, c_red);
+            cv.fill_polygon({{10, 0}, {20, 0}, {20, 10}, {10, 10}}, c_blue);
+        });
+        draw_set_window_size(200, 200, 200, 200);
+        draw_set_view_gui(200, 200);
+        draw_set_colour(c_white);
+        draw_set_alpha(1);
+        gpu_set_blendmode(BlendMode::Normal);
+        draw_clear(c_black);
+    }
+    Rgb px(int x, int y) {
+        draw_flush();
+        return target_.at(x, y);
+    }
+    SoftwareTarget target_{200, 200};
+};
+
+TEST_F(Draw, SpritePlacementScaleMirrorAndRotation) {
+    struct Case {
+        double xs, ys, angle;
+        int rx, ry, bx, by;  // a pixel expected red and one expected blue
+    };
+    const Case cases[] = {
+        {1, 1, 0, 55, 55, 65, 55},   // as painted
+        {2, 2, 0, 60, 60, 80, 60},   // doubled about the origin
+        {-1, 1, 0, 45, 55, 35, 55},  // mirrored: extends left of the origin
+        {1, 1, 90, 55, 45, 55, 35},  // counter-clockwise: the right half goes up
+        {1, -1, 0, 55, 45, 65, 45},  // flipped upward
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.xs << "," << c.ys << " @" << c.angle);
+        draw_clear(c_black);
+        draw_sprite_ext("t_half", 0, 50, 50, c.xs, c.ys, c.angle, c_white, 1);
+        EXPECT_TRUE(near(px(c.rx, c.ry), c_red));
+        EXPECT_TRUE(near(px(c.bx, c.by), c_blue));
+    }
+}
+
+TEST_F(Draw, ColourAlphaFlashAndUnknownSprites) {
+    draw_sprite_ext("t_half", 0, 50, 50, 1, 1, 0, make_colour_rgb(255, 0, 0), 0.5);
+    EXPECT_TRUE(near(px(55, 55), make_colour_rgb(128, 0, 0), 8));
+    EXPECT_TRUE(near(px(65, 55), c_black, 8));  // blue times red is black
+    draw_sprite_flash("t_half", 0, 100, 100, 1, 1, 0, c_yellow, 1);
+    EXPECT_TRUE(near(px(105, 105), c_yellow, 8));
+    EXPECT_TRUE(near(px(115, 105), c_yellow, 8));
+    // Names that do not exist and frames out of range draw nothing or wrap; never fail.
+    draw_sprite_ext("s_not_a_sprite", 0, 10, 10, 1, 1, 0, c_white, 1);
+    draw_sprite_ext("t_half", -7, 150, 150, 1, 1, 0, c_white, 1);
+    EXPECT_TRUE(near(px(155, 155), c_red));
+    EXPECT_TRUE(near(px(12, 12), c_black));
+}
+
+TEST_F(Draw, PrimitivesFillWhatTheyShould) {
+    draw_set_colour(c_lime);
+    draw_rectangle(10, 10, 40, 40, false);
+    draw_rectangle(60, 10, 90, 40, true);
+    draw_circle(140, 30, 20, false);
+    draw_set_colour(c_aqua);
+    draw_circle(30, 100, 20, true);
+    // An L shape: its notch stays empty (concave polygons are not filled as their hull).
+    draw_set_colour(c_yellow);
+    draw_polygon({{110, 80}, {190, 80}, {190, 100}, {130, 100}, {130, 160}, {110, 160}}, false);
+    draw_set_colour(c_red);
+    draw_triangle(10, 190, 50, 190, 30, 150, false);
+    draw_line_width(60, 180, 100, 180, 6);
+    EXPECT_TRUE(near(px(25, 25), c_lime));
+    EXPECT_TRUE(near(px(75, 25), c_black));  // outline: hollow
+    EXPECT_TRUE(near(px(60, 25), c_lime, 90));
+    EXPECT_TRUE(near(px(140, 30), c_lime));
+    EXPECT_TRUE(near(px(30, 100), c_black));  // ring: hollow
+    EXPECT_TRUE(near(px(120, 150), c_yellow));
+    EXPECT_TRUE(near(px(180, 90), c_yellow));
+    EXPECT_TRUE(near(px(170, 140), c_black));  // the notch
+    EXPECT_TRUE(near(px(30, 180), c_red));
+    EXPECT_TRUE(near(px(80, 180), c_red));
+    EXPECT_TRUE(near(px(80, 170), c_black));
+}
+
+TEST_F(Draw, CameraMapsSceneToPort) {
+    // Scene 100..200 shown in the window's right half: 2 scene units per pixel vertically.
+    draw_set_view(Camera{100, 100, 100, 200, 0}, Port{100, 0, 100, 100});
+    draw_set_colour(c_red);
+    draw_rectangle(110, 110, 120, 130, false);
+    draw_rectangle(0, 0, 99, 99, false);  // outside the camera: clipped away
+    EXPECT_TRUE(near(px(115, 10), c_red));
+    EXPECT_TRUE(near(px(115, 3), c_black));
+    EXPECT_TRUE(near(px(50, 50), c_black));
+    const Pt w = view_to_window(150, 150);
+    EXPECT_DOUBLE_EQ(w.x, 150);
+    EXPECT_DOUBLE_EQ(w.y, 25);
+    const Pt s = window_to_view(150, 25);
+    EXPECT_DOUBLE_EQ(s.x, 150);
+    EXPECT_DOUBLE_EQ(s.y, 150);
+}
+
+TEST_F(Draw, SurfacesAreRenderTargetsAndStaleIdsAreIgnored) {
+    const SurfaceId s = surface_create(40, 40);
+    ASSERT_TRUE(surface_exists(s));
+    ASSERT_TRUE(surface_set_target(s));
+    draw_clear(c_blue);
+    draw_set_colour(c_red);
+    draw_rectangle(0, 0, 19, 39, false);
+    draw_surface_ext(s, 0, 0, 1, 1, 0, c_white, 1);  // onto itself: ignored
+    surface_reset_target();
+    draw_surface_ext(s, 100, 100, 1, 1, 0, c_white, 1);
+    EXPECT_TRUE(near(px(110, 120), c_red));
+    EXPECT_TRUE(near(px(130, 120), c_blue));
+    EXPECT_TRUE(near(px(90, 120), c_black));
+    surface_free(s);
+    EXPECT_FALSE(surface_exists(s));
+    EXPECT_FALSE(surface_set_target(s));
+    draw_surface_ext(s, 0, 0, 1, 1, 0, c_white, 1);
+    surface_reset_target();  // unbalanced reset: nothing happens
+    surface_free(s);
+    EXPECT_EQ(surface_get_width(s), 0);
+    // A freed slot is reused by the next surface and the old id now names it (ids are plain
+    // numbers, as the game stores them); it is a fresh surface of the new size.
+    const SurfaceId t = surface_create(8, 8);
+    EXPECT_EQ(surface_get_width(t), 8);
+    surface_free(t);
+}
+
+TEST_F(Draw, BloomBrightensAndDistortionMovesPixels) {
+    auto ink = [&](int x0, int y0, int x1, int y1) {
+        draw_flush();
+        long sum = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const Rgb c = target_.at(x, y);
+                sum += c.r + c.g + c.b;
+            }
+        return sum;
+    };
+    const Colour dim = make_colour_rgb(100, 100, 100);
+    draw_sprite_ext("s_energy_spark", 0, 50, 50, 1, 1, 0, dim, 1);
+    draw_bloom_begin(0.18);
+    draw_sprite_ext("s_energy_spark", 0, 150, 50, 1, 1, 0, dim, 1);
+    draw_bloom_end();
+    EXPECT_GT(ink(125, 25, 175, 75), ink(25, 25, 75, 75) * 11 / 10);
+
+    // Stripes drawn through the distortion: amount 0 changes nothing, 75 bends them.
+    auto stripes = [&](double amount) {
+        draw_clear(c_black);
+        distortion_begin(DistortParams{2, amount, 0.5});
+        draw_set_colour(c_white);
+        for (int x = 0; x < 200; x += 10) draw_rectangle(x, 0, x + 4, 199, false);
+        distortion_end();
+        draw_flush();
+        std::vector<int> row;
+        for (int x = 0; x < 200; ++x) row.push_back(target_.at(x, 100).r);
+        return row;
+    };
+    const auto straight = stripes(0);
+    const auto again = stripes(0);
+    const auto bent = stripes(75);
+    EXPECT_EQ(straight, again);
+    int moved = 0;
+    for (int x = 0; x < 200; ++x) moved += std::abs(straight[x] - bent[x]) > 100;
+    EXPECT_GT(moved, 10);
+}
+
+TEST_F(Draw, RepeatedFramesCreateNoTextures) {
+    const FontId f = testing_video::latin_font(18);
+    ASSERT_NE(f, kNoFont);
+    draw_set_font(f);
+    auto frame = [&] {
+        draw_clear(c_black);
+        for (int i = 0; i < 20; ++i) draw_text(10, 10 + i * 8, "Turn " + std::to_string(i % 5));
+        rich_draw(10, 150, "[c_red]Hit[/c] [s_heart] x3", {f});
+        draw_sprite_ext(unit_figure_sprite("f", 1), 0, 100, 100, 0.3, 0.3, 0, c_white, 1);
+        draw_sprite_ext("s_cell_plain", 0, 150, 100, 0.2, 0.2, 0, c_white, 1);
+        draw_flush();
+    };
+    frame();
+    const auto textures = sprite_textures_made();
+    const auto renders = font_cache_stats().renders;
+    for (int i = 0; i < 30; ++i) frame();
+    EXPECT_EQ(sprite_textures_made(), textures);
+    EXPECT_EQ(font_cache_stats().renders, renders);
+}
+
+TEST(DrawHeadless, EveryCallIsANoOp) {
+    ASSERT_FALSE(draw_active());
+    sprite_art_register();
+    const auto textures = sprite_textures_made();
+    draw_clear(c_black);
+    draw_sprite_ext("s_cell_plain", 0, 0, 0, 1, 1, 0, c_white, 1);
+    draw_sprite_flash("s_cell_plain", 0, 0, 0, 1, 1, 0, c_white, 1);
+    draw_rectangle(0, 0, 10, 10, false);
+    draw_circle(0, 0, 5, true);
+    draw_polygon({{0, 0}, {1, 0}, {0, 1}}, false);
+    draw_text(0, 0, "x");
+    rich_draw(0, 0, "[c_red]x");
+    distortion_begin({});
+    distortion_end();
+    draw_bloom_begin(0.2);
+    draw_bloom_end();
+    const SurfaceId s = surface_create(10, 10);
+    EXPECT_TRUE(surface_set_target(s));
+    surface_reset_target();
+    surface_free(s);
+    EXPECT_FALSE(screen_save("/nonexistent/x.png"));
+    EXPECT_EQ(sprite_textures_made(), textures);
+    // Sizes are known without any texture: the rules read the cell size headless.
+    EXPECT_EQ(sprite_get_width("s_cell_plain"), kHexSpriteWidth);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,100 @@
+// The SDL window backend: opened on the X display when there is one (the CI runs the tests
+// under xvfb-run), else on SDL's dummy driver.
+#include "platform/video/sdl_video.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/engine/input.h"
+#include "platform/video/draw.h"
+#include "platform/video/sprite_art.h"
+
+namespace kv {
+namespace {
+
+class SdlVideoTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        VideoConfig cfg;
+        cfg.software = true;
+        cfg.hidden = false;
+        cfg.vsync = false;
+        cfg.width = 800;  // below the minimum: the window opens at 1280 x 720
+        cfg.height = 600;
+        video_ = make_sdl_video(cfg);
+        if (!video_) GTEST_SKIP() << "no video device: " << SDL_GetError();
+    }
+    void TearDown() override {
+        video_.reset();
+        SDL_Quit();
+    }
+    std::unique_ptr<VideoBackend> video_;
+};
+
+TEST_F(SdlVideoTest, OpensAtLeastAtTheMinimumAndReportsSizes) {
+    EXPECT_GE(window_get_width(), 1280);
+    EXPECT_GE(window_get_height(), 720);
+    EXPECT_STREQ(video_renderer_name(), "software");
+    EXPECT_GE(view_state().drawable_w, view_state().window_w);
+    window_set_size(900, 500);  // clamped
+    EXPECT_GE(window_get_width(), 1280);
+    EXPECT_GE(window_get_height(), 720);
+    EXPECT_TRUE(sprite_exists("s_cell_plain"));  // the art is registered with the window
+}
+
+TEST_F(SdlVideoTest, EventsReachTheInput) {
+    Input in;
+    in.begin_frame();
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = 321;
+    e.motion.y = 123;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_a;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_RIGHT;
+    e.button.x = 321;
+    e.button.y = 123;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = -2;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(video_->pump_events(in));
+    EXPECT_DOUBLE_EQ(in.window_mouse_x(), 321);
+    EXPECT_DOUBLE_EQ(in.window_mouse_y(), 123);
+    EXPECT_TRUE(in.key_pressed('a'));
+    EXPECT_TRUE(in.mouse_pressed(MouseButton::right));
+    EXPECT_TRUE(in.wheel_down());
+    e = SDL_Event{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    EXPECT_FALSE(video_->pump_events(in));
+}
+
+TEST_F(SdlVideoTest, FrameIsDrawnAndSavedAsPng) {
+    view_state().world = Camera{0, 0, 1280, 720, 0};
+    video_->begin_frame();
+    draw_sprite_ext("s_cell_water", 0, 640, 360, 1, 1, 0, c_white, 1);
+    video_->begin_gui();
+    draw_set_colour(c_red);
+    draw_rectangle(10, 10, 60, 60, false);
+    const std::string path = std::string(KORVANE_BINARY_DIR) + "/sdl_video_frame.png";
+    std::filesystem::remove(path);
+    EXPECT_TRUE(video_->save_screenshot(path));
+    video_->end_frame();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_GT(std::filesystem::file_size(path), 1000u);
+    EXPECT_FALSE(video_->save_screenshot("/nonexistent-dir/x.png"));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,218 @@
+#include "platform/video/sprites.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/engine/instance.h"
+#include "platform/video/sdl_video.h"
+#include "platform/video/sprite_art.h"
+
+namespace kv {
+namespace {
+
+// Centre of an offset-row cell as the battle places it (odd rows half a cell right).
+Pt centre(int col, int row) {
+    const double w = sprite_get_width("s_cell_plain") * 1.02;
+    const double h = sprite_get_height("s_cell_plain") * 0.75 * 1.02;
+    return {col * w + (row % 2 ? w / 2 : 0), row * h};
+}
+
+TEST(CellSize, FirstRingIsNearAndSecondRingIsNot) {
+    sprite_art_register();
+    ASSERT_EQ(sprite_get_width("s_cell_plain"), kHexSpriteWidth);
+    ASSERT_EQ(sprite_get_height("s_cell_plain"), kHexSpriteHeight);
+    // From an even and an odd row, every cell within two steps: the six neighbours must lie
+    // within the rules' 300 units, every other cell beyond.
+    for (int row0 : {4, 5}) {
+        const Pt c = centre(4, row0);
+        int near = 0;
+        for (int row = row0 - 3; row <= row0 + 3; ++row) {
+            for (int col = 0; col <= 8; ++col) {
+                if (row == row0 && col == 4) continue;
+                const Pt p = centre(col, row);
+                const double d = std::hypot(p.x - c.x, p.y - c.y);
+                const int dr = std::abs(row - row0);
+                // Hex neighbours on offset rows: same row +-1; adjacent rows the two cells
+                // whose centres are half a cell to either side.
+                const bool neighbour =
+                    (dr == 0 && std::abs(col - 4) == 1) ||
+                    (dr == 1 && std::abs(p.x - c.x) < sprite_get_width("s_cell_plain"));
+                if (neighbour) {
+                    ++near;
+                    EXPECT_LT(d, 300) << col << "," << row;
+                } else {
+                    EXPECT_GT(d, 300) << col << "," << row;
+                }
+            }
+        }
+        EXPECT_EQ(near, 6);
+    }
+}
+
+TEST(CellArt, HexIsOpaqueInsideAndClearAtTheCorners) {
+    sprite_art_register();
+    for (const char* name : {"s_cell_plain", "s_cell_forest", "s_cell_forest2", "s_cell_swamp",
+                             "s_cell_mountain", "s_cell_water", "s_cell_gray", "s_cell_shadow"}) {
+        SCOPED_TRACE(name);
+        const SpriteId id = sprite_find(name);
+        ASSERT_NE(id, kNoSprite);
+        const SpriteInfo i = sprite_get_info(id);
+        EXPECT_DOUBLE_EQ(i.xorigin, i.w / 2.0);
+        EXPECT_DOUBLE_EQ(i.yorigin, i.h / 2.0);
+        const Canvas cv = sprite_paint(id, 0);
+        EXPECT_GT(cv.pixel(i.w / 2, i.h / 2) & 255, 80u);
+        EXPECT_GT(cv.pixel(6, i.h / 2) & 255, 80u);  // the vertical sides reach the edges
+        EXPECT_EQ(cv.pixel(3, 3) & 255, 0u);
+        EXPECT_EQ(cv.pixel(i.w - 4, i.h - 4) & 255, 0u);
+    }
+    // The forest decal is trees only: clear where the ground would be.
+    const Canvas decal = sprite_paint(sprite_find("s_cell_forest_decal"), 0);
+    EXPECT_EQ(decal.pixel(20, kHexSpriteHeight / 2) & 255, 0u);
+}
+
+TEST(Icons, EveryIconSpriteOfTheCatalogueExists) {
+    sprite_art_register();
+    const char* names[] = {"s_feat_empty",
+                           "s_feat_spd",
+                           "s_feat_magic_armor",
+                           "s_feat_armor",
+                           "s_feat_protect_forest",
+                           "s_feat_protect_swamp",
+                           "s_feat_multiattack",
+                           "s_feat_attackback",
+                           "s_feat_attack_back_infinite",
+                           "s_feat_nolosattack",
+                           "s_feat_stop_on_unpreferred",
+                           "s_feat_can_push",
+                           "s_feat_cant_be_pushed",
+                           "s_feat_cant_be_targeted",
+                           "s_feat_attack_to_preferred",
+                           "s_feat_attack_from_preferred",
+                           "s_feat_provoke",
+                           "s_feat_attack_everyone",
+                           "s_feat_deploy_outside_zone",
+                           "s_feat_mana_for_kill",
+                           "s_feat_spark_for_kill",
+                           "s_feat_mana_for_kill_2",
+                           "s_feat_spark_for_kill_2",
+                           "s_feat_mana_for_kill_3",
+                           "s_feat_spark_for_kill_3",
+                           "s_feat_road_user",
+                           "s_feat_death_after_attack",
+                           "s_feat_advance_after_attack",
+                           "s_feat_superadvance",
+                           "s_feat_spawn_after_death",
+                           "s_feat_spawn_instead_attack",
+                           "s_feat_no_return",
+                           "s_feat_no_attack_after_move",
+                           "s_feat_vigilance",
+                           "s_feat_spd_1",
+                           "s_feat_spd_2",
+                           "s_feat_spd_5",
+                           "s_feat_spd_back",
+                           "s_feat_give_feat_spd1",
+                           "s_feat_give_feat_spd2",
+                           "s_feat_give_feat_vigilance",
+                           "s_feat_give_feat_revenge",
+                           "s_feat_give_feat_forest_vision",
+                           "s_feat_controlled",
+                           "s_feat_confused",
+                           "s_feat_no_attack",
+                           "s_feat_forest_vision",
+                           "s_feat_weaken",
+                           "s_feat_water_walk",
+                           "s_feat_flight",
+                           "s_feat_static",
+                           "s_feat_poison",
+                           "s_feat_push_instead_hurt",
+                           "s_feat_weaken_instead_hurt",
+                           "s_feat_poison1_instead_hurt",
+                           "s_feat_poison2_instead_hurt",
+                           "s_feat_visibility0",
+                           "s_feat_visibility1",
+                           "s_feat_evaczone",
+                           "s_feat_enemy_evaczone",
+                           "s_feat_chest",
+                           "s_feat_deployzone",
+                           "s_feat_road",
+                           "s_feat_tower",
+                           "s_feat_road_breaker",
+                           "s_feat_protected",
+                           "rough_white_massive_danger_outline",
+                           "s_mouse_cursor",
+                           "s_empty"};
+    for (const char* n : names) EXPECT_TRUE(sprite_exists(n)) << n;
+    // Icons that share a picture in the catalogue still look different from their neighbours.
+    const Canvas a = sprite_paint(sprite_find("s_feat_spd_1"), 0);
+    const Canvas b = sprite_paint(sprite_find("s_feat_spd_2"), 0);
+    EXPECT_NE(a.pixels(), b.pixels());
+}
+
+TEST(UnitFigures, NamedByCodePlayerAndPoseAndMadeOnDemand) {
+    sprite_art_register();
+    struct Case {
+        const char* code;
+        int player;
+        UnitPose pose;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"f", 1, UnitPose::idle, "s_fig_66_1_idle"},
+        {"Ж", 2, UnitPose::attack, "s_fig_416_2_attack"},
+        {"ʘ", 3, UnitPose::hurt, "s_fig_298_3_hurt"},
+        {"№", 0, UnitPose::move, "s_fig_2116_0_move"},
+        {"fF", 9, UnitPose::jump, "s_fig_66_3_jump"},  // first code point; player clamped
+        {"", 1, UnitPose::idle, "s_fig_3f_1_idle"},
+        {"\xff", 1, UnitPose::idle, "s_fig_3f_1_idle"},
+    };
+    for (const Case& c : cases) {
+        const std::string n = unit_figure_sprite(c.code, c.player, c.pose);
+        EXPECT_EQ(n, c.name);
+        EXPECT_TRUE(sprite_exists(n)) << n;
+        EXPECT_EQ(sprite_get_number(n), 8) << n;
+    }
+    for (const char* bad : {"s_fig_", "s_fig_zz_1_idle", "s_fig_66_7_idle", "s_fig_66_1_dance",
+                            "s_fig_110000_1_idle", "s_fig_0_1_idle", "s_fig_66_1_idle_"})
+        EXPECT_FALSE(sprite_exists(bad)) << bad;
+    // Side colours differ; the glyph is drawn (white pixels in the middle of the disc).
+    const Canvas p1 = sprite_paint(sprite_find(unit_figure_sprite("f", 1)), 0);
+    const Canvas p2 = sprite_paint(sprite_find(unit_figure_sprite("f", 2)), 0);
+    EXPECT_NE(p1.pixels(), p2.pixels());
+    int white = 0;
+    const SpriteInfo i = sprite_get_info(sprite_find(unit_figure_sprite("f", 1)));
+    for (int y = 60; y < 130; ++y)
+        for (int x = static_cast<int>(i.xorigin) - 30; x < i.xorigin + 30; ++x)
+            if ((p1.pixel(x, y) >> 8) == 0xFFFFFF) ++white;
+    EXPECT_GT(white, 50);
+}
+
+TEST(EngineHooks, InstancesSeeFrameCountsAndSizes) {
+    sprite_art_register();
+    video_install_engine_hooks();
+    const std::string fig = unit_figure_sprite("g", 2, UnitPose::attack);
+    EXPECT_EQ(sprite_frames(fig), 8);
+    EXPECT_EQ(sprite_frames("s_cell_plain"), 1);
+    EXPECT_EQ(sprite_frames("s_nothing_by_this_name"), 1);
+    const SpriteSize s = sprite_size("s_cell_plain");
+    EXPECT_EQ(s.w, kHexSpriteWidth);
+    EXPECT_EQ(s.yorigin, kHexSpriteHeight / 2.0);
+    EXPECT_EQ(sprite_size("s_nothing_by_this_name").w, 0);
+}
+
+TEST(SpriteRegistry, RedefinitionAndBadInfoAreSafe) {
+    const SpriteId a = sprite_define("t_redef", SpriteInfo{-5, 99999, 0, 0, 0}, nullptr);
+    SpriteInfo i = sprite_get_info(a);
+    EXPECT_EQ(i.w, 1);
+    EXPECT_EQ(i.h, 4096);
+    EXPECT_EQ(i.frames, 1);
+    const SpriteId b = sprite_define("t_redef", SpriteInfo{10, 10, 3, 5, 5}, nullptr);
+    EXPECT_EQ(a, b);  // the same id keeps working
+    EXPECT_EQ(sprite_get_number("t_redef"), 3);
+    EXPECT_EQ(sprite_get_info(kNoSprite).w, 1);
+    EXPECT_EQ(sprite_get_info(123456).frames, 1);
+    EXPECT_EQ(sprite_paint(kNoSprite, 0).width(), 1);
+}
+
+}  // namespace
+}  // namespace kv
