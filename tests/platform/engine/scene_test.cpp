@@ -64,9 +64,11 @@ using Trace = std::vector<std::string>;
 TEST_F(SceneTest, StepPassesRunInOrderAcrossInstances) {
     make("a");
     make("b", "GUI");
+    make_as<SubTracer>("c");  // inherits its events from Tracer
     take();
     frame();
-    EXPECT_EQ(take(), (Trace{"a:begin", "b:begin", "a:step", "b:step", "a:end", "b:end"}));
+    EXPECT_EQ(take(), (Trace{"a:begin", "b:begin", "c:begin", "a:step", "b:step", "c:step", "a:end",
+                             "b:end", "c:end"}));
 }
 
 TEST_F(SceneTest, InitRunsBeforeCreateAndSeesPosition) {
