@@ -120,21 +120,20 @@ void Rng::set_state(std::pair<std::uint64_t, std::uint64_t> st) {
     s1_ = st.second;
 }
 
-namespace {
-Rng g_rules(1);
-Rng g_fx(1 ^ kFxSalt);
-}  // namespace
-
+// Function-local, so another file's start-up code may draw before this file is initialised.
 Rng& rng_rules() {
-    return g_rules;
+    static Rng rules(1);
+    return rules;
 }
+
 Rng& rng_fx() {
-    return g_fx;
+    static Rng fx(1 ^ kFxSalt);
+    return fx;
 }
 
 void rng_seed_all(std::uint64_t seed) {
-    g_rules.reseed(seed);
-    g_fx.reseed(seed ^ kFxSalt);
+    rng_rules().reseed(seed);
+    rng_fx().reseed(seed ^ kFxSalt);
 }
 
 }  // namespace kv
