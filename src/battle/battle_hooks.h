@@ -13,6 +13,8 @@ class BattleHooks {
     // Battle interface: reset the display and selection state, lay the board view out.
     virtual void gui_set_ready() {}
     virtual void gui_resize() {}
+    // The two middle-line markers of a newly built board (the first with `left` 1).
+    virtual void create_middlelines() {}
 };
 
 // The hooks in use (never null: a do-nothing set until one is installed).

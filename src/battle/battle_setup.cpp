@@ -24,6 +24,7 @@ bool fail(std::string* error, const std::string& text) {
     return false;
 }
 
+// Cosmetic only, so it draws from the effects stream and never shifts the rules stream.
 void schedule_pop_in(BattleState& b, Rng& rng) {
     const double f = std::max(0.01, globals().anim_speed / 1.6);
     for (o_cell* c : b.board.all_cells) {
@@ -32,6 +33,14 @@ void schedule_pop_in(BattleState& b, Rng& rng) {
         c->alarm[5] = static_cast<int>(90 + k * 30 / f);
         c->pitch = 0.6;
         c->gain = 2;
+    }
+    // A premade map's units wait hidden and drop in one after another.
+    int u = 0;
+    for (o_cell* c : b.board.all_cells) {
+        if (!c->unit) continue;
+        c->unit->visible = false;
+        c->unit->wait_for_anim = 1;
+        c->unit->alarm[9] = static_cast<int>(120 + 90 / f + 4 * u++);
     }
     for (std::size_t i = 0; i < b.board.road_cells.size(); ++i) {
         o_cell* c = b.board.road_cells[i];
@@ -165,6 +174,8 @@ void create_units_plr3(BattleState& b, const RunState& run, Rng& rng) {
         u->unit_id = ++b.last_unit_id_used;
         choose_unit_color(*u);
         choose_unit_atk_zones(*u);
+        u->image_xscale *= 2;  // drops in at twice its size
+        u->image_yscale = 2;
         u->state = "dropping";
         u->move_val = i * 0.25;
         u->image_index = 0;
@@ -266,7 +277,7 @@ bool start_new_battle(BattleState& b, const MissionArgs& m, const RunState& run,
     b.sync_board_lists();
 
     // 4. Pop-in, road first.
-    schedule_pop_in(b, rng);
+    schedule_pop_in(b, rng_fx());
 
     // 5. The board-ready timer and the first phase after it.
     b.all_cells_are_ready = 0;

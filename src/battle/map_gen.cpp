@@ -312,13 +312,27 @@ void adjust_map_for_current_faction(Board& b, const MapGenInput& in, Rng& rng) {
     std::string deck;
     for (int i = 0; i < count / 4; ++i) deck += liked;
     deck += liked.substr(0, static_cast<std::size_t>(count % 4));
+    // Road cells and sites must keep ground a road can lie on (a mountain in the liked terrains
+    // would otherwise block the road or the convoy's drop site).
+    auto must_stay_passable = [&b](const o_cell* c) {
+        return c->on_road() || std::find(b.zoloto_spawn_zones.begin(), b.zoloto_spawn_zones.end(),
+                                         c) != b.zoloto_spawn_zones.end();
+    };
     for (int k = 1; k <= r; ++k) {
         for (o_cell* c : b.all_cells) {
             if (deck.empty()) return;
             if (b.distance_from_row_start(c) != k - 1) continue;
             const bool passes = rng.random01() > (k - 0.5) * 0.1;
             if (!passes || !bad(c)) continue;
-            const std::size_t i = pick_index(rng, deck.size());
+            std::size_t i = pick_index(rng, deck.size());
+            if (must_stay_passable(c)) {
+                std::vector<std::size_t> ok;
+                for (std::size_t j = 0; j < deck.size(); ++j) {
+                    if (deck[j] != 'M' && deck[j] != 'L') ok.push_back(j);
+                }
+                if (ok.empty()) continue;
+                if (deck[i] == 'M' || deck[i] == 'L') i = ok[pick_index(rng, ok.size())];
+            }
             set_terrain(c, deck[i]);
             deck.erase(i, 1);
         }
@@ -342,6 +356,7 @@ bool create_hex_map(Board& b, const MapGenInput& in, Rng& rng, std::string* erro
         if (error) *error = "board: no size or no host";
         return false;
     }
+    battle_hooks().create_middlelines();
     b.build_grid(b.grid_width, b.grid_height);
     Generator g{b, in, rng, {}, {}};
     g.trim();

@@ -145,6 +145,32 @@ TEST(BoardGen, RoadRunsFromTheStartToTheTower) {
     }
 }
 
+// Heroes who like mountains bias swamp cells in the band toward them, but never under the
+// road or on a convoy or chest site.
+TEST(BoardGen, HeroBiasKeepsRoadAndSitesPassable) {
+    int mountains_in_band = 0;
+    for (int hero : {4, 7, 8}) {
+        for (char mission : {'C', 'D', 'H', 'B'}) {
+            for (std::uint64_t seed = 1; seed <= 25; ++seed) {
+                Built b(kSizes[2], mission, seed, {1, 0, 9, 0, 0}, 2, hero, 1);
+                ASSERT_TRUE(b.ok);
+                for (const o_cell* c : b.board.all_cells) {
+                    if (c->on_road()) {
+                        EXPECT_EQ(c->type.road_breaker, 0) << hero << mission << seed;
+                    }
+                    if (c->type.letter == "M" && b.board.distance_from_row_start(c) < 4) {
+                        ++mountains_in_band;
+                    }
+                }
+                for (const o_cell* z : b.board.zoloto_spawn_zones) {
+                    EXPECT_EQ(z->type.road_breaker, 0) << hero << mission << seed;
+                }
+            }
+        }
+    }
+    EXPECT_GT(mountains_in_band, 0);  // the bias did run
+}
+
 TEST(BoardGen, RoadNeedsNoRoadTerrainWeight) {
     // Only mountains and lakes: the road still gets ground under it.
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {
