@@ -70,7 +70,8 @@ class AudioTest : public ::testing::Test {
     // Updates until every group has loaded (the worker renders in the background).
     static void load_all(Audio& a) {
         a.load_groups_async();
-        for (int i = 0; i < 2000; ++i) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < until) {
             a.update();
             if (a.group_loaded(AudioGroup::BattleMusic) && a.group_loaded(AudioGroup::MenuMusic) &&
                 a.group_loaded(AudioGroup::Effects1) && a.group_loaded(AudioGroup::Effects2)) {
@@ -286,6 +287,28 @@ TEST_F(AudioTest, OneShotsEndOnTheDevice) {
         ended = !a.is_playing(h);
     }
     EXPECT_TRUE(ended);
+}
+
+// What the menu does at start: the theme is asked for while its group still renders.
+TEST_F(AudioTest, GameSoundsLoadAndTheMenuThemeLoops) {
+    AudioOptions o;
+    o.clock = [this] { return now_ms; };
+    Audio a(o);
+    a.load_groups_async();
+    a.set_group_gain(AudioGroup::MenuMusic, 0.5, 0);
+    SoundHandle theme = a.play("snd_bg_menu_theme", 10, true);
+    ASSERT_TRUE(theme);
+    load_all(a);
+    EXPECT_EQ(a.channel_volume(theme), 64);
+    now_ms += 60000;  // past the piece's length: it loops
+    a.update();
+    EXPECT_TRUE(a.is_playing(theme));
+    for (const SoundDef& d : game_sound_bank().all()) {
+        if (d.music) continue;
+        SoundHandle h = a.play(d.id, 10);
+        EXPECT_TRUE(h) << d.id;
+        a.stop(h);
+    }
 }
 
 TEST_F(AudioTest, DestroyingWhileLoadingIsSafe) {
