@@ -43,32 +43,61 @@ const RichFontBake* find_bake(std::string_view name) {
 
 }  // namespace
 
-std::string_view plain_font_pattern(PlainFont font) {
+PlainFace plain_font_face(PlainFont font) {
     switch (font) {
         case PlainFont::thick:
-            return "DejaVu Sans:style=Bold";
+            return {"DejaVu Sans", true};
         case PlainFont::thin:
-            return "DejaVu Sans:style=Book";
+            return {"DejaVu Sans", false};
+        // The condensed cut keeps long German and Polish words on the cards.
         case PlainFont::thin_eu:
-            return "DejaVu Sans:style=Condensed";
+            return {"DejaVu Sans Condensed", false};
         case PlainFont::thick_dys:
-            return "OpenDyslexic:style=Bold";
+            return {"OpenDyslexic", true};
         case PlainFont::thin_dys:
-            return "OpenDyslexic:style=Regular";
+            return {"OpenDyslexic", false};
         case PlainFont::thick_cn:
-            return "Noto Sans CJK SC:style=Bold";
+            return {"Noto Sans CJK SC", true};
         case PlainFont::thin_cn:
-            return "Noto Sans CJK SC:style=Regular";
+            return {"Noto Sans CJK SC", false};
         case PlainFont::thick_jp:
-            return "Noto Sans CJK JP:style=Bold";
+            return {"Noto Sans CJK JP", true};
         case PlainFont::thin_jp:
-            return "Noto Sans CJK JP:style=Regular";
+            return {"Noto Sans CJK JP", false};
         case PlainFont::thick_ko:
-            return "Noto Sans CJK KR:style=Bold";
+            return {"Noto Sans CJK KR", true};
         case PlainFont::thin_ko:
-            return "Noto Sans CJK KR:style=Regular";
+            return {"Noto Sans CJK KR", false};
     }
-    return "DejaVu Sans";
+    return {"DejaVu Sans", false};
+}
+
+std::string_view plain_font_name(PlainFont font) {
+    switch (font) {
+        case PlainFont::thick:
+            return "plain_thick";
+        case PlainFont::thin:
+            return "plain_thin";
+        case PlainFont::thin_eu:
+            return "plain_thin_eu";
+        case PlainFont::thick_dys:
+            return "plain_thick_dys";
+        case PlainFont::thin_dys:
+            return "plain_thin_dys";
+        case PlainFont::thick_cn:
+            return "plain_thick_cn";
+        case PlainFont::thin_cn:
+            return "plain_thin_cn";
+        case PlainFont::thick_jp:
+            return "plain_thick_jp";
+        case PlainFont::thin_jp:
+            return "plain_thin_jp";
+        case PlainFont::thick_ko:
+            return "plain_thick_ko";
+        case PlainFont::thin_ko:
+            return "plain_thin_ko";
+    }
+    return "plain_thin";
 }
 
 FontChoice font_choice(int lang, bool dyslexic) {

@@ -25,9 +25,15 @@ enum class PlainFont {
     thin_ko,
 };
 
-// Fontconfig pattern of a plain font's face (Debian's fonts-dejavu-core, fonts-opendyslexic
-// and fonts-noto-cjk).
-std::string_view plain_font_pattern(PlainFont font);
+// The face behind a plain font: a fontconfig family (Debian's fonts-dejavu-core,
+// fonts-opendyslexic and fonts-noto-cjk), bold or regular.
+struct PlainFace {
+    std::string_view family;
+    bool bold;
+};
+PlainFace plain_font_face(PlainFont font);
+// The name the platform's text drawing knows the plain font by ("plain_thick", ...).
+std::string_view plain_font_name(PlainFont font);
 
 // The five program-wide font choices.
 struct FontChoice {

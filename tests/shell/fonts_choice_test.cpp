@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,13 +227,17 @@ TEST(Fonts, ChoosingBeforeStartUpPreparationIsSafe) {
     EXPECT_EQ(backend.baked.size(), 3u);
 }
 
-TEST(Fonts, PlainFontsHaveFaces) {
+TEST(Fonts, PlainFontsHaveFacesAndDistinctNames) {
+    std::set<std::string> names;
     for (F f : {F::thick, F::thin, F::thin_eu, F::thick_dys, F::thin_dys, F::thick_cn, F::thin_cn,
                 F::thick_jp, F::thin_jp, F::thick_ko, F::thin_ko}) {
-        EXPECT_FALSE(plain_font_pattern(f).empty());
+        EXPECT_FALSE(plain_font_face(f).family.empty());
+        EXPECT_TRUE(names.insert(std::string(plain_font_name(f))).second) << plain_font_name(f);
     }
-    EXPECT_NE(plain_font_pattern(F::thin_cn), plain_font_pattern(F::thin_jp));
-    EXPECT_NE(plain_font_pattern(F::thin_jp), plain_font_pattern(F::thin_ko));
+    EXPECT_NE(plain_font_face(F::thin_cn).family, plain_font_face(F::thin_jp).family);
+    EXPECT_NE(plain_font_face(F::thin_jp).family, plain_font_face(F::thin_ko).family);
+    EXPECT_TRUE(plain_font_face(F::thick_dys).bold);
+    EXPECT_FALSE(plain_font_face(F::thin_dys).bold);
 }
 
 }  // namespace

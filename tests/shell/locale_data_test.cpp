@@ -1,0 +1,273 @@
+// The shipped table data/locale.csv: its shape, its twelve languages and that it holds every
+// key the code asks for.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "rules/icon.h"
+#include "rules/kinds/unit_kinds.h"
+#include "rules/spell.h"
+#include "rules/tile.h"
+#include "rules/unit_table.h"
+#include "shell/locale.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kDataDir = KORVANE_DATA_DIR;
+const std::string kSourceDir = kDataDir + "/../src";
+
+std::string read_all(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> split(const std::string& line) {
+    std::vector<std::string> cells;
+    std::string cell;
+    std::istringstream in(line);
+    while (std::getline(in, cell, ';')) cells.push_back(cell);
+    if (!line.empty() && line.back() == ';') cells.emplace_back();
+    return cells;
+}
+
+// Keys whose text may stand the same in another language as in English: loanwords, names,
+// key captions and noises that every language writes alike.
+const std::set<std::string> kSameInSomeLanguages = {
+    "Bravo!",        "OH NO!",
+    "Korvapedia",    "capture",
+    "tutorial",      "no",
+    "boss",          "menu_hint",
+    "undo_hint_sd",  "unit_wolf",
+    "unit_leader_2", "unit_necromancer",
+    "unit_minotaur", "unit_zombie",
+    "unit_goblin",   "unit_rat_small",
+    "unit_leader",   "unit_dwarf_bomb",
+    "unit_archer_2", "unit_ghoul",
+    "unit_banshee",  "unit_axer",
+    "unit_axer_2",   "unit_satyr_zoloto",
+    "unit_behemoth", "unit_dwarf_tnt",
+    "unit_lich",     "unit_succubus",
+    "unit_scout_2",  "unit_orc_zoloto",
+    "talk_growl",    "talk_loud_growl",
+    "talk_silence",  "talk_dead_silence",
+    "talk_howl",     "Summon TNT",
+    "Tower",         "Static",
+    "Forest Vision", "Forest vision",
+};
+
+// Keys that differ by device: the base, then "_sd" on the handheld, then "_andr" on phones.
+const std::vector<std::string> kHandheldAndPhoneKeys = {
+    "details_view", "endturn_hint", "menu_hint", "plan_view", "speed_up", "undo_hint"};
+const std::vector<std::string> kPhoneKeys = {
+    "Click to buy",
+    "Click to cast this spell",
+    "Click to deploy or swap this unit",
+    "Click to swap this tile with another on board",
+    "Click and choose your unit to take it from the board",
+    "Click a unit in your hand to deploy it",
+    "Click on a map tile in your hand to swap it with another on the board",
+    "Click on a unit in your hand to swap it with another on the board"};
+
+class LocaleData : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        raw_ = new std::string(read_all(kDataDir + "/locale.csv"));
+        table_ = new LocaleTable();
+        table_->load_text(*raw_);
+    }
+    static void TearDownTestSuite() {
+        delete table_;
+        delete raw_;
+        table_ = nullptr;
+        raw_ = nullptr;
+    }
+    static std::vector<std::string> lines() {
+        std::vector<std::string> out;
+        std::istringstream in(*raw_);
+        std::string line;
+        while (std::getline(in, line)) out.push_back(line);
+        return out;
+    }
+    static std::string* raw_;
+    static LocaleTable* table_;
+};
+std::string* LocaleData::raw_ = nullptr;
+LocaleTable* LocaleData::table_ = nullptr;
+
+TEST_F(LocaleData, EveryLineHasTheKeyAndTwelveLanguages) {
+    const std::vector<std::string> all = lines();
+    ASSERT_GT(all.size(), 1u);
+    EXPECT_EQ(table_->width(), 1 + locale_count);
+    EXPECT_EQ(split(all.front()).front(), "key");
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const std::string& line = all[i];
+        SCOPED_TRACE("line " + std::to_string(i + 1));
+        // The table ends at the first empty line: one in the middle would hide the rest.
+        ASSERT_FALSE(line.empty());
+        EXPECT_EQ(line.find('\r'), std::string::npos);
+        const std::vector<std::string> cells = split(line);
+        ASSERT_EQ(cells.size(), 13u) << line;
+        EXPECT_FALSE(cells[0].empty());
+        EXPECT_TRUE(seen.insert(cells[0]).second) << "key twice: " << cells[0];
+        for (const std::string& c : cells) {
+            // No quoting in this file: a cell opening with a quote would read differently in
+            // a quote-aware editor.
+            EXPECT_TRUE(c.empty() || c.front() != '"') << c;
+            if (!c.empty()) {
+                EXPECT_NE(c.front(), ' ') << "blank before: " << c;
+                EXPECT_NE(c.back(), ' ') << "blank after: " << c;
+            }
+        }
+    }
+    EXPECT_EQ(table_->entries(), all.size());
+}
+
+TEST_F(LocaleData, EveryLanguageIsReallyTranslated) {
+    for (const std::string& line : lines()) {
+        const std::vector<std::string> cells = split(line);
+        if (cells.size() != 13u || cells[0] == "key") continue;
+        const std::string& english = cells[1];
+        EXPECT_FALSE(english.empty()) << cells[0];
+        int same = 0;
+        for (int lang = 1; lang < locale_count; ++lang) {
+            const std::string& text = cells[static_cast<std::size_t>(1 + lang)];
+            EXPECT_FALSE(text.empty()) << cells[0] << " in " << language_name(lang);
+            if (text == english) ++same;
+        }
+        if (!kSameInSomeLanguages.count(cells[0])) {
+            EXPECT_EQ(same, 0) << "English copied into another language: " << cells[0];
+        } else {
+            EXPECT_LT(same, locale_count - 1) << "not translated at all: " << cells[0];
+        }
+    }
+}
+
+// The inline markup of a text: every "[...]" tag, in order of appearance.
+std::vector<std::string> markup(const std::string& text) {
+    static const std::regex tag(R"(\[[^\[\]]*\])");
+    std::vector<std::string> tags;
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), tag);
+         it != std::sregex_iterator(); ++it) {
+        tags.push_back(it->str());
+    }
+    std::sort(tags.begin(), tags.end());  // word order differs between languages
+    return tags;
+}
+
+TEST_F(LocaleData, MarkupIsKeptInEveryLanguage) {
+    int with_markup = 0;
+    for (const std::string& line : lines()) {
+        const std::vector<std::string> cells = split(line);
+        if (cells.size() != 13u) continue;
+        const std::vector<std::string> english = markup(cells[1]);
+        if (!english.empty()) ++with_markup;
+        for (int lang = 1; lang < locale_count; ++lang) {
+            EXPECT_EQ(markup(cells[static_cast<std::size_t>(1 + lang)]), english)
+                << cells[0] << " in " << language_name(lang);
+        }
+    }
+    EXPECT_GT(with_markup, 0);
+}
+
+TEST_F(LocaleData, EveryDeviceVariantABuildCanAskForIsThere) {
+    for (const std::string& base : kHandheldAndPhoneKeys) {
+        for (const std::string& key :
+             {device_key(base, false, false), device_key(base, true, false),
+              device_key(base, false, true)}) {
+            EXPECT_TRUE(table_->has(key)) << key;
+        }
+    }
+    for (const std::string& base : kPhoneKeys) {
+        EXPECT_TRUE(table_->has(base)) << base;
+        EXPECT_TRUE(table_->has(device_key(base, false, true))) << base;
+    }
+}
+
+// Every Text("...") literal in the sources.
+std::set<std::string> literal_keys(std::set<std::string>& device_bases) {
+    static const std::regex text_call(R"re(\bText\(\s*"((?:[^"\\]|\\.)*)"\s*\))re");
+    static const std::regex device_call(R"re(\bdevice_key\(\s*"((?:[^"\\]|\\.)*)")re");
+    std::set<std::string> keys;
+    for (const auto& entry : fs::recursive_directory_iterator(kSourceDir)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
+        const std::string text = read_all(entry.path());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), text_call);
+             it != std::sregex_iterator(); ++it) {
+            keys.insert((*it)[1].str());
+        }
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), device_call);
+             it != std::sregex_iterator(); ++it) {
+            device_bases.insert((*it)[1].str());
+        }
+    }
+    return keys;
+}
+
+// Every key that the catalogue passes through Text: terrain names, spell names and hints,
+// icon hints, unit names and speech.
+std::set<std::string> catalogue_keys() {
+    std::set<std::string> keys;
+    const auto err = unit_table().load_file(kDataDir + "/datau.csv");
+    EXPECT_FALSE(err.has_value()) << err.value_or("");
+    register_unit_kinds();
+    for (const std::string& k : unit_text_keys()) keys.insert(k);
+    for (std::string_view code : {"P", "F", "S", "M", "L", "B"}) {
+        const auto tile = tile_type(code);
+        EXPECT_TRUE(tile.has_value()) << code;
+        if (tile) keys.insert(tile->name);
+    }
+    for (std::string_view code : spell_codes()) {
+        const auto spell = spell_type(code);
+        EXPECT_TRUE(spell.has_value()) << code;
+        if (!spell) continue;
+        keys.insert(spell->name);
+        keys.insert(spell->hint);
+    }
+    for (std::string_view name : icon_names()) {
+        const auto icon = icon_by_name(name);
+        EXPECT_TRUE(icon.has_value()) << name;
+        if (!icon) continue;
+        // The speed icon's hint is already looked up ("Move speed" and the speed).
+        if (name != "icon_move_speed") keys.insert(icon->hint);
+        if (!icon->hint_full.empty()) keys.insert(icon->hint_full);
+    }
+    unit_table().clear();
+    return keys;
+}
+
+TEST_F(LocaleData, HoldsEveryKeyTheCodeAsksFor) {
+    std::set<std::string> device_bases;
+    std::set<std::string> wanted = literal_keys(device_bases);
+    const std::set<std::string> catalogue = catalogue_keys();
+    EXPECT_GT(catalogue.size(), 300u);  // the scan really reached the kinds
+    wanted.insert(catalogue.begin(), catalogue.end());
+    for (const std::string& key : wanted) {
+        EXPECT_TRUE(table_->has(key)) << "missing from data/locale.csv: " << key;
+    }
+    for (const std::string& base : device_bases) {
+        const bool known =
+            std::count(kHandheldAndPhoneKeys.begin(), kHandheldAndPhoneKeys.end(), base) +
+                std::count(kPhoneKeys.begin(), kPhoneKeys.end(), base) >
+            0;
+        EXPECT_TRUE(known) << "device variants of " << base << " are not listed here";
+    }
+}
+
+}  // namespace
+}  // namespace kv
