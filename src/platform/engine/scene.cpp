@@ -316,14 +316,19 @@ void Scene::flush() {
         for (auto& l : event_lists_) std::erase_if(l, gone);
         std::erase_if(draw_order_, gone);
         pending_destroyed_ = 0;
-        VisitGuard guard(*this);
+        // Slots are released first, then the objects deleted: a destructor that creates an
+        // instance may grow slots_.
+        std::vector<std::unique_ptr<Instance>> doomed;
+        doomed.reserve(dead.size());
         for (Instance* p : dead) {
             const std::int32_t index = p->id_.index;
             Slot& slot = slots_[index];
             if (++slot.generation == 0) slot.generation = 1;
             free_slots_.push_back(index);
-            slot.ptr.reset();
+            doomed.push_back(std::move(slot.ptr));
         }
+        VisitGuard guard(*this);
+        doomed.clear();
     }
 }
 

@@ -706,3 +706,25 @@ TEST_F(SceneLayerTest, MovingAnInstanceToAnotherLayerChangesItsDrawPlaceAndLayer
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// Some objects leave a trace behind when they go; the scene must cope with that at free time.
+struct LeavesAPuff : Instance {
+    ~LeavesAPuff() override {
+        if (scene())
+            for (int i = 0; i < 64; ++i) scene()->create<Instance>("Units", 0, 0);
+    }
+};
+
+TEST(SceneTeardown, DestructorMayCreateInstancesWhileBeingFreed) {
+    Scene scene;
+    for (int i = 0; i < 4; ++i) scene.create<LeavesAPuff>("Units", 0, 0)->destroy();
+    scene.flush();
+    EXPECT_EQ(scene.count<Instance>(), 4 * 64);
+    EXPECT_EQ(scene.count<LeavesAPuff>(), 0);
+}
+
+}  // namespace
+}  // namespace kv
