@@ -44,26 +44,27 @@ struct RunState {
     std::string campaign_faction = "I";
     int tutor_scenario_step = 0;  // 0: no tutorial
 
-    int mana_per_turn = 3;
-    int mana_limit = 10;
-    int start_mana = 3;
+    // Defaults: the base hero's rules.
+    int mana_per_turn = 1;
+    int mana_limit = 6;
+    int start_mana = 2;
     int start_energy_sparks = 0;
     int max_energy = 1;
     int sparks_in_energy = 6;
-    std::string spells_available;  // spell codes
-    int units_limit = 6;
+    std::string spells_available = "sUR";  // spell codes
+    int units_limit = 5;
     int take_button = 0;
-    int deploys_available = 3;
-    int start_deploy_distance = 2;
-    int deploy_distance = 2;
+    int deploys_available = 2;
+    int start_deploy_distance = 3;
+    int deploy_distance = 1;
     int start_cooldown_decrease = 0;
-    std::string start_unitpool;  // unit codes of the hand
-    std::string start_tilepool;  // tile codes
+    std::string start_unitpool = "shfeAS";  // unit codes of the hand
+    std::string start_tilepool = "PFSML";   // tile codes
     int expa = 0;
     std::string zoloto_possible_types = "Tt";
-    int can_change_cells_under_your = 1;
-    int can_change_cells_under_enemy = 1;
-    int can_change_cells_under_ally = 1;
+    int can_change_cells_under_your = 0;
+    int can_change_cells_under_enemy = 0;
+    int can_change_cells_under_ally = 0;
 };
 
 // A cell where at least one unit's planned move ends, with the players of those units.

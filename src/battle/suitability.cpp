@@ -41,8 +41,10 @@ int band_depth(const BattleState& b) {
 
 }  // namespace
 
+// A depth of 0 or less is an empty band (an offset of 0 would find no cell and so admit every
+// cell of the board).
 bool in_deploy_band(const o_cell* c, int depth) {
-    return shift_cell(c, -depth, 0) == nullptr;
+    return depth > 0 && shift_cell(c, -depth, 0) == nullptr;
 }
 
 void check_for_deploy(BattleState& b) {

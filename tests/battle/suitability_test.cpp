@@ -85,6 +85,12 @@ TEST_F(Marks, DeployBandCountsFromTheTrimmedRowEnds) {
     EXPECT_EQ(at(1, 5)->suits_for_spawn1, 0);
     EXPECT_EQ(at(6, 6)->suits_for_spawn1, 1);
 
+    s.deploy_distance = 0;  // no band at all, not the whole board
+    s.game_phase = 0;
+    check_for_deploy(s);
+    EXPECT_EQ(marked(&o_cell::suits_for_spawn1), std::vector<std::string>{"6,6"});
+
+    s.deploy_distance = 2;
     s.unit_pool[1]->clear();  // an empty hand marks nothing
     check_for_deploy(s);
     EXPECT_TRUE(marked(&o_cell::suits_for_spawn1).empty());
