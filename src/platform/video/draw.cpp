@@ -47,6 +47,7 @@ struct DrawState {
     BlendMode verts_blend = BlendMode::Normal;
     double bloom = 0;
     bool bloom_on = false;
+    double desaturation = 0;
     // Distortion: its own render target, kept between frames.
     SDL_Texture* distort_tex = nullptr;
     int distort_w = 0, distort_h = 0;
@@ -323,6 +324,13 @@ void draw_sprite_id_ext(SpriteId id, int frame, double x, double y, double xs, d
     const SpriteInfo info = sprite_get_info(id);
     sprite_copy(fr, info, x, y, xs, ys, angle, c, alpha, sdl_blend(s.blend));
     ++s.stats.sprites;
+    if (s.desaturation > 0) {
+        // The grey picture over the coloured one: a mix by the desaturation for opaque pixels.
+        const SpriteFrame grey = sprite_frame(id, frame, SpriteVariant::grey);
+        if (grey.tex)
+            sprite_copy(grey, info, x, y, xs, ys, angle, c, alpha * s.desaturation,
+                        sdl_blend(s.blend));
+    }
     if (s.bloom_on && s.bloom > 0) {
         // The glow: the same picture, a little larger, added on top.
         const double g = 1 + 0.08 * std::min(1.0, s.bloom * 4);
@@ -347,7 +355,7 @@ void draw_sprite_flash(std::string_view name, int frame, double x, double y, dou
     auto& s = ds();
     const SpriteId id = sprite_find(name);
     if (!s.r || id == kNoSprite || alpha <= 0) return;
-    const SpriteFrame fr = sprite_frame(id, frame, true);
+    const SpriteFrame fr = sprite_frame(id, frame, SpriteVariant::flat_white);
     if (!fr.tex) return;
     flush_verts();
     sprite_copy(fr, sprite_get_info(id), x, y, xs, ys, angle, flash, alpha, sdl_blend(s.blend));
@@ -745,6 +753,13 @@ void draw_bloom_begin(double strength) {
 
 void draw_bloom_end() {
     ds().bloom_on = false;
+}
+
+void draw_set_desaturation(double amount) {
+    ds().desaturation = std::isfinite(amount) ? std::clamp(amount, 0.0, 1.0) : 0;
+}
+double draw_get_desaturation() {
+    return ds().desaturation;
 }
 
 void distortion_begin(const DistortParams& p) {

@@ -99,6 +99,10 @@ void draw_surface_ext(SurfaceId s, double x, double y, double xscale, double ysc
 void draw_bloom_begin(double strength);
 void draw_bloom_end();
 
+// Desaturation of the sprites drawn from now on: 0 full colour, 1 grey (greyed board layers).
+void draw_set_desaturation(double amount);
+double draw_get_desaturation();
+
 // Layer distortion: what is drawn between begin and end is shown through a wavy displacement.
 struct DistortParams {
     double scale = 2;    // size of the waves (larger: finer)

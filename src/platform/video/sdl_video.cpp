@@ -7,6 +7,7 @@
 
 #include "platform/engine/input.h"
 #include "platform/engine/instance.h"
+#include "platform/engine/scene.h"
 #include "platform/log.h"
 #include "platform/video/draw.h"
 #include "platform/video/layout_rules.h"
@@ -154,6 +155,9 @@ class SdlVideo final : public VideoBackend {
 
     bool save_screenshot(const std::string& path) override { return screen_save(path); }
 
+    void begin_layer(const Layer& layer) override { layer_effect_begin(layer); }
+    void end_layer(const Layer& layer) override { layer_effect_end(layer); }
+
   private:
     SDL_Window* window_;
     SDL_Renderer* r_;
@@ -180,6 +184,39 @@ SpriteSize size_of(const std::string& name) {
 }
 
 }  // namespace
+
+namespace {
+double param(const Layer& l, std::string_view name, double fallback) {
+    for (const auto& [k, v] : l.effect_params)
+        if (k == name && std::isfinite(v)) return v;
+    return fallback;
+}
+bool is_distortion(const std::string& e) {
+    return e.find("distort") != std::string::npos;
+}
+bool is_desaturation(const std::string& e) {
+    return e.find("desat") != std::string::npos;
+}
+}  // namespace
+
+void layer_effect_begin(const Layer& l) {
+    if (!l.effect_enabled) return;
+    if (is_distortion(l.effect)) {
+        distortion_begin(DistortParams{param(l, "g_DistortScale", 2),
+                                       param(l, "g_DistortAmount", 75),
+                                       param(l, "g_DistortOffset", 0)});
+    } else if (is_desaturation(l.effect)) {
+        draw_set_desaturation(param(l, "intensity", 1));
+    }
+}
+
+void layer_effect_end(const Layer& l) {
+    if (!l.effect_enabled) return;
+    if (is_distortion(l.effect))
+        distortion_end();
+    else if (is_desaturation(l.effect))
+        draw_set_desaturation(0);
+}
 
 std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& cfg) {
     const bool own = SDL_WasInit(SDL_INIT_VIDEO) == 0;

@@ -31,6 +31,12 @@ std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& config);
 // Safe headless: sizes and frame counts come from the sprite definitions, not from textures.
 void video_install_engine_hooks();
 
+// Layer effects, applied around a layer's world draw pass by the backend: an effect whose
+// name contains "distort" (parameters g_DistortScale, g_DistortAmount, g_DistortOffset) and one
+// whose name contains "desat" (parameter "intensity", 0..1, default 1).
+void layer_effect_begin(const Layer& layer);
+void layer_effect_end(const Layer& layer);
+
 // For tests and tools that make their own window or renderer: drawing calls go to r.
 void video_attach(SDL_Window* window, SDL_Renderer* r);
 void video_detach();  // frees every texture made for r

@@ -18,8 +18,7 @@ struct Sprite {
     std::string name;
     SpriteInfo info;
     SpritePainter painter;
-    SDL_Texture* tex = nullptr;
-    SDL_Texture* silhouette = nullptr;
+    SDL_Texture* tex[3] = {nullptr, nullptr, nullptr};  // by SpriteVariant
     int cols = 1;
     bool paint_failed = false;
 };
@@ -48,13 +47,14 @@ Sprite* get(SpriteId id) {
 }
 
 void drop(Sprite& s) {
-    if (s.tex) SDL_DestroyTexture(s.tex);
-    if (s.silhouette) SDL_DestroyTexture(s.silhouette);
-    s.tex = s.silhouette = nullptr;
+    for (auto*& t : s.tex) {
+        if (t) SDL_DestroyTexture(t);
+        t = nullptr;
+    }
 }
 
 // All frames in one texture, in a grid no wider than 4096 pixels, so a sprite binds once.
-bool make_textures(Sprite& s) {
+bool make_texture(Sprite& s, SpriteVariant variant) {
     if (s.paint_failed) return false;
     const int fw = s.info.w, fh = s.info.h;
     s.cols = std::max(1, std::min(s.info.frames, 4096 / std::max(1, fw)));
@@ -70,15 +70,22 @@ bool make_textures(Sprite& s) {
                         &px[(static_cast<std::size_t>(oy + y) * tw + ox) * 4]);
         }
     }
-    s.tex = video::upload_rgba(px.data(), tw, th);
-    for (std::size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
-    s.silhouette = video::upload_rgba(px.data(), tw, th);
-    if (!s.tex) {
+    if (variant == SpriteVariant::flat_white) {
+        for (std::size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+    } else if (variant == SpriteVariant::grey) {
+        for (std::size_t i = 0; i < px.size(); i += 4) {
+            const int l = (px[i] * 77 + px[i + 1] * 150 + px[i + 2] * 29) >> 8;
+            px[i] = px[i + 1] = px[i + 2] = static_cast<unsigned char>(l);
+        }
+    }
+    SDL_Texture*& slot = s.tex[static_cast<int>(variant)];
+    slot = video::upload_rgba(px.data(), tw, th);
+    if (!slot) {
         s.paint_failed = true;
         log_warn("sprites: cannot make the texture of " + s.name);
         return false;
     }
-    st().textures_made += s.silhouette ? 2 : 1;
+    ++st().textures_made;
     return true;
 }
 
@@ -167,15 +174,19 @@ double sprite_get_yoffset(std::string_view n) {
     return s ? s->info.yorigin : 0;
 }
 
-SpriteFrame sprite_frame(SpriteId id, int frame, bool silhouette) {
+SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant) {
     Sprite* s = get(id);
     if (!s || !video::renderer()) return {};
-    if (!s->tex && !make_textures(*s)) return {};
+    SDL_Texture* t = s->tex[static_cast<int>(variant)];
+    if (!t) {
+        if (!make_texture(*s, variant)) return {};
+        t = s->tex[static_cast<int>(variant)];
+    }
     const int n = s->info.frames;
     frame %= n;
     if (frame < 0) frame += n;
     SpriteFrame out;
-    out.tex = silhouette ? s->silhouette : s->tex;
+    out.tex = t;
     out.w = s->info.w;
     out.h = s->info.h;
     out.sx = (frame % s->cols) * out.w;

@@ -40,13 +40,15 @@ double sprite_get_xoffset(std::string_view name);
 double sprite_get_yoffset(std::string_view name);
 
 // Texture of a sprite and the source rectangle of a frame (painted on first use; frames wrap
-// around, negative ones included). Null when headless. silhouette: the same shapes in flat
-// white, for colour flashes.
+// around, negative ones included). Null when headless. The variants are made the first time
+// they are asked for: flat_white, the same shapes in white for colour flashes; grey, the
+// picture desaturated, for greyed board layers.
+enum class SpriteVariant { normal, flat_white, grey };
 struct SpriteFrame {
     SDL_Texture* tex = nullptr;
     int sx = 0, sy = 0, w = 0, h = 0;
 };
-SpriteFrame sprite_frame(SpriteId id, int frame, bool silhouette = false);
+SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant = SpriteVariant::normal);
 // Paints a frame into a canvas without any renderer (tests, and reading the art's pixels).
 Canvas sprite_paint(SpriteId id, int frame);
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "platform/engine/scene.h"
 #include "platform/video/richtext.h"
 #include "platform/video/sprite_art.h"
 #include "video_test_util.h"
@@ -232,6 +233,41 @@ TEST(DrawHeadless, EveryCallIsANoOp) {
     EXPECT_EQ(sprite_textures_made(), textures);
     // Sizes are known without any texture: the rules read the cell size headless.
     EXPECT_EQ(sprite_get_width("s_cell_plain"), kHexSpriteWidth);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(LayerEffects, DesaturationGreysSpritesAndEndsWithTheLayer) {
+    testing_video::SoftwareTarget target(100, 100);
+    ASSERT_TRUE(target.ok());
+    sprite_art_register();
+    draw_set_window_size(100, 100, 100, 100);
+    draw_set_view_gui(100, 100);
+    Layer tiles;
+    tiles.name = "Tiles_5";
+    tiles.effect = "desaturate";
+    tiles.effect_enabled = true;
+    tiles.effect_params = {{"intensity", 1}};
+    auto water_at_centre = [&](const Layer* l) {
+        draw_clear(c_black);
+        if (l) layer_effect_begin(*l);
+        draw_sprite_ext("s_cell_water", 0, 50, 50, 0.4, 0.4, 0, c_white, 1);
+        if (l) layer_effect_end(*l);
+        draw_flush();
+        return target.mean(50, 58, 2);
+    };
+    const auto colour = water_at_centre(nullptr);
+    const auto grey = water_at_centre(&tiles);
+    EXPECT_GT(colour.b, colour.r + 60);
+    EXPECT_LT(std::abs(grey.b - grey.r), 8);
+    EXPECT_EQ(draw_get_desaturation(), 0);  // ended with the layer
+    tiles.effect_enabled = false;           // a disabled effect does nothing
+    const auto plain = water_at_centre(&tiles);
+    EXPECT_EQ(plain.b, colour.b);
 }
 
 }  // namespace

@@ -48,6 +48,11 @@ TEST_F(SdlVideoTest, OpensAtLeastAtTheMinimumAndReportsSizes) {
 
 TEST_F(SdlVideoTest, EventsReachTheInput) {
     Input in;
+    // Let the display's own events (window shown, pointer entering) pass first.
+    for (int i = 0; i < 10; ++i) {
+        video_->pump_events(in);
+        SDL_Delay(10);
+    }
     in.begin_frame();
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
@@ -68,6 +73,7 @@ TEST_F(SdlVideoTest, EventsReachTheInput) {
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = -2;
     SDL_PushEvent(&e);
+    SDL_FlushEvent(SDL_WINDOWEVENT);
     EXPECT_TRUE(video_->pump_events(in));
     EXPECT_DOUBLE_EQ(in.window_mouse_x(), 321);
     EXPECT_DOUBLE_EQ(in.window_mouse_y(), 123);
