@@ -23,7 +23,7 @@ struct Stepper : Instance {
 struct Decal : Instance {};
 
 class NoopBackend : public kv::VideoBackend {
-public:
+  public:
     bool pump_events(kv::Input&) override { return true; }
     void begin_frame() override {}
     void begin_gui() override {}
@@ -47,9 +47,9 @@ void BM_HeadlessFrame(benchmark::State& state) {
     populate(e, n);
     for (auto _ : state) e.step_frame();
     // One step event per instance per frame.
-    state.counters["per_instance_event"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_instance_event"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -64,9 +64,9 @@ void BM_DrawnFrame(benchmark::State& state) {
     // Step and draw events: two per instance per frame. Frames are not paced here: only
     // run() sleeps.
     for (auto _ : state) e.step_frame();
-    state.counters["per_instance_event"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * n * 2,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_instance_event"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * n * 2,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_DrawnFrame)->Arg(1000);
 
