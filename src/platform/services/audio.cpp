@@ -12,7 +12,10 @@ namespace kv {
 namespace {
 
 constexpr int kMusicPriority = 10;
-constexpr std::size_t kPitchCacheMax = 256;
+// Pitched copies are made on first use, in steps of 2%, and the least recently used are let go
+// beyond this many bytes.
+constexpr int kPitchSteps = 50;
+constexpr std::size_t kPitchCacheBytes = 24u << 20;
 
 bool is_music_group(AudioGroup g) {
     return g == AudioGroup::BattleMusic || g == AudioGroup::MenuMusic;
@@ -210,21 +213,47 @@ bool Audio::voice_alive(const Voice& v, std::uint64_t t) const {
     return v.loop || t < v.started + v.length_ms;
 }
 
+bool Audio::chunk_in_use(const Mix_Chunk* chunk) const {
+    const int total = static_cast<int>(channel_owner_.size());
+    for (int ch = 0; ch < total; ++ch) {
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) return true;
+    }
+    return false;
+}
+
 Mix_Chunk* Audio::chunk_for(const SoundDef* def, double pitch) {
     auto it = sounds_.find(def->id);
     if (it == sounds_.end() || !it->second.chunk) return nullptr;
-    const int key = static_cast<int>(std::lround(pitch * 100));
-    if (key == 100) return it->second.chunk;
+    const int key = static_cast<int>(std::lround(pitch * kPitchSteps));
+    if (key == kPitchSteps) return it->second.chunk;
     auto pk = std::make_pair(def->id, key);
     auto pit = pitched_.find(pk);
-    if (pit != pitched_.end()) return pit->second.chunk;
-    if (pitched_.size() >= kPitchCacheMax) return it->second.chunk;  // heard unpitched
-    LoadedSound& s = pitched_[pk];
-    s.pcm = synth::resample(it->second.pcm, key / 100.0);
-    if (!s.pcm.samples.empty()) {
-        s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.samples.data()),
-                                    static_cast<Uint32>(s.pcm.samples.size() * 2));
+    if (pit != pitched_.end()) {
+        pit->second.used = ++use_clock_;
+        return pit->second.chunk;
     }
+    Pcm pcm = synth::resample(it->second.pcm, static_cast<double>(key) / kPitchSteps);
+    const std::size_t bytes = pcm.samples.size() * 2;
+    while (pitched_bytes_ + bytes > kPitchCacheBytes && !pitched_.empty()) {
+        auto lru = pitched_.end();
+        for (auto e = pitched_.begin(); e != pitched_.end(); ++e) {
+            if ((lru == pitched_.end() || e->second.used < lru->second.used) &&
+                !chunk_in_use(e->second.chunk)) {
+                lru = e;
+            }
+        }
+        if (lru == pitched_.end()) return it->second.chunk;  // all busy: heard unpitched
+        pitched_bytes_ -= lru->second.pcm.samples.size() * 2;
+        Mix_FreeChunk(lru->second.chunk);
+        pitched_.erase(lru);
+    }
+    if (pcm.samples.empty()) return it->second.chunk;
+    LoadedSound& s = pitched_[pk];
+    s.pcm = std::move(pcm);
+    s.used = ++use_clock_;
+    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.samples.data()),
+                                static_cast<Uint32>(bytes));
+    pitched_bytes_ += bytes;
     return s.chunk ? s.chunk : it->second.chunk;
 }
 

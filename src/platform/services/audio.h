@@ -104,6 +104,7 @@ class Audio {
     struct LoadedSound {
         Pcm pcm;
         Mix_Chunk* chunk = nullptr;
+        std::uint64_t used = 0;
     };
 
     std::uint64_t now() const;
@@ -113,6 +114,7 @@ class Audio {
     bool voice_alive(const Voice& v, std::uint64_t t) const;
     bool start_on_channel(Voice& v);
     Mix_Chunk* chunk_for(const SoundDef* def, double pitch);
+    bool chunk_in_use(const Mix_Chunk* chunk) const;
     void apply_volume(Voice& v, std::uint64_t t);
     void halt(Voice& v);
 
@@ -129,6 +131,8 @@ class Audio {
     std::uint64_t next_handle_ = 1, next_order_ = 1;
     std::map<std::string, LoadedSound, std::less<>> sounds_;
     std::map<std::pair<std::string, int>, LoadedSound> pitched_;
+    std::size_t pitched_bytes_ = 0;
+    std::uint64_t use_clock_ = 0;
     std::vector<std::string> warned_;
 
     // Hand-over from the worker: each group's sounds, published under the mutex.

@@ -237,6 +237,20 @@ TEST_F(AudioTest, PitchedSoundsPlay) {
         EXPECT_TRUE(a->is_playing(h)) << pitch;
         a->stop(h);
     }
+    // Far more pitched copies than the cache keeps, some still playing while others are made.
+    std::vector<SoundHandle> held;
+    for (int i = 0; i < 400; ++i) {
+        const double pitch = 0.25 + 0.01 * (i % 375);
+        const bool hold = i % 50 == 0;
+        SoundHandle h = a->play("boop", 10, hold, pitch);
+        ASSERT_TRUE(h) << pitch;
+        if (hold) {
+            held.push_back(h);
+        } else {
+            a->stop(h);
+        }
+    }
+    for (SoundHandle h : held) EXPECT_TRUE(a->is_playing(h));
 }
 
 // Without a device every call succeeds and sounds last as long as they would be heard.
