@@ -5,6 +5,8 @@
 
 namespace kv {
 
+struct BattleState;
+
 class BattleHooks {
   public:
     virtual ~BattleHooks() = default;
@@ -13,6 +15,10 @@ class BattleHooks {
     // Battle interface: reset the display and selection state, lay the board view out.
     virtual void gui_set_ready() {}
     virtual void gui_resize() {}
+    // Builds the board of a premade map (name + ".map") into the battle: removes the old board
+    // (delete_game_instances), sets size, cells, road, zones and road_length. False, with
+    // nothing changed, when the map cannot be read.
+    virtual bool load_map(BattleState& battle, const std::string& name) { return false; }
     // The two middle-line markers of a newly built board (the first with `left` 1).
     virtual void create_middlelines() {}
 };

@@ -208,9 +208,6 @@ bool start_new_battle(BattleState& b, const MissionArgs& m, const RunState& run,
         battle_hooks().show_message(kMapErrorText);
         return fail(error, kMapErrorText);
     }
-    if (recipe.premade && !services().load_map) {
-        return fail(error, "no premade map loader for " + recipe.premade_name);
-    }
 
     // 1. Controller fields.
     b.game_phase = 8;
@@ -253,7 +250,7 @@ bool start_new_battle(BattleState& b, const MissionArgs& m, const RunState& run,
 
     // 3. Board.
     if (recipe.premade) {
-        if (!services().load_map(recipe.premade_name)) {
+        if (!battle_hooks().load_map(b, recipe.premade_name)) {
             return fail(error, "premade map " + recipe.premade_name + " could not be loaded");
         }
     } else {

@@ -145,6 +145,20 @@ class RecordingHooks : public BattleHooks {
     void show_message(const std::string& text) override { messages.push_back(text); }
     void gui_set_ready() override { ++ready; }
     void gui_resize() override { ++resized; }
+    // Premade maps: "Map_TUTORIAL" exists (a plain S board with a road), nothing else does.
+    bool load_map(BattleState& b, const std::string& name) override {
+        loaded.push_back(name);
+        if (name != "Map_TUTORIAL") return false;
+        delete_game_instances(b);
+        b.board.grid_width = 9;
+        b.board.grid_height = 6;
+        b.board.road_length = 6;
+        Rng rng(1);
+        MapGenInput in;
+        in.weights = {1, 0, 0, 0, 0};
+        return create_hex_map(b.board, in, rng);
+    }
+    std::vector<std::string> loaded;
     std::vector<std::string> messages;
     int ready = 0, resized = 0;
 };
@@ -300,10 +314,23 @@ TEST_F(BattleSetup, DefenceDropsTheConvoyOnItsSites) {
     }
 }
 
+TEST_F(BattleSetup, PremadeMapsComeFromTheLoader) {
+    HeadlessBattle hb;
+    EXPECT_FALSE(hb.start(mission("Map_BF_missing"), run, 1));
+    EXPECT_NE(hb.error().find("Map_BF_missing"), std::string::npos);
+    EXPECT_FALSE(hb.start(mission("Map/../../etc"), run, 1));  // never a path
+    EXPECT_EQ(hooks.loaded, std::vector<std::string>{"Map_BF_missing"});
+}
+
 TEST_F(BattleSetup, TutorialPlanIsFixed) {
     run.tutor_scenario_step = 1;
     HeadlessBattle hb;
-    ASSERT_TRUE(hb.start(mission("RNDS53211"), run, 1));
+    MissionArgs m;  // the tutorial passes only its map and a convoy of one
+    m.map = "Map_TUTORIAL";
+    m.convoy = 1;
+    ASSERT_TRUE(hb.start(m, run, 1)) << hb.error();
+    EXPECT_EQ(hb.board().cell_count(), 42);
+    EXPECT_EQ(hb.state().all_cells.size(), 42u);
     EXPECT_EQ(hb.state().game_next_phase, 7);
     EXPECT_EQ(head(hb.deploy_units(), 4), (std::vector<std::string>{"", "r", "k", ""}));
     EXPECT_EQ(hb.deploy_units().size(), 12u);
