@@ -29,13 +29,34 @@ int face_px(PlainFont f, bool large) {
     return is_thick(f) ? VideoFontBackend::kThickPx : VideoFontBackend::kThinPx;
 }
 
-// Registers a face under a name; a missing family is logged once per name and text drawn with
-// it then falls back to the renderer's default font.
+bool is_dyslexic(PlainFont f) {
+    return f == PlainFont::thick_dys || f == PlainFont::thin_dys;
+}
+
+std::string fallback_name(std::string_view font) {
+    return std::string(font) + "_fallback";
+}
+
+// The dyslexia-friendly face has no Cyrillic: Russian would show empty boxes. Its missing
+// glyphs come from the plain face of the same weight, size and effect.
+void attach_fallback(FontId id, const std::string& name, PlainFont face, bool large,
+                     FontStyle style) {
+    if (id == kNoFont || !is_dyslexic(face)) return;
+    const PlainFont plain = is_thick(face) ? PlainFont::thick : PlainFont::thin;
+    const PlainFace pf = plain_font_face(plain);
+    const FontId fb = font_add_family(fallback_name(name), std::string(pf.family), pf.bold,
+                                      face_px(face, large), style);
+    if (fb != kNoFont) font_set_fallback(id, fb);
+}
+
+// Registers a face under a name; a missing family is logged and text drawn with it then
+// falls back to the renderer's default font.
 FontId add_face(const std::string& name, PlainFont face, bool large, FontStyle style) {
     const PlainFace pf = plain_font_face(face);
     const FontId id =
         font_add_family(name, std::string(pf.family), pf.bold, face_px(face, large), style);
     if (id == kNoFont) log_warn("fonts: no font family " + std::string(pf.family) + " for " + name);
+    attach_fallback(id, name, face, large, style);
     return id;
 }
 
@@ -62,7 +83,16 @@ void VideoFontBackend::bake(const RichFontBake& b) {
         style.shadow_alpha = 0.8;
         style.extra_separation = 1;
     }
-    font_bake(source, std::string(b.name), style);
+    const std::string name(b.name);
+    attach_fallback(font_bake(source, name, style), name, b.face, b.large, style);
+}
+
+bool VideoFontBackend::covers(std::string_view font, char32_t code) {
+    const FontId id = font_find(font);
+    if (id == kNoFont) return false;
+    if (font_has_glyph(id, code)) return true;
+    const FontId fb = font_find(fallback_name(font));
+    return fb != kNoFont && font_has_glyph(fb, code);
 }
 
 void VideoFontBackend::set_space_glyph(std::string_view font, int line_height, int width) {

@@ -20,6 +20,9 @@ class VideoFontBackend : public FontBackend {
     void set_glyph_advance(std::string_view font, char32_t code, int advance) override;
     void set_default_font(std::string_view font) override;
     void make_sprite_font(std::string_view font, std::string_view sprite, char32_t first) override;
+
+    // Whether text in the font shows the character, from the font itself or its fallback.
+    bool covers(std::string_view font, char32_t code);
 };
 
 // The program's backend; give it to program_fonts() once the video layer is up.

@@ -8,6 +8,7 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "rules/globals.h"
+#include "rules/services.h"
 
 namespace kv {
 

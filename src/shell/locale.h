@@ -9,8 +9,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "rules/services.h"
-
 namespace kv {
 
 // Language numbers, in the order of the table's columns (column 1 + number).
@@ -92,6 +90,7 @@ void InitTranslations();
 
 // The text of key in the current language, or key itself when the table lacks it. The rest
 // of the program calls Text() (rules/services.h), which reaches this once installed.
+// (rules/ is not included here: its asset names clash with the video layer's.)
 std::string locale_text(std::string_view key);
 
 // Makes Text() answer from locale_table() in the current language.

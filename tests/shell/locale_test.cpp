@@ -7,6 +7,7 @@
 
 #include "platform/log.h"
 #include "rules/globals.h"
+#include "rules/services.h"
 
 namespace kv {
 namespace {
