@@ -78,6 +78,11 @@ void delete_game_instances(BattleState& b) {
     if (b.tile_pool) b.tile_pool->clear();
     b.all_cells.clear();
     for (auto& g : b.good_cells) g.clear();
+    // Records that point at board instances must not outlive them.
+    for (Zoloto& z : b.zoloto_pool) z.unit = nullptr;
+    for (Chest& c : b.chest_pool) c.cell = nullptr;
+    for (o_cell* c : b.board.all_cells) c->unit = nullptr;
+    if (b.board.host) b.board.host->destroy_all_units();
     b.board.clear();
     b.road_cells.clear();
 }
@@ -286,6 +291,9 @@ bool start_new_battle(BattleState& b, const MissionArgs& m, const RunState& run,
     create_unitpool(b, 1, b.start_unitpool[1]);
     create_tilepool(b, b.start_tilepool);
     create_spellbook(b, b.spells_available);
+    // Slot i of the spellbook is code i of spells_available: drop codes that built nothing.
+    b.spells_available.clear();
+    for (const Spell& s : b.spellbook) b.spells_available += s.letter;
     std::vector<int> start_cd;
     for (const Spell& s : b.spellbook) start_cd.push_back(s.start_cooldown);
     b.spells_cd = make_spell_cooldowns(start_cd, run.start_cooldown_decrease);

@@ -29,6 +29,10 @@ void OwningBoardHost::destroy_unit(o_unit* unit) {
     std::erase_if(units_, [unit](const auto& p) { return p.get() == unit; });
 }
 
+void OwningBoardHost::destroy_all_units() {
+    units_.clear();
+}
+
 o_cell* Board::at(int col, int row) const {
     if (col < 0 || row < 0 || col >= grid_width || row >= grid_height) return nullptr;
     return cells_map[static_cast<std::size_t>(col) * grid_height + row];

@@ -21,6 +21,8 @@ class BoardHost {
     virtual void destroy_cell(o_cell* cell) = 0;
     virtual o_unit* create_unit(double x, double y) = 0;
     virtual void destroy_unit(o_unit* unit) = 0;
+    // Every unit it made, on a cell or not (a unit in mid-move stands on none).
+    virtual void destroy_all_units() = 0;
 };
 
 // A host that owns its instances outright.
@@ -30,6 +32,7 @@ class OwningBoardHost : public BoardHost {
     void destroy_cell(o_cell* cell) override;
     o_unit* create_unit(double x, double y) override;
     void destroy_unit(o_unit* unit) override;
+    void destroy_all_units() override;
     std::size_t cell_count() const { return cells_.size(); }
     std::size_t unit_count() const { return units_.size(); }
 

@@ -20,4 +20,8 @@ void SceneBoardHost::destroy_unit(o_unit* unit) {
     if (unit) unit->destroy();
 }
 
+void SceneBoardHost::destroy_all_units() {
+    scene_.each<o_unit>([](o_unit& u) { u.destroy(); });
+}
+
 }  // namespace kv

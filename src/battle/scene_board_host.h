@@ -14,6 +14,7 @@ class SceneBoardHost : public BoardHost {
     void destroy_cell(o_cell* cell) override;
     o_unit* create_unit(double x, double y) override;
     void destroy_unit(o_unit* unit) override;
+    void destroy_all_units() override;
 
   private:
     Scene& scene_;

@@ -98,6 +98,9 @@ TEST(BoardGen, RoadRunsFromTheStartToTheTower) {
             start_rows.insert(first->grid_y);
             EXPECT_EQ(first->grid_x, b.board.row_first_col(first->grid_y));
             EXPECT_EQ(first->halfroad[1], 2);
+            if (first->grid_x == 0) {
+                EXPECT_EQ(first->halfroad[2], 2) << "a road from column 0 starts straight";
+            }
             EXPECT_EQ(b.board.zoloto_spawn_point, first);
             EXPECT_EQ(b.board.road_stop, road.back());
             EXPECT_EQ(road.back()->halfroad[2], 0);

@@ -314,6 +314,41 @@ TEST_F(BattleSetup, DefenceDropsTheConvoyOnItsSites) {
     }
 }
 
+TEST_F(BattleSetup, PoolsSkipUnknownCodesAndGoBackToTheRun) {
+    run.start_unitpool = "f?a\xFFr";
+    run.start_tilepool = "PXB";
+    run.spells_available = std::string("?") + run.spells_available;
+    HeadlessBattle hb;
+    ASSERT_TRUE(hb.start(mission("RNDS53211"), run, 1));
+    EXPECT_EQ(hb.hand_codes(), "far");
+    EXPECT_EQ(hb.tile_codes(), "PB");
+    // The spellbook, its codes and its cooldown digits stay slot for slot.
+    EXPECT_EQ(hb.state().spellbook.size(), 2u);
+    EXPECT_EQ(hb.state().spells_available, hb.spell_codes());
+    EXPECT_EQ(hb.state().spells_cd.size(), 2u);
+
+    BattleState& s = hb.state();
+    unitpool_delete(s, 1, 1);
+    unitpool_delete(s, 1, 7);  // out of range: nothing
+    unitpool_delete(s, 3, 0);  // no such pool
+    unitpool_delete(s, 1, -1);
+    RunState after;
+    save_unitpool(s, after);
+    save_tilepool(s, after);
+    EXPECT_EQ(after.start_unitpool, "fr");
+    EXPECT_EQ(after.start_tilepool, "PB");
+}
+
+TEST_F(BattleSetup, NewBoardForgetsTheOldUnits) {
+    HeadlessBattle hb;
+    ASSERT_TRUE(hb.start(mission("RNDS53211"), run, 1));
+    hb.place_convoy();
+    ASSERT_EQ(hb.state().zoloto_pool.size(), 3u);
+    ASSERT_TRUE(hb.start(mission("RNDS53211"), run, 2));
+    for (const Zoloto& z : hb.state().zoloto_pool) EXPECT_EQ(z.unit, nullptr);
+    for (const o_cell* c : hb.board().all_cells) EXPECT_EQ(c->unit, nullptr);
+}
+
 TEST_F(BattleSetup, PremadeMapsComeFromTheLoader) {
     HeadlessBattle hb;
     EXPECT_FALSE(hb.start(mission("Map_BF_missing"), run, 1));
