@@ -838,7 +838,7 @@ Music compose(const Theme& th) {
 
         // Pad: the chord held through the bar.
         for (int k = 0; k < 3; ++k) {
-            const int midi = degree_midi(th, chord + 2 * k, 2);
+            const int midi = degree_midi(th, chord + 2 * k, 1);
             N pad = saw(m(midi))
                         .det(th.style == 0 ? 6 : 9)
                         .at(t0)
@@ -899,7 +899,7 @@ Music compose(const Theme& th) {
             const double st = bar / per_bar;
             for (int s = 0; s < per_bar; ++s) {
                 int tone = pattern[s % 8];
-                int midi = degree_midi(th, chord + 2 * (tone % 3) + (tone / 3) * 7, 3);
+                int midi = degree_midi(th, chord + 2 * (tone % 3) + (tone / 3) * 7, 2);
                 N an = (th.style == 0 ? tri(m(midi)) : sq(m(midi)).duty(0.25))
                            .at(t0 + s * st)
                            .len(st * 0.5)
@@ -936,8 +936,7 @@ Music compose(const Theme& th) {
                 lead_deg = std::clamp(lead_deg, 5, 14);
                 const double hold = dur;
                 int midi =
-                    degree_midi(th, phrase_end && i + 1 == cell.size() ? chord + 7 : lead_deg,
-                                th.style == 0 ? 2 : 1);
+                    degree_midi(th, phrase_end && i + 1 == cell.size() ? chord + 7 : lead_deg, 1);
                 N ln = N(th.lead_wave, m(midi)).at(t).len(hold * 0.9).pan(0.1).send(0.35);
                 if (th.style == 0) {
                     ln.fm(2, 1.2).adsr(0.003, 1.2, 0, 0.8).vol(0.22);  // soft bells
@@ -1085,7 +1084,7 @@ std::vector<Theme> themes() {
          2800,
          707,
          1},
-        // Boss: harmonic minor, fast, a half-step rub between the tonic and the sixth.
+        // Boss: harmonic minor, fast, trembling strings and toms in the fills.
         {"BossesTheme_wav",
          144,
          16,

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace kv {
 
 // An asynchronous result, delivered from store_update().
@@ -53,10 +55,14 @@ std::string store_language_from_locale(std::string_view locale);
 // From LC_ALL, LC_MESSAGES or LANG, the first that is set.
 std::string system_store_language();
 
+inline constexpr const char* kStoreFileName = "store.json";
+
 class LocalStoreClient : public StoreClient {
   public:
-    // Reads the file now; the stats count as arrived at the first store_update().
-    explicit LocalStoreClient(std::string path, std::string language = system_store_language());
+    // Reads the file now (by default "store.json" in the save area); the stats count as
+    // arrived at the first store_update().
+    explicit LocalStoreClient(std::string path = save_path(kStoreFileName),
+                              std::string language = system_store_language());
 
     bool store_is_initialised() const override { return true; }
     void store_update() override;

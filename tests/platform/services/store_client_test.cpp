@@ -89,6 +89,18 @@ TEST_F(StoreTest, AchievementsSurviveARestart) {
     EXPECT_FALSE(c->achievement_is_unlocked("ach_win_campaign"));
 }
 
+TEST_F(StoreTest, KeepsItsFileInTheSaveArea) {
+    set_save_area(dir_);
+    {
+        LocalStoreClient c;
+        c.store_update();
+        c.achievement_unlock("ach_tut_horse");
+    }
+    EXPECT_TRUE(fs::exists(path_));
+    auto c = start();
+    EXPECT_TRUE(c->achievement_is_unlocked("ach_tut_horse"));
+}
+
 TEST_F(StoreTest, RefusesIdsThatAreNotAchievements) {
     auto c = start();
     for (const std::string& id :
