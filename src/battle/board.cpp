@@ -51,6 +51,7 @@ int Board::distance_from_row_start(const o_cell* c) const {
 
 void Board::build_grid(int width, int height) {
     clear();
+    if (!host) return;
     grid_width = std::max(0, width);
     grid_height = std::max(0, height);
     grid_middleline = (grid_height - 1) / 2.0;

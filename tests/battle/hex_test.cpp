@@ -153,6 +153,8 @@ TEST_F(SmallBoard, LineOfSightTable) {
     set(3, 2, "F");  // forest between (2,2) and (4,2)
     set(5, 3, "M");
     set(4, 3, "M");  // mountains between (3,3) and (6,3)
+    set(6, 1, "M");  // between (6,0) and (7,2)
+    set(7, 4, "M");  // between (6,3) and (7,5)
     o_unit blocker;
     at(2, 4)->unit = &blocker;  // a unit between (1,4) and (3,4)
     const Case cases[] = {
@@ -162,7 +164,11 @@ TEST_F(SmallBoard, LineOfSightTable) {
         {"forest vision sees through", {2, 2}, {4, 2}, true, true},
         {"mountains block even with forest vision", {3, 3}, {6, 3}, true, false},
         {"unit in between blocks", {1, 4}, {3, 4}, false, false},
-        {"open plain, long row", {0, 1}, {8, 1}, false, true},
+        {"open plain, long row", {0, 5}, {8, 5}, false, true},
+        {"from an even row, a mountain two rows down", {6, 0}, {7, 2}, false, false},
+        {"from an even row, open", {2, 0}, {3, 2}, false, true},
+        {"from an odd row, a mountain two rows down", {6, 3}, {7, 5}, false, false},
+        {"from an odd row, open", {0, 1}, {1, 3}, false, true},
         {"open diagonal", {1, 0}, {3, 4}, false, true},
         {"diagonal neighbour, odd row", {4, 3}, {5, 4}, false, true},
     };

@@ -404,3 +404,57 @@ TEST(ShippedCatalogue, DefaultMissionBuildsAndDropsTheConvoy) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// Valid strings with random edits: anything accepted is a usable recipe, nothing crashes.
+TEST(MissionStrings, EditedMapStringsAreReadSafely) {
+    const std::string alphabet = "RNDMapSLBX0123456789a/\xC3_";
+    const std::string seeds[] = {"RNDM53211", "RNDS90000", "Map_BF1", "RNDB00001"};
+    Rng rng(99);
+    int accepted = 0;
+    for (int i = 0; i < 5000; ++i) {
+        std::string text = seeds[i % 4];
+        const int edits = static_cast<int>(rng.irandom_range(0, 2));
+        for (int k = 0; k < edits; ++k) {
+            const auto pos = static_cast<std::size_t>(rng.irandom_range(0, text.size()));
+            const char ch =
+                alphabet[static_cast<std::size_t>(rng.irandom_range(0, alphabet.size() - 1))];
+            switch (rng.irandom_range(0, 2)) {
+                case 0:
+                    text.insert(pos, 1, ch);
+                    break;
+                case 1:
+                    if (pos < text.size()) text.erase(pos, 1);
+                    break;
+                default:
+                    if (pos < text.size()) text[pos] = ch;
+                    break;
+            }
+        }
+        MapRecipe r;
+        std::string error;
+        if (!parse_map_string(text, r, error)) {
+            EXPECT_FALSE(error.empty()) << text;
+            continue;
+        }
+        ++accepted;
+        if (r.premade) {
+            EXPECT_EQ(text.rfind("Map", 0), 0u);
+            EXPECT_EQ(text.find('/'), std::string::npos);
+            continue;
+        }
+        int sum = 0;
+        for (int w : r.weights) {
+            EXPECT_TRUE(w >= 0 && w <= 9);
+            sum += w;
+        }
+        EXPECT_GT(sum, 0) << text;
+        EXPECT_NE(std::string("SMLB").find(r.size.letter), std::string::npos);
+    }
+    EXPECT_GT(accepted, 0);
+}
+
+}  // namespace
+}  // namespace kv
