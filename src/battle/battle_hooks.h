@@ -19,6 +19,10 @@ class BattleHooks {
     // (delete_game_instances), sets size, cells, road, zones and road_length. False, with
     // nothing changed, when the map cannot be read.
     virtual bool load_map(BattleState& battle, const std::string& name) { return false; }
+    // A unit record was appended to the hand at `pool_num`: the interface makes its card, flying
+    // in from (x, y) (-9999: from nowhere in particular), straight into the hand in phases 0, 5
+    // and 12 and through the waiting ring otherwise.
+    virtual void hand_card_created(BattleState& battle, int pool_num, double x, double y) {}
     // The two middle-line markers of a newly built board (the first with `left` 1).
     virtual void create_middlelines() {}
 };

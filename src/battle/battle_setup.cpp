@@ -138,6 +138,14 @@ void unitpool_delete(BattleState& b, int p, int i) {
     pool->erase(pool->begin() + i);
 }
 
+void unitpool_create(BattleState& b, int p, Unit record, double x, double y) {
+    if (p < 1 || p > 2) return;
+    auto& pool = b.unit_pool[static_cast<std::size_t>(p)];
+    if (!pool) pool.emplace();
+    pool->push_back(std::move(record));
+    if (p == 1) battle_hooks().hand_card_created(b, static_cast<int>(pool->size()) - 1, x, y);
+}
+
 void create_chests(BattleState& b, int n, Rng& rng) {
     b.chest_pool.assign(static_cast<std::size_t>(std::clamp(n, 0, kMaxChests)), Chest{});
     create_chest_turns(b, rng);

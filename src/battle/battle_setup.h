@@ -38,6 +38,9 @@ void create_spellbook(BattleState& b, const std::string& codes);
 void save_unitpool(const BattleState& b, RunState& run);
 void save_tilepool(const BattleState& b, RunState& run);
 void unitpool_delete(BattleState& b, int p, int i);
+// Appends a record to unit_pool[p] (making the list when there is none); for the hand the
+// interface then makes its card.
+void unitpool_create(BattleState& b, int p, Unit record, double x = -9999, double y = -9999);
 
 void create_chests(BattleState& b, int n, Rng& rng);
 void create_chest_turns(BattleState& b, Rng& rng);

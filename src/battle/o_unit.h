@@ -57,9 +57,7 @@ class UnitHooks {
     virtual void refresh_all_boosts(bool popups) {}
     virtual void boost_apply_in_auto(BattleUnit& u, const std::string& effect, int duration);
     // The spawn tuning of the enemy AI, computed when a summoner's spawn is queued.
-    virtual std::string compute_spawn_tune_mode(const BattleState& b) {
-        return b.spawn_tune_mode;
-    }
+    virtual std::string compute_spawn_tune_mode(const BattleState& b) { return b.spawn_tune_mode; }
     // The controller: its battle-end check, a re-plan on the next frame (its timer 7) and its
     // attack animation steps (its timer 5).
     virtual void battle_end_check() {}

@@ -158,6 +158,10 @@ class RecordingHooks : public BattleHooks {
         in.weights = {1, 0, 0, 0, 0};
         return create_hex_map(b.board, in, rng);
     }
+    void hand_card_created(BattleState&, int pool_num, double, double) override {
+        cards.push_back(pool_num);
+    }
+    std::vector<int> cards;
     std::vector<std::string> loaded;
     std::vector<std::string> messages;
     int ready = 0, resized = 0;
@@ -332,10 +336,14 @@ TEST_F(BattleSetup, PoolsSkipUnknownCodesAndGoBackToTheRun) {
     unitpool_delete(s, 1, 7);  // out of range: nothing
     unitpool_delete(s, 3, 0);  // no such pool
     unitpool_delete(s, 1, -1);
+    unitpool_create(s, 1, *unit_type("k"), 10, 20);
+    EXPECT_EQ(hooks.cards, (std::vector<int>{2}));
+    unitpool_create(s, 2, *unit_type("k"));  // the enemy pool gets no card
+    EXPECT_EQ(hooks.cards.size(), 1u);
     RunState after;
     save_unitpool(s, after);
     save_tilepool(s, after);
-    EXPECT_EQ(after.start_unitpool, "fr");
+    EXPECT_EQ(after.start_unitpool, "frk");
     EXPECT_EQ(after.start_tilepool, "PB");
 }
 
