@@ -7,6 +7,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/services/store_client.h"
 #include "rules/globals.h"
 #include "rules/services.h"
 
@@ -90,6 +91,24 @@ int locale_after(int lang) {
 int locale_before(int lang) {
     const int prev = lang - 1;
     return (prev < 0 || prev > locale_last()) ? locale_last() : prev;
+}
+
+int load_locale_from_steam(const StoreClient& store) {
+    locale = locale_from_store_name(store.store_language());
+    return locale;
+}
+
+void set_locale_from_settings(int stored, const StoreClient& store) {
+    const int lang = locale_from_stored(stored);
+    if (lang == locale_never_chosen) {
+        if (stored != locale_never_chosen) {
+            log_warn("locale: stored language " + std::to_string(stored) +
+                     " is no language; taking the store's");
+        }
+        load_locale_from_steam(store);
+    } else {
+        locale = lang;
+    }
 }
 
 void next_locale() {

@@ -11,6 +11,8 @@
 
 namespace kv {
 
+class StoreClient;
+
 // Language numbers, in the order of the table's columns (column 1 + number).
 enum Language : int {
     lang_english = 0,
@@ -47,6 +49,13 @@ int locale_from_stored(int stored);
 
 // The highest language number: the start-up constant, kept within the table's languages.
 int locale_last();
+
+// Sets the program-wide locale from the store client's language name (asked whatever the
+// store's state) and returns it.
+int load_locale_from_steam(const StoreClient& store);
+// Sets the program-wide locale from the value stored in the settings: a language never chosen
+// (or a value no language has) is taken from the store client.
+void set_locale_from_settings(int stored, const StoreClient& store);
 
 // Step a language number by one, wrapping at both ends.
 int locale_after(int lang);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/services/store_client.h"
 #include "rules/globals.h"
 #include "rules/services.h"
 
@@ -199,6 +200,27 @@ TEST_F(LocaleTest, StoredLanguageOutsideTheRangeCountsAsNeverChosen) {
     for (int bad : {-1, 12, 13, 100, 998, 999, 1000, -999}) {
         EXPECT_EQ(locale_from_stored(bad), locale_never_chosen) << bad;
     }
+}
+
+TEST_F(LocaleTest, LanguageComesFromTheStoreOnlyWhenNeverChosen) {
+    const struct {
+        int stored;
+        const char* store_name;
+        int expected;
+    } cases[] = {
+        {999, "latam", 4},  {999, "tchinese", 7}, {999, "klingon", 0}, {999, "", 0},
+        {3, "koreana", 3},  {0, "russian", 0},    {11, "english", 11}, {12, "brazilian", 5},
+        {-1, "polish", 10}, {998, "japanese", 8},
+    };
+    for (const auto& c : cases) {
+        OfflineStoreClient store(c.store_name);
+        locale = 6;
+        set_locale_from_settings(c.stored, store);
+        EXPECT_EQ(locale, c.expected) << c.stored << " " << c.store_name;
+    }
+    OfflineStoreClient store("koreana");
+    EXPECT_EQ(load_locale_from_steam(store), lang_korean);
+    EXPECT_EQ(locale, lang_korean);
 }
 
 TEST_F(LocaleTest, DeviceVariantKeys) {
