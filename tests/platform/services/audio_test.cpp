@@ -178,7 +178,7 @@ TEST_F(AudioTest, BusyChannelsGoToTheMoreImportantSound) {
     ASSERT_TRUE(third) << "an equal one takes the oldest";
     EXPECT_FALSE(a->is_playing(first));
     EXPECT_TRUE(a->is_playing(second));
-    SoundHandle fourth = a->play("beep", 9);
+    SoundHandle fourth = a->play("beep", 9, true);
     ASSERT_TRUE(fourth);
     EXPECT_FALSE(a->is_playing(second));
     EXPECT_TRUE(a->is_playing(third));
@@ -233,7 +233,7 @@ TEST_F(AudioTest, PitchedSoundsPlay) {
     auto a = make();
     load_all(*a);
     for (double pitch : {0.6, 1.0, 1.1, 1.2, 3.9}) {
-        SoundHandle h = a->play("boop", 10, false, pitch);
+        SoundHandle h = a->play("boop", 10, true, pitch);
         EXPECT_TRUE(a->is_playing(h)) << pitch;
         a->stop(h);
     }
