@@ -26,48 +26,72 @@ void Canvas::blend(int x, int y, Colour c, double a) {
     if (a <= 0) return;
     if (a > 1) a = 1;
     std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
-    const double da = p[3] / 255.0;
+    if (a >= 0.999 || p[3] == 0) {
+        p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        p[3] = static_cast<std::uint8_t>(a * 255 + 0.5);
+        return;
+    }
+    const double da = p[3] * (1.0 / 255);
     const double oa = a + da * (1 - a);
-    if (oa <= 0) return;
-    auto ch = [&](std::uint8_t dst, std::uint8_t src) {
-        return static_cast<std::uint8_t>(std::lround((src * a + dst * da * (1 - a)) / oa));
-    };
-    p[0] = ch(p[0], c.r);
-    p[1] = ch(p[1], c.g);
-    p[2] = ch(p[2], c.b);
-    p[3] = static_cast<std::uint8_t>(std::lround(oa * 255));
+    const double ka = a / oa, kd = da * (1 - a) / oa;
+    p[0] = static_cast<std::uint8_t>(c.r * ka + p[0] * kd + 0.5);
+    p[1] = static_cast<std::uint8_t>(c.g * ka + p[1] * kd + 0.5);
+    p[2] = static_cast<std::uint8_t>(c.b * ka + p[2] * kd + 0.5);
+    p[3] = static_cast<std::uint8_t>(oa * 255 + 0.5);
 }
 
 void Canvas::coverage_fill(const std::vector<std::vector<Pt>>& rings, Colour c, double alpha,
                            const Shader& shader) {
+    struct Edge {
+        double y0, y1, x0, slope;
+        int dir;
+    };
+    std::vector<Edge> edges;
     double miny = 1e9, maxy = -1e9;
-    for (const auto& r : rings)
-        for (const auto& p : r) miny = std::min(miny, p.y), maxy = std::max(maxy, p.y);
-    if (miny > maxy) return;
+    for (const auto& r : rings) {
+        const std::size_t n = r.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            const Pt& a = r[i];
+            const Pt& b = r[(i + 1) % n];
+            if (a.y == b.y || !std::isfinite(a.x + a.y + b.x + b.y)) continue;
+            const bool down = b.y > a.y;
+            const Pt& top = down ? a : b;
+            const Pt& bot = down ? b : a;
+            edges.push_back(
+                {top.y, bot.y, top.x, (bot.x - top.x) / (bot.y - top.y), down ? 1 : -1});
+            miny = std::min(miny, top.y);
+            maxy = std::max(maxy, bot.y);
+        }
+    }
+    if (edges.empty()) return;
+    // Edges sorted by their top; the active set grows as the scan goes down.
+    std::sort(edges.begin(), edges.end(), [](const Edge& l, const Edge& r) { return l.y0 < r.y0; });
     const int y0 = std::max(0, static_cast<int>(std::floor(miny)));
     const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(maxy)));
-    cov_.assign(static_cast<std::size_t>(w_) + 1, 0.f);
+    cov_.assign(static_cast<std::size_t>(w_) + 2, 0.f);
+    std::vector<float> run(static_cast<std::size_t>(w_) + 2, 0.f);  // full pixels, as differences
     struct Cross {
         double x;
         int dir;
     };
     std::vector<Cross> xs;
+    std::vector<const Edge*> active;
+    std::size_t next = 0;
     for (int y = y0; y <= y1; ++y) {
-        std::fill(cov_.begin(), cov_.end(), 0.f);
         int minx = w_, maxx = -1;
         for (int s = 0; s < kSub; ++s) {
             const double sy = y + (s + 0.5) / kSub;
+            while (next < edges.size() && edges[next].y0 <= sy) active.push_back(&edges[next++]);
             xs.clear();
-            for (const auto& r : rings) {
-                const std::size_t n = r.size();
-                for (std::size_t i = 0; i < n; ++i) {
-                    const Pt& a = r[i];
-                    const Pt& b = r[(i + 1) % n];
-                    if ((a.y <= sy && b.y > sy) || (b.y <= sy && a.y > sy)) {
-                        const double t = (sy - a.y) / (b.y - a.y);
-                        xs.push_back({a.x + t * (b.x - a.x), b.y > a.y ? 1 : -1});
-                    }
+            for (std::size_t k = 0; k < active.size();) {
+                const Edge* e = active[k];
+                if (e->y1 <= sy) {
+                    active[k] = active.back();
+                    active.pop_back();
+                    continue;
                 }
+                if (e->y0 <= sy) xs.push_back({e->x0 + (sy - e->y0) * e->slope, e->dir});
+                ++k;
             }
             std::sort(xs.begin(), xs.end(),
                       [](const Cross& l, const Cross& r) { return l.x < r.x; });
@@ -81,18 +105,28 @@ void Canvas::coverage_fill(const std::vector<std::vector<Pt>>& rings, Colour c, 
                 const int pa = static_cast<int>(xa), pb = std::min(w_ - 1, static_cast<int>(xb));
                 minx = std::min(minx, pa);
                 maxx = std::max(maxx, pb);
-                for (int px = pa; px <= pb; ++px) {
-                    const double l = std::max(xa, static_cast<double>(px));
-                    const double rr = std::min(xb, px + 1.0);
-                    if (rr > l) cov_[px] += static_cast<float>((rr - l) / kSub);
+                constexpr float kW = 1.0f / kSub;
+                if (pa == pb) {
+                    cov_[pa] += static_cast<float>((xb - xa) * kW);
+                } else {
+                    cov_[pa] += static_cast<float>((pa + 1 - xa) * kW);
+                    if (xb > pb) cov_[pb] += static_cast<float>((xb - pb) * kW);
+                    run[pa + 1] += kW;
+                    run[pb] -= kW;
                 }
             }
         }
+        float acc = 0;
         for (int x = minx; x <= maxx; ++x) {
-            if (cov_[x] <= 0) continue;
+            acc += run[x];
+            const float cv = cov_[x] + acc;
+            cov_[x] = 0;
+            run[x] = 0;
+            if (cv <= 0.001f) continue;
             const Colour col = shader ? shader(x + 0.5, y + 0.5) : c;
-            blend(x, y, col, std::min(1.0, static_cast<double>(cov_[x])) * alpha);
+            blend(x, y, col, std::min(1.0, static_cast<double>(cv)) * alpha);
         }
+        if (maxx >= 0) run[maxx + 1] = 0;
     }
 }
 

@@ -41,7 +41,7 @@ Colour make_colour_hsv(double h, double s, double v) {
 
 Colour merge_colour(Colour a, Colour b, double t) {
     t = std::clamp(t, 0.0, 1.0);
-    auto mix = [t](int x, int y) { return static_cast<int>(std::lround(x + (y - x) * t)); };
+    auto mix = [t](int x, int y) { return static_cast<int>(x + (y - x) * t + 0.5); };
     return make_colour_rgb(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b));
 }
 

@@ -31,6 +31,7 @@ struct Font {
     std::unordered_map<char32_t, int> advance_override;
     TTF_Font* main = nullptr;
     TTF_Font* outline = nullptr;
+    std::unordered_map<int, TTF_Font*> art_outlines;  // outline width -> face, for the art
     bool failed = false;
 };
 
@@ -47,6 +48,7 @@ struct FontState {
     std::size_t limit = 4096;
     std::size_t renders = 0, hits = 0;
     bool ttf_started = false;
+    ~FontState();
 };
 
 FontState& st() {
@@ -235,6 +237,8 @@ FontId font_add(const std::string& name, const FontFile& file, int px_size, Font
         Font* old = get(it->second);
         if (old->main) TTF_CloseFont(old->main);
         if (old->outline) TTF_CloseFont(old->outline);
+        for (auto& [w, o] : old->art_outlines)
+            if (o) TTF_CloseFont(o);
         s.fonts[it->second] = std::move(f);
         video::fonts_drop_textures();
         return it->second;
@@ -430,12 +434,14 @@ bool font_paint_centred(Canvas& cv, FontId id, std::string_view text, double cx,
             Font* pf = opened(p.font);
             if (!pf) continue;
             TTF_Font* tf = pf->main;
-            TTF_Font* tmp = nullptr;
             if (pass == 0) {
-                tmp = TTF_OpenFontIndex(pf->file.path.c_str(), pf->px, pf->file.face);
-                if (!tmp) continue;
-                TTF_SetFontOutline(tmp, outline_px);
-                tf = tmp;
+                TTF_Font*& o = pf->art_outlines[outline_px];
+                if (!o) {
+                    o = TTF_OpenFontIndex(pf->file.path.c_str(), pf->px, pf->file.face);
+                    if (o) TTF_SetFontOutline(o, outline_px);
+                }
+                if (!o) continue;
+                tf = o;
             }
             SDL_Surface* g = render_run(tf, p.text, white);
             if (g) {
@@ -444,7 +450,6 @@ bool font_paint_centred(Canvas& cv, FontId id, std::string_view text, double cx,
                               pass == 0 ? c_black : fill, alpha);
                 SDL_FreeSurface(g);
             }
-            if (tmp) TTF_CloseFont(tmp);
         }
     }
     return true;
@@ -477,6 +482,8 @@ void fonts_shutdown() {
     for (auto& f : s.fonts) {
         if (f->main) TTF_CloseFont(f->main);
         if (f->outline) TTF_CloseFont(f->outline);
+        for (auto& [w, o] : f->art_outlines)
+            if (o) TTF_CloseFont(o);
     }
     s.fonts.clear();
     s.by_name.clear();
@@ -490,6 +497,25 @@ void fonts_shutdown() {
         s.ttf_started = false;
     }
 }
+
+namespace {
+// At exit: the faces and the fontconfig set are freed (textures went with their renderer).
+FontState::~FontState() {
+    cache.clear();
+    for (auto& f : fonts) {
+        if (f->main) TTF_CloseFont(f->main);
+        if (f->outline) TTF_CloseFont(f->outline);
+        for (auto& [w, o] : f->art_outlines)
+            if (o) TTF_CloseFont(o);
+    }
+    fonts.clear();
+    if (fc_config()) {
+        FcConfigDestroy(fc_config());
+        fc_config() = nullptr;
+    }
+    if (ttf_started) TTF_Quit();
+}
+}  // namespace
 
 namespace video {
 void fonts_drop_textures() {
