@@ -206,6 +206,19 @@ TEST_F(StoreTest, UploadThatCannotBeRecordedReportsFailure) {
     EXPECT_EQ(c->best_score("Battles completed"), -1);
 }
 
+TEST_F(StoreTest, UnlockThatCannotBeWrittenIsKeptAndWrittenLater) {
+    const std::string folder = dir_ + "/later";
+    path_ = folder + "/store.json";
+    auto c = start();
+    c->achievement_unlock("ach_sector_clear");
+    EXPECT_TRUE(c->achievement_is_unlocked("ach_sector_clear"));
+    EXPECT_FALSE(fs::exists(path_));
+    fs::create_directory(folder);
+    for (int i = 0; i < 200; ++i) c->store_update();
+    c.reset();
+    EXPECT_TRUE(start()->achievement_is_unlocked("ach_sector_clear"));
+}
+
 TEST_F(StoreTest, UploadsThatCannotStartReturnZero) {
     auto c = start();
     EXPECT_EQ(c->leaderboard_post_score("", 1), 0);
