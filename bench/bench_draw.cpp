@@ -83,12 +83,17 @@ void draw_ours() {
             if (t[7] == 'f')
                 draw_sprite_ext("s_cell_forest_decal", 0, p.x, p.y, kScale, kScale, 0, c_white, 1);
         }
+    // Units keep their sprite name, as instances do.
     static const char* codes[] = {"f", "F", "Ж", "z", "T", "α", "g", "№"};
+    static std::vector<std::string> names;
+    if (names.empty())
+        for (int u = 0; u < kUnits; ++u)
+            names.push_back(unit_figure_sprite(codes[u % 8], u % 3 + 1));
     for (int u = 0; u < kUnits; ++u) {
         const Pt p = cell(u % kCols, (u * 7) % kRows);
         const int player = u % 3 + 1;
-        draw_sprite_ext(unit_figure_sprite(codes[u % 8], player), u, p.x, p.y + 16,
-                        player == 2 ? -kScale : kScale, kScale, 0, c_white, 1);
+        draw_sprite_ext(names[u], u, p.x, p.y + 16, player == 2 ? -kScale : kScale, kScale, 0,
+                        c_white, 1);
         draw_set_colour(side_colour(player));
         draw_rectangle(p.x - 30, p.y + 26, p.x + 30, p.y + 32, false);
         if (u % 2 == 0) draw_circle(p.x, p.y, 40, true);

@@ -317,7 +317,7 @@ void draw_sprite_ext(std::string_view name, int frame, double x, double y, doubl
 void draw_sprite_id_ext(SpriteId id, int frame, double x, double y, double xs, double ys,
                         double angle, Colour c, double alpha) {
     auto& s = ds();
-    if (!s.r || id == kNoSprite || alpha <= 0 || xs == 0 || ys == 0) return;
+    if (!s.r || id == kNoSpriteId || alpha <= 0 || xs == 0 || ys == 0) return;
     const SpriteFrame fr = sprite_frame(id, frame);
     if (!fr.tex) return;
     flush_verts();
@@ -342,7 +342,7 @@ void draw_sprite_id_ext(SpriteId id, int frame, double x, double y, double xs, d
 void draw_sprite_stretched_ext(std::string_view name, int frame, double x, double y, double w,
                                double h, Colour c, double alpha) {
     const SpriteId id = sprite_find(name);
-    if (!ds().r || id == kNoSprite) return;
+    if (!ds().r || id == kNoSpriteId) return;
     SpriteInfo info = sprite_get_info(id);
     // Stretched drawing ignores the origin.
     const double xs = w / info.w, ys = h / info.h;
@@ -354,7 +354,7 @@ void draw_sprite_flash(std::string_view name, int frame, double x, double y, dou
                        double angle, Colour flash, double alpha) {
     auto& s = ds();
     const SpriteId id = sprite_find(name);
-    if (!s.r || id == kNoSprite || alpha <= 0) return;
+    if (!s.r || id == kNoSpriteId || alpha <= 0) return;
     const SpriteFrame fr = sprite_frame(id, frame, SpriteVariant::flat_white);
     if (!fr.tex) return;
     flush_verts();

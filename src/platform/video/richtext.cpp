@@ -170,7 +170,7 @@ bool apply_tag(std::string_view tag, RichStyle& st, const RichStyle& base, RichP
     }
     if (name.substr(0, 2) == "s_" && args.size() <= 3) {
         const SpriteId id = sprite_find(name);
-        if (id == kNoSprite) return false;
+        if (id == kNoSpriteId) return false;
         double frame = 0;
         if (args.size() >= 2 && !parse_number(args[1], frame)) return false;
         RichItem it;
@@ -206,7 +206,7 @@ bool is_cjk(char32_t c) {
 struct Atom {
     RichItem::Kind kind = RichItem::Kind::text;
     std::string str;
-    SpriteId sprite = kNoSprite;
+    SpriteId sprite = kNoSpriteId;
     int frame = 0;
     RichStyle style;
     bool space = false;
@@ -282,7 +282,7 @@ void atomise(const RichItem& it, std::vector<Atom>& out, int& index) {
             a.style = it.style;
             a.index = index++;
             a.space = c == U' ';
-            if (sid != kNoSprite && frame >= 0 && frame < frames) {
+            if (sid != kNoSpriteId && frame >= 0 && frame < frames) {
                 a.kind = RichItem::Kind::sprite;
                 a.sprite = sid;
                 a.frame = static_cast<int>(frame);

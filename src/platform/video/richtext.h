@@ -41,7 +41,7 @@ struct RichStyle {
 struct RichItem {
     enum class Kind { text, sprite, line_break } kind = Kind::text;
     std::string str;  // text: UTF-8
-    SpriteId sprite = kNoSprite;
+    SpriteId sprite = kNoSpriteId;
     int frame = 0;
     RichStyle style;
 };
@@ -58,7 +58,7 @@ RichParsed rich_parse(std::string_view markup, FontId default_font);
 struct RichPiece {
     RichItem::Kind kind = RichItem::Kind::text;
     std::string str;
-    SpriteId sprite = kNoSprite;
+    SpriteId sprite = kNoSpriteId;
     int frame = 0;
     RichStyle style;
     double x = 0, y = 0, w = 0, h = 0;

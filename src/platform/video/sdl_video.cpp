@@ -178,7 +178,7 @@ int frames_of(const std::string& name) {
 
 SpriteSize size_of(const std::string& name) {
     const SpriteId id = sprite_find(name);
-    if (id == kNoSprite) return {};
+    if (id == kNoSpriteId) return {};
     const SpriteInfo i = sprite_get_info(id);
     return SpriteSize{static_cast<double>(i.w), static_cast<double>(i.h), i.xorigin, i.yorigin};
 }

@@ -123,7 +123,7 @@ SpriteId sprite_find(std::string_view name) {
     auto& s = st();
     auto it = s.by_name.find(name);
     if (it != s.by_name.end()) return it->second;
-    if (s.resolving || name.empty()) return kNoSprite;
+    if (s.resolving || name.empty()) return kNoSpriteId;
     s.resolving = true;
     bool made = false;
     for (auto& r : s.resolvers) {
@@ -133,13 +133,13 @@ SpriteId sprite_find(std::string_view name) {
         }
     }
     s.resolving = false;
-    if (!made) return kNoSprite;
+    if (!made) return kNoSpriteId;
     it = s.by_name.find(name);
-    return it == s.by_name.end() ? kNoSprite : it->second;
+    return it == s.by_name.end() ? kNoSpriteId : it->second;
 }
 
 bool sprite_exists(std::string_view name) {
-    return sprite_find(name) != kNoSprite;
+    return sprite_find(name) != kNoSpriteId;
 }
 
 const std::string& sprite_get_name(SpriteId id) {

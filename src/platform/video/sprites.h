@@ -13,7 +13,7 @@ struct SDL_Texture;
 namespace kv {
 
 using SpriteId = int;
-constexpr SpriteId kNoSprite = -1;
+constexpr SpriteId kNoSpriteId = -1;
 
 struct SpriteInfo {
     int w = 1, h = 1;
@@ -29,7 +29,7 @@ SpriteId sprite_define(const std::string& name, SpriteInfo info, SpritePainter p
 using SpriteResolver = std::function<bool(std::string_view name)>;
 void sprite_add_resolver(SpriteResolver r);
 
-SpriteId sprite_find(std::string_view name);  // kNoSprite when unknown
+SpriteId sprite_find(std::string_view name);  // kNoSpriteId when unknown
 bool sprite_exists(std::string_view name);
 const std::string& sprite_get_name(SpriteId id);
 SpriteInfo sprite_get_info(SpriteId id);      // a 1 x 1 sprite of one frame when unknown

@@ -56,7 +56,7 @@ TEST(CellArt, HexIsOpaqueInsideAndClearAtTheCorners) {
                              "s_cell_mountain", "s_cell_water", "s_cell_gray", "s_cell_shadow"}) {
         SCOPED_TRACE(name);
         const SpriteId id = sprite_find(name);
-        ASSERT_NE(id, kNoSprite);
+        ASSERT_NE(id, kNoSpriteId);
         const SpriteInfo i = sprite_get_info(id);
         EXPECT_DOUBLE_EQ(i.xorigin, i.w / 2.0);
         EXPECT_DOUBLE_EQ(i.yorigin, i.h / 2.0);
@@ -209,9 +209,9 @@ TEST(SpriteRegistry, RedefinitionAndBadInfoAreSafe) {
     const SpriteId b = sprite_define("t_redef", SpriteInfo{10, 10, 3, 5, 5}, nullptr);
     EXPECT_EQ(a, b);  // the same id keeps working
     EXPECT_EQ(sprite_get_number("t_redef"), 3);
-    EXPECT_EQ(sprite_get_info(kNoSprite).w, 1);
+    EXPECT_EQ(sprite_get_info(kNoSpriteId).w, 1);
     EXPECT_EQ(sprite_get_info(123456).frames, 1);
-    EXPECT_EQ(sprite_paint(kNoSprite, 0).width(), 1);
+    EXPECT_EQ(sprite_paint(kNoSpriteId, 0).width(), 1);
 }
 
 }  // namespace
