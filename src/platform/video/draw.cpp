@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/log.h"
+#include "platform/video/richtext.h"
 #include "platform/video/sdl_video.h"
 #include "platform/video/video_context.h"
 
@@ -545,7 +546,7 @@ void text_draw(double x, double y, std::string_view text, double xs, double ys, 
                Colour c, double alpha) {
     auto& s = ds();
     if (!s.r || text.empty() || alpha <= 0) return;
-    const FontId f = s.font;
+    const FontId f = s.font != kNoFont ? s.font : rich_get_default_font();
     const int lh = font_line_height(f);
     static thread_local std::vector<std::string_view> lines;
     text_lines(text, lines);
@@ -595,14 +596,16 @@ double string_width(std::string_view text) {
     std::vector<std::string_view> lines;
     text_lines(text, lines);
     int w = 0;
-    for (auto l : lines) w = std::max(w, font_measure(ds().font, l).w);
+    const FontId f = ds().font != kNoFont ? ds().font : rich_get_default_font();
+    for (auto l : lines) w = std::max(w, font_measure(f, l).w);
     return w;
 }
 
 double string_height(std::string_view text) {
     std::vector<std::string_view> lines;
     text_lines(text, lines);
-    return static_cast<double>(font_line_height(ds().font)) * static_cast<double>(lines.size());
+    const FontId f = ds().font != kNoFont ? ds().font : rich_get_default_font();
+    return static_cast<double>(font_line_height(f)) * static_cast<double>(lines.size());
 }
 
 void draw_set_window_size(int ww, int wh, int dw, int dh) {

@@ -64,6 +64,7 @@ class SdlVideo final : public VideoBackend {
     }
 
     bool pump_events(Input& in) override {
+        present_pending();
         SDL_Event e;
         bool open = true;
         while (SDL_PollEvent(&e)) {
@@ -130,6 +131,7 @@ class SdlVideo final : public VideoBackend {
     }
 
     void begin_frame() override {
+        present_pending();
         refresh_sizes(false);
         draw_clear(c_black);
         const ViewState& vs = view_state();
@@ -149,8 +151,17 @@ class SdlVideo final : public VideoBackend {
             draw_sprite_ext(ws().cursor, 0, ws().mouse_x, ws().mouse_y, 1, 1, 0, c_white, 1);
         }
         draw_flush();
-        SDL_RenderPresent(r_);
+        // Shown when the next frame begins: until then the frame can still be read back, so a
+        // screenshot taken after end_frame is this frame with every renderer (an accelerated
+        // one may discard its back buffer once presented).
+        pending_present_ = true;
         rich_advance_time(1);
+    }
+
+    void present_pending() {
+        if (!pending_present_) return;
+        pending_present_ = false;
+        SDL_RenderPresent(r_);
     }
 
     bool save_screenshot(const std::string& path) override { return screen_save(path); }
@@ -162,6 +173,7 @@ class SdlVideo final : public VideoBackend {
     SDL_Window* window_;
     SDL_Renderer* r_;
     bool own_;
+    bool pending_present_ = false;
 };
 
 void draw_instance(const Instance& inst) {

@@ -3,6 +3,7 @@
 #include "platform/video/sdl_video.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -84,6 +85,35 @@ TEST_F(SdlVideoTest, EventsReachTheInput) {
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
     EXPECT_FALSE(video_->pump_events(in));
+}
+
+// The engine saves its screenshots after end_frame: the picture must still be that frame,
+// with the accelerated renderer too (this one asks for it and falls back when there is none).
+TEST(SdlVideoAccelerated, ScreenshotAfterEndFrameIsThatFrame) {
+    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    VideoConfig cfg;
+    cfg.vsync = false;
+    auto video = make_sdl_video(cfg);
+    if (!video) GTEST_SKIP() << "no video device";
+    const std::string path = std::string(KORVANE_BINARY_DIR) + "/sdl_video_after_end.png";
+    for (Colour c : {c_blue, c_red}) {
+        video->begin_frame();
+        video->begin_gui();
+        draw_set_colour(c);
+        draw_rectangle(0, 0, 400, 300, false);
+        video->end_frame();
+    }
+    ASSERT_TRUE(video->save_screenshot(path));
+    SDL_Surface* img = IMG_Load(path.c_str());
+    ASSERT_NE(img, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(img, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + 100 * rgba->pitch + 100 * 4;
+    EXPECT_GT(p[0], 200) << video_renderer_name();
+    EXPECT_LT(p[2], 50) << video_renderer_name();
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(img);
+    video.reset();
+    SDL_Quit();
 }
 
 TEST_F(SdlVideoTest, FrameIsDrawnAndSavedAsPng) {
