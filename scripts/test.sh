@@ -22,6 +22,9 @@ run_suite build/release -DCMAKE_BUILD_TYPE=Release
 if [ "${1:-}" != "--quick" ]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+  # Mesa's GL driver is unloaded before the leak report, so its allocations cannot be
+  # suppressed by name; the sanitizer pass draws with SDL's software renderer instead.
+  export SDL_RENDER_DRIVER=software
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_suite build/sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF
 fi
