@@ -6,8 +6,6 @@
 #include "platform/log.h"
 #include "platform/video/fonts.h"
 #include "platform/video/richtext.h"
-#include "shell/locale.h"
-#include "shell/settings_file.h"
 
 namespace kv {
 
@@ -126,15 +124,6 @@ void VideoFontBackend::make_sprite_font(std::string_view font, std::string_view 
 VideoFontBackend& video_font_backend() {
     static VideoFontBackend backend;
     return backend;
-}
-
-void fonts_get_ready(bool with_video) {
-    program_fonts().set_backend(with_video ? &video_font_backend() : nullptr);
-    program_fonts().fonts_get_ready();
-}
-
-void fonts_set_to_locale() {
-    program_fonts().fonts_set_to_locale(locale, shell_settings().dyslexic != 0);
 }
 
 }  // namespace kv

@@ -28,10 +28,4 @@ class VideoFontBackend : public FontBackend {
 // The program's backend; give it to program_fonts() once the video layer is up.
 VideoFontBackend& video_font_backend();
 
-// The program-wide calls of start-up and of the menu's language and font buttons. Headless
-// runs make the choices without baking anything.
-void fonts_get_ready(bool with_video);
-// For the current `locale` and the dyslexia-friendly setting.
-void fonts_set_to_locale();
-
 }  // namespace kv

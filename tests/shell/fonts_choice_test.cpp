@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/fonts_video.h"
 #include "shell/locale.h"
-#include "shell/settings_file.h"
 
 namespace kv {
 namespace {
@@ -219,28 +217,6 @@ TEST(Fonts, HeadlessStillChoosesAndMarksLanguagesReady) {
     fonts.fonts_set_to_locale(-3, true);
     EXPECT_EQ(fonts.choice(), font_choice(0, true));
     EXPECT_FALSE(fonts.ready(999));
-}
-
-TEST(Fonts, ProgramWideChoiceFollowsLocaleAndSetting) {
-    const int saved_locale = locale;
-    const int saved_dys = shell_settings().dyslexic;
-    fonts_get_ready(false);
-    const struct {
-        int lang, dys;
-        const char* scrib_thin;
-    } cases[] = {{8, 1, "FontThinJP_nodys"},
-                 {2, 1, "FontThin_dys"},
-                 {2, 0, "FontThinEU_nodys"},
-                 {6, 0, "FontThin_nodys"}};
-    for (const auto& c : cases) {
-        locale = c.lang;
-        shell_settings().dyslexic = c.dys;
-        fonts_set_to_locale();
-        EXPECT_EQ(program_fonts().choice().scrib_thin, c.scrib_thin) << c.lang << " " << c.dys;
-    }
-    EXPECT_TRUE(program_fonts().ready(lang_japanese));
-    locale = saved_locale;
-    shell_settings().dyslexic = saved_dys;
 }
 
 TEST(Fonts, ChoosingBeforeStartUpPreparationIsSafe) {
