@@ -141,6 +141,21 @@ TEST_F(LocaleTest, EmptyOrMissingFileLeavesEveryKeyAsItself) {
     EXPECT_EQ(table.text("k", 1), "k");
 }
 
+TEST_F(LocaleTest, HostileTextLoadsWithoutTrustingIt) {
+    std::string text = kHeader;
+    text += std::string(200000, ';') + "\n";          // an empty key and many cells
+    text += "wide" + std::string(5000, ';') + "x\n";  // more cells than the header
+    text += std::string("nul\0key;A;B\n", 12);        // a NUL inside the key
+    text += "bad\xFF\xFE;\xC3;\xE2\x82;;;;;;;;;;\n";  // broken UTF-8 is kept as bytes
+    text += "\r\r;x\n";                               // a key of carriage returns
+    table.load_text(text);
+    EXPECT_EQ(table.text("wide", 1), "");
+    EXPECT_EQ(table.text(std::string("nul\0key", 7), 1), "B");
+    EXPECT_EQ(table.text("bad\xFF\xFE", 1), "\xE2\x82");
+    EXPECT_EQ(table.text("\r\r", 0), "x");
+    EXPECT_EQ(table.text("absent", 5), "absent");
+}
+
 TEST_F(LocaleTest, ReloadReplacesTheWholeTable) {
     table.load_text(std::string(kHeader) + "old;Old;Alt;;;;;;;;;;\n");
     table.load_text(std::string(kHeader) + "new;New;Neu;;;;;;;;;;\n");
