@@ -671,7 +671,10 @@ SurfaceId surface_create(int w, int h) {
     sf.alive = true;
     if (s.r) {
         sf.tex = SDL_CreateTexture(s.r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (sf.tex) SDL_SetTextureBlendMode(sf.tex, SDL_BLENDMODE_BLEND);
+        if (sf.tex) {
+            SDL_SetTextureBlendMode(sf.tex, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(sf.tex, SDL_ScaleModeLinear);
+        }
     }
     for (std::size_t i = 0; i < s.surfaces.size(); ++i) {
         if (!s.surfaces[i].alive) {
@@ -776,6 +779,7 @@ void distortion_begin(const DistortParams& p) {
         s.distort_h = s.drawable_h;
         if (!s.distort_tex) return;
         SDL_SetTextureBlendMode(s.distort_tex, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(s.distort_tex, SDL_ScaleModeLinear);
     }
     set_render_target(s.distort_tex);
     SDL_SetRenderDrawColor(s.r, 0, 0, 0, 0);
@@ -792,34 +796,24 @@ void distortion_end() {
     s.distort_on = false;
     set_render_target(nullptr);
     SDL_RenderSetClipRect(s.r, nullptr);
-    // A grid whose texture coordinates are pushed by two crossing waves.
-    constexpr int kCols = 32, kRows = 18;
-    const float W = static_cast<float>(s.distort_w), H = static_cast<float>(s.distort_h);
-    const double amp = s.distort.amount * 0.0004;  // in texture units
-    const double freq = std::max(0.1, s.distort.scale) * 2 * kPi;
-    std::vector<SDL_Vertex> v;
-    v.reserve((kCols + 1) * (kRows + 1));
-    for (int j = 0; j <= kRows; ++j) {
-        for (int i = 0; i <= kCols; ++i) {
-            const double u = static_cast<double>(i) / kCols, t = static_cast<double>(j) / kRows;
-            const bool edge = i == 0 || j == 0 || i == kCols || j == kRows;
-            const double du = edge ? 0 : amp * std::sin(t * freq + s.distort.offset);
-            const double dv = edge ? 0 : amp * std::cos(u * freq * 1.3 + s.distort.offset * 0.7);
-            v.push_back({{static_cast<float>(u * W), static_cast<float>(t * H)},
-                         {255, 255, 255, 255},
-                         {static_cast<float>(u + du), static_cast<float>(t + dv)}});
-        }
+    // Thin horizontal strips, each pushed sideways and sampled a little above or below by
+    // two crossing waves. Copies of whole strips leave no seams on any renderer.
+    const int W = s.distort_w, H = s.distort_h;
+    constexpr int kStrip = 2;
+    const double amp = s.distort.amount * 0.1 * (H / 1080.0 + 0.5) / 1.5;  // pixels
+    const double freq = std::max(0.1, s.distort.scale) * 3 * 2 * kPi;
+    const double ph = s.distort.offset;
+    for (int y = 0; y < H; y += kStrip) {
+        const double t = static_cast<double>(y) / H;
+        const double dx =
+            amp * (std::sin(t * freq + ph) + 0.5 * std::sin(t * freq * 2.3 + ph * 1.7));
+        const double dy = amp * 0.5 * std::cos(t * freq * 1.3 + ph * 0.7);
+        const int sy = std::clamp(static_cast<int>(std::lround(y + dy)), 0, H - kStrip);
+        SDL_Rect src{0, sy, W, std::min(kStrip, H - sy)};
+        SDL_FRect dst{static_cast<float>(dx), static_cast<float>(y), static_cast<float>(W),
+                      static_cast<float>(src.h)};
+        SDL_RenderCopyF(s.r, s.distort_tex, &src, &dst);
     }
-    std::vector<int> idx;
-    idx.reserve(kCols * kRows * 6);
-    for (int j = 0; j < kRows; ++j) {
-        for (int i = 0; i < kCols; ++i) {
-            const int a = j * (kCols + 1) + i, b = a + 1, c = a + kCols + 1, d = c + 1;
-            idx.insert(idx.end(), {a, b, d, a, d, c});
-        }
-    }
-    SDL_RenderGeometry(s.r, s.distort_tex, v.data(), static_cast<int>(v.size()), idx.data(),
-                       static_cast<int>(idx.size()));
     apply_clip();
 }
 
