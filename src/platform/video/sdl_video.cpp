@@ -174,6 +174,9 @@ class SdlVideo final : public VideoBackend {
     SDL_Renderer* r_;
     bool own_;
     bool pending_present_ = false;
+#ifdef KORVANE_PHONE
+    TouchPointer touch_;
+#endif
 };
 
 void draw_instance(const Instance& inst) {
@@ -237,6 +240,10 @@ std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& cfg) {
         return nullptr;
     }
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+#ifdef KORVANE_PHONE
+    // Fingers are read as fingers; SDL's own mouse copies of them would press twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+#endif
     Uint32 flags = SDL_WINDOW_RESIZABLE;
     if (cfg.high_dpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
