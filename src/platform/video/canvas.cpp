@@ -13,7 +13,9 @@ constexpr double kPi = 3.14159265358979323846;
 }  // namespace
 
 Canvas::Canvas(int w, int h)
-    : w_(std::max(1, w)), h_(std::max(1, h)), px_(static_cast<std::size_t>(w_) * h_ * 4, 0) {}
+    : w_(std::clamp(w, 1, kMaxSide)),
+      h_(std::clamp(h, 1, kMaxSide)),
+      px_(static_cast<std::size_t>(w_) * h_ * 4, 0) {}
 
 std::uint32_t Canvas::pixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= w_ || y >= h_) return 0;

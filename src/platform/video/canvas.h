@@ -17,6 +17,7 @@ struct Pt {
 
 class Canvas {
   public:
+    static constexpr int kMaxSide = 8192;  // larger requests are clipped (no texture is larger)
     Canvas(int w, int h);
     int width() const { return w_; }
     int height() const { return h_; }

@@ -182,9 +182,13 @@ class SdlVideo final : public VideoBackend {
 void draw_instance(const Instance& inst) {
     const Colour c = make_colour_rgb((inst.image_blend >> 16) & 255, (inst.image_blend >> 8) & 255,
                                      inst.image_blend & 255);
-    draw_sprite_ext(inst.sprite_index, static_cast<int>(std::floor(inst.image_index)), inst.x,
-                    inst.y, inst.image_xscale, inst.image_yscale, inst.image_angle, c,
-                    inst.image_alpha);
+    // The frame is taken modulo the frame count before it becomes an int: an index grown
+    // huge (or not a number) must not overflow.
+    const int n = std::max(1, sprite_get_number(inst.sprite_index));
+    double f = std::isfinite(inst.image_index) ? std::fmod(std::floor(inst.image_index), n) : 0;
+    if (f < 0) f += n;
+    draw_sprite_ext(inst.sprite_index, static_cast<int>(f), inst.x, inst.y, inst.image_xscale,
+                    inst.image_yscale, inst.image_angle, c, inst.image_alpha);
 }
 
 int frames_of(const std::string& name) {

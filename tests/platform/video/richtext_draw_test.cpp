@@ -187,3 +187,24 @@ TEST_F(RichDraw, SpriteFontDrawsFramesAsGlyphs) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST(TextLimits, VeryLongTextIsClippedNotFatal) {
+    testing_video::SoftwareTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    const FontId f = testing_video::latin_font(24);
+    ASSERT_NE(f, kNoFont);
+    const std::string huge(20000, 'W');  // some 400 000 pixels wide
+    const TextTexture* t = font_text_texture(f, huge);
+    ASSERT_NE(t, nullptr);
+    EXPECT_LE(t->w, Canvas::kMaxSide);
+    EXPECT_GT(t->m.w, Canvas::kMaxSide);  // measuring still tells the real width
+    draw_set_font(f);
+    draw_text(0, 0, huge);
+    draw_flush();
+}
+
+}  // namespace
+}  // namespace kv
