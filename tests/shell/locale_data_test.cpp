@@ -90,6 +90,9 @@ const std::set<std::string> kSameInSomeLanguages = {
     "Forest vision",
 };
 
+// The caption of the font button shows letters in the font itself, alike in every language.
+const std::set<std::string> kSameInEveryLanguage = {"Aa"};
+
 // Keys that differ by device: the base, then "_sd" on the handheld, then "_andr" on phones.
 const std::vector<std::string> kHandheldAndPhoneKeys = {
     "details_view", "endturn_hint", "menu_hint", "plan_view", "speed_up", "undo_hint"};
@@ -170,6 +173,7 @@ TEST_F(LocaleData, EveryLanguageIsReallyTranslated) {
             EXPECT_FALSE(text.empty()) << cells[0] << " in " << language_name(lang);
             if (text == english) ++same;
         }
+        if (kSameInEveryLanguage.count(cells[0])) continue;
         if (!kSameInSomeLanguages.count(cells[0])) {
             EXPECT_EQ(same, 0) << "English copied into another language: " << cells[0];
         } else {
