@@ -509,6 +509,16 @@ void sprite_art_register() {
     define_cell("s_cell_shadow", [](Canvas& cv) {
         cv.fill_polygon(Canvas::hex_points(CX, CY, HW - 2, HH - 2), c_black, 0.35);
     });
+    // Unit shadows: soft dark ellipses under the figures.
+    auto shadow = [](double rx, double ry) {
+        return [rx, ry](Canvas& cv) {
+            for (int k = 0; k < 4; ++k)
+                cv.fill_ellipse(rx + 2, ry + 2, rx * (1 - k * 0.18), ry * (1 - k * 0.18), c_black,
+                                0.12);
+        };
+    };
+    define_small("s_shadow_middle", 124, 40, 62, 20, shadow(60, 18));
+    define_small("s_shadow_large", 172, 52, 86, 26, shadow(84, 24));
     define_small("pointyhex_sprite_tiny", 26, 30, 13, 15,
                  [](Canvas& cv) { cv.fill_polygon(Canvas::hex_points(13, 15, 25, 29), c_white); });
     for (const IconArt& a : kIcons) {
