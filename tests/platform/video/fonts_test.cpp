@@ -1,0 +1,83 @@
+#include "platform/video/fonts.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/log.h"
+#include "video_test_util.h"
+
+namespace kv {
+namespace {
+
+TEST(FontLocate, CjkFacesAreTheLanguagesOwnNotTheCollectionDefault) {
+    std::set<int> faces;
+    std::string path;
+    for (const char* family :
+         {"Noto Sans CJK SC", "Noto Sans CJK JP", "Noto Sans CJK KR", "Noto Sans CJK TC"}) {
+        SCOPED_TRACE(family);
+        const auto f = font_locate(family);
+        if (!f) GTEST_SKIP() << "fonts-noto-cjk is not installed";
+        EXPECT_EQ(font_face_index_for_family(f->path, family), f->face);
+        if (path.empty()) path = f->path;
+        EXPECT_EQ(f->path, path);  // one collection file
+        faces.insert(f->face);
+    }
+    EXPECT_EQ(faces.size(), 4u);
+}
+
+TEST(FontLocate, MissingFamiliesAreRefusedNotSubstituted) {
+    log_set_quiet(true);
+    EXPECT_FALSE(font_locate("No Such Family 4711").has_value());
+    EXPECT_EQ(font_add_family("t_missing", "No Such Family 4711", false, 20), kNoFont);
+    log_set_quiet(false);
+    EXPECT_EQ(font_face_index_for_family("/nonexistent.ttc", "x"), -1);
+    // A font whose file cannot be opened measures as empty instead of failing.
+    const FontId bad = font_add("t_bad_file", FontFile{"/nonexistent.ttf", 0}, 20);
+    log_set_quiet(true);
+    EXPECT_EQ(font_measure(bad, "abc").w, 0);
+    EXPECT_EQ(font_line_height(bad), 0);
+    log_set_quiet(false);
+}
+
+TEST(FontFallback, GlyphsTheFontLacksComeFromTheFallback) {
+    const FontId dys = font_add_family("t_dys", "OpenDyslexic", false, 24);
+    if (dys == kNoFont) GTEST_SKIP() << "fonts-opendyslexic is not installed";
+    const FontId latin = testing_video::latin_font(24);
+    ASSERT_NE(latin, kNoFont);
+    ASSERT_FALSE(font_has_glyph(dys, U'Ж'));  // Latin only
+    const int without = font_measure(dys, "Жук").w;
+    font_set_fallback(dys, latin);
+    const int with = font_measure(dys, "Жук").w;
+    EXPECT_GT(with, without);  // the Cyrillic now has real advances
+    EXPECT_EQ(font_measure(dys, "abc").w, font_measure(font_find("t_dys"), "abc").w);
+    font_set_fallback(dys, dys);  // a loop onto itself is refused
+    EXPECT_EQ(font_measure(dys, "Жук").w, without);
+}
+
+TEST(FontTuning, SpaceAndAdvancesChangeMeasurement) {
+    const FontId base = testing_video::latin_font(22);
+    ASSERT_NE(base, kNoFont);
+    const FontId f = font_bake(font_name(base), "t_tuned", FontStyle{FontEffect::Outline, 2});
+    ASSERT_NE(f, kNoFont);
+    const int plain = font_measure(f, "a b c").w;
+    font_set_space(f, 25, 9);
+    const int spaced = font_measure(f, "a b c").w;
+    EXPECT_EQ(spaced - plain, 2 * (9 - font_glyph_advance(base, U' ')));
+    EXPECT_GE(font_line_height(f), 25);
+    const int adv = font_glyph_advance(f, U'a');
+    font_set_glyph_advance(f, U'a', adv - 2);
+    EXPECT_EQ(font_glyph_advance(f, U'a'), adv - 2);
+    EXPECT_EQ(font_measure(f, "a b c").w, spaced - 2);
+    font_adjust_advance(f, -1);  // every other glyph one narrower
+    EXPECT_EQ(font_measure(f, "a b c").w, spaced - 2 - 2);
+    // The shadow bake spaces glyphs one pixel further.
+    FontStyle sh;
+    sh.effect = FontEffect::Shadow;
+    sh.extra_separation = 1;
+    const FontId s = font_bake(font_name(base), "t_tuned_shadow", sh);
+    EXPECT_EQ(font_measure(s, "abcd").w, font_measure(base, "abcd").w + 4);
+}
+
+}  // namespace
+}  // namespace kv
