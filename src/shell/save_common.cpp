@@ -1,0 +1,142 @@
+#include "shell/save_common.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+#include "platform/files.h"
+#include "platform/log.h"
+
+namespace kv {
+
+std::string game_save_path(std::string_view name) {
+#ifdef KORVANE_DEV_BUILD
+    const std::string dir = save_area() + "dev/";
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) log_warn("cannot create the developer save folder " + dir + ": " + ec.message());
+    return dir + std::string(name);
+#else
+    return save_path(name);
+#endif
+}
+
+Json json_number(double v) {
+    // Beyond 2^53 a double no longer holds every integer; keep it a double then.
+    if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 9007199254740992.0)
+        return Json(static_cast<std::int64_t>(v));
+    if (!std::isfinite(v)) return Json(0);  // JSON has no NaN or infinity
+    return Json(v);
+}
+
+Json to_json_value(const NumOrText& v) {
+    if (const double* d = std::get_if<double>(&v)) return json_number(*d);
+    return Json(std::get<std::string>(v));
+}
+
+namespace {
+
+// Any JSON number (or a flag written as true/false) as a double; false for other values.
+bool number_of(const Json& j, double& out) {
+    if (j.is_boolean()) {
+        out = j.get<bool>() ? 1 : 0;
+        return true;
+    }
+    if (j.is_number_unsigned()) {
+        out = static_cast<double>(j.get<std::uint64_t>());
+        return true;
+    }
+    if (j.is_number_integer()) {
+        out = static_cast<double>(j.get<std::int64_t>());
+        return true;
+    }
+    if (j.is_number_float()) {
+        const double d = j.get<double>();
+        if (!std::isfinite(d)) return false;
+        out = d;
+        return true;
+    }
+    return false;
+}
+
+const Json* member(const Json& obj, const char* key) {
+    if (!obj.is_object()) return nullptr;
+    const auto it = obj.find(key);
+    return it == obj.end() ? nullptr : &*it;
+}
+
+}  // namespace
+
+bool from_json_value(const Json& j, NumOrText& out) {
+    if (j.is_string()) {
+        out = j.get<std::string>();
+        return true;
+    }
+    double d = 0;
+    if (!number_of(j, d)) return false;
+    out = d;
+    return true;
+}
+
+bool read_int(const Json& obj, const char* key, int& out, int lo, int hi) {
+    const Json* j = member(obj, key);
+    double d = 0;
+    if (!j || !number_of(*j, d)) return false;
+    // Clamp as a double first: casting an out-of-range double to int is undefined.
+    d = std::clamp(std::round(d), static_cast<double>(lo), static_cast<double>(hi));
+    out = static_cast<int>(d);
+    return true;
+}
+
+bool read_real(const Json& obj, const char* key, double& out, double lo, double hi) {
+    const Json* j = member(obj, key);
+    double d = 0;
+    if (!j || !number_of(*j, d)) return false;
+    out = std::clamp(d, lo, hi);
+    return true;
+}
+
+bool read_text(const Json& obj, const char* key, std::string& out) {
+    const Json* j = member(obj, key);
+    if (!j || !j->is_string()) return false;
+    out = j->get<std::string>();
+    return true;
+}
+
+bool read_any(const Json& obj, const char* key, NumOrText& out) {
+    const Json* j = member(obj, key);
+    return j && from_json_value(*j, out);
+}
+
+void log_guard_failure(std::string_view file, std::string_view where, std::string_view message,
+                       std::string_view fallback) {
+    log_warn(std::string(file) + ": " + std::string(message));
+    log_warn("  " + std::string(message) + " in \"" + std::string(file) +
+             "\" (written by an older version); using " + std::string(fallback));
+    log_warn("  at " + std::string(where));
+    log_warn("  called from " + std::string(where) + " < load of \"" + std::string(file) + "\"");
+}
+
+void set_aside_unusable(const std::string& path, std::string_view why) {
+    log_error("save " + path + " cannot be used (" + std::string(why) +
+              "); keeping it aside and using defaults");
+    if (keep_aside(path).empty()) log_error("could not move " + path + " aside; it stays in place");
+}
+
+std::optional<Json> open_json_save(const std::string& path, SaveRead& status) {
+    if (!file_exists(path)) {
+        status = SaveRead::missing;
+        return std::nullopt;
+    }
+    std::optional<Json> j = json_read_file(path);
+    if (!j || !j->is_object()) {
+        status = SaveRead::unreadable;
+        set_aside_unusable(path, j ? "not a JSON object" : "not readable as JSON");
+        return std::nullopt;
+    }
+    status = SaveRead::loaded;
+    return j;
+}
+
+}  // namespace kv

@@ -1,0 +1,51 @@
+#pragma once
+// What the save files share: their folder, the value that is a number or a text, strict reads
+// of JSON values, the four-line log of a guarded read, and opening a save that may be damaged.
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "platform/json_io.h"
+
+namespace kv {
+
+// Path of a save file. A developer build keeps its saves in a folder of its own ("dev/" in the
+// save area), so its editing keys never touch a player's progress.
+std::string game_save_path(std::string_view name);
+
+// A field that holds a number or a text (a code, "empty", an amount).
+using NumOrText = std::variant<double, std::string>;
+Json to_json_value(const NumOrText& v);
+// False (and `out` unchanged) for anything but a number or a string.
+bool from_json_value(const Json& j, NumOrText& out);
+// Whole numbers are written as JSON integers, so a file reads back to the same bytes.
+Json json_number(double v);
+
+// Strict reads of one member of a JSON object: false when the key is missing or holds the
+// wrong kind of value; numbers are clamped to [lo, hi] (and to int's range).
+bool read_int(const Json& obj, const char* key, int& out, int lo = -2147483647 - 1,
+              int hi = 2147483647);
+bool read_real(const Json& obj, const char* key, double& out, double lo = -1e300,
+               double hi = 1e300);
+bool read_text(const Json& obj, const char* key, std::string& out);
+bool read_any(const Json& obj, const char* key, NumOrText& out);
+
+// The four log lines of a guarded read that failed: what failed, the long story, where, and
+// the chain of calls that led there.
+void log_guard_failure(std::string_view file, std::string_view where, std::string_view message,
+                       std::string_view fallback);
+
+enum class SaveRead {
+    missing,     // no such file
+    loaded,      // read; guarded keys may have been completed
+    unreadable,  // exists but cannot be used: kept aside, nothing taken from it
+};
+
+// Opens a JSON save: nullopt with `status` missing when there is no file, or unreadable (the
+// file moved aside and logged) when it is not a JSON object.
+std::optional<Json> open_json_save(const std::string& path, SaveRead& status);
+// Moves a save that turned out unusable aside and logs why.
+void set_aside_unusable(const std::string& path, std::string_view why);
+
+}  // namespace kv

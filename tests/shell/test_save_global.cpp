@@ -1,0 +1,264 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "platform/json_io.h"
+#include "shell/save_global.h"
+#include "test_save_support.h"
+
+namespace kv {
+namespace {
+
+Quest quest(std::string type, std::string letter, int cur, int target = 10) {
+    Quest q;
+    q.type = std::move(type);
+    q.letter = std::move(letter);
+    q.cur_num = cur;
+    q.prev_num = cur / 2;
+    q.target_num = target;
+    q.reward = 0;
+    q.rew_value = std::string("S");
+    return q;
+}
+
+// Stands for the campaign's reset: recognisable values in everything it sets.
+void fake_reset(GlobalSave& g) {
+    g.quests = {quest("earn_xp", "", 0, 1500)};
+    g.heroes_unlocked.fill(0);
+    g.heroes_unlocked[1] = 1;
+    g.meta_expa_heroes.fill(0);
+    for (int i = 0; i < hero_slots; ++i) {
+        g.units_unlocked[i] = "init-u" + std::to_string(i);
+        g.spells_unlocked[i] = "init-s" + std::to_string(i);
+        g.units_unlocked_high_priority[i] = "";
+        g.spells_unlocked_high_priority[i] = "";
+    }
+}
+
+GlobalSave full_progress() {
+    GlobalSave g;
+    g.quests = {quest("kill_unit", "ж", 3), quest("cast_spells", "c", 0),
+                quest("earn_gold", "100", 5, 5)};
+    g.quests[1].reward = 7;
+    g.quests[1].rew_value = 4.0;
+    g.quests[1].active = 0;
+    g.quests[1].hero = 2;
+    g.game_over = 1;
+    for (int i = 0; i < hero_slots; ++i) {
+        g.heroes_unlocked[i] = i % 2;
+        g.units_unlocked[i] = "u" + std::to_string(i) + "ж";
+        g.units_unlocked_high_priority[i] = i == 3 ? "K" : "";
+        g.spells_unlocked[i] = "s" + std::to_string(i);
+        g.spells_unlocked_high_priority[i] = i == 4 ? "Q" : "";
+        g.meta_expa_heroes[i] = 100 * i;
+    }
+    g.battles_completed_total = 41;
+    g.bossfights_completed_total = 5;
+    g.total_diffic = 3;
+    g.psb = "IF";
+    g.units_unlocked_korvapedia = "tTfж";
+    g.spells_unlocked_korvapedia = "c";
+    return g;
+}
+
+class GlobalFileTest : public test::SaveAreaTest {
+  protected:
+    void SetUp() override {
+        SaveAreaTest::SetUp();
+        hooks.quests_reset_quests_and_heroes = [this](GlobalSave& g) {
+            ++resets;
+            fake_reset(g);
+        };
+        hooks.store_ready = [this] { return store_ready; };
+        hooks.achievement_unlocked = [this](const std::string& id) {
+            return achievements.count(id) != 0;
+        };
+        hooks.units_all_unlockable = "ALLUNITS";
+    }
+    SaveRead load_from(const Json& j, GlobalSave& g) {
+        put(file(), json_encode(j));
+        log_take_recent();
+        return load_global_file(file(), g, hooks);
+    }
+    std::string file() const { return path("savegameG.sav"); }
+
+    GlobalLoadHooks hooks;
+    int resets = 0;
+    bool store_ready = true;
+    std::set<std::string> achievements;
+};
+
+TEST_F(GlobalFileTest, RoundTripKeepsEveryValueAndEveryByte) {
+    const GlobalSave g = full_progress();
+    ASSERT_TRUE(save_global_file(file(), g));
+    const std::string first = bytes_of(file());
+    EXPECT_EQ(first.find('\0'), first.size() - 1);
+    EXPECT_EQ(to_json(g).size(), 14u);
+
+    GlobalSave back;
+    EXPECT_EQ(load_global_file(file(), back, hooks), SaveRead::loaded);
+    EXPECT_EQ(back, g);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(log_take_recent(), "");
+    ASSERT_TRUE(save_global_file(file(), back));
+    EXPECT_EQ(bytes_of(file()), first);
+}
+
+TEST_F(GlobalFileTest, NoFileResetsQuestsHeroesAndCountersOnly) {
+    GlobalSave g = full_progress();
+    EXPECT_EQ(load_global_file(file(), g, hooks), SaveRead::missing);
+    EXPECT_EQ(resets, 1);
+    EXPECT_EQ(g.game_over, 0);
+    EXPECT_EQ(g.battles_completed_total, 0);
+    EXPECT_EQ(g.bossfights_completed_total, 0);
+    EXPECT_EQ(g.quests.size(), 1u);
+    EXPECT_EQ(g.units_unlocked[5], "init-u5");
+    // The rest keeps what start-up gave it.
+    EXPECT_EQ(g.total_diffic, 3);
+    EXPECT_EQ(g.psb, "IF");
+    EXPECT_EQ(g.units_unlocked_korvapedia, "tTfж");
+}
+
+TEST_F(GlobalFileTest, OneMissingKeyOfTheHeroGroupResetsAllSeven) {
+    for (const char* key :
+         {"quests", "heroes_unlocked", "units_unlocked", "units_unlocked_high_priority",
+          "spells_unlocked", "spells_unlocked_high_priority", "meta_expa_heroes"}) {
+        Json j = to_json(full_progress());
+        j.erase(key);
+        GlobalSave g;
+        resets = 0;
+        ASSERT_EQ(load_from(j, g), SaveRead::loaded) << key;
+        EXPECT_EQ(resets, 1) << key;
+        GlobalSave expected = full_progress();
+        fake_reset(expected);
+        EXPECT_EQ(g, expected) << key;
+    }
+}
+
+TEST_F(GlobalFileTest, FileFromEightHeroesGetsTheLaterHeroesLocked) {
+    const GlobalSave old = full_progress();
+    Json j = to_json(old);
+    for (const char* key : {"heroes_unlocked", "units_unlocked", "units_unlocked_high_priority",
+                            "spells_unlocked", "spells_unlocked_high_priority", "meta_expa_heroes"})
+        j[key] = Json(j[key].begin(), j[key].begin() + 9);  // entries 0 to 8 only
+    GlobalSave g;
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    for (int hero = 0; hero <= 8; ++hero) {
+        EXPECT_EQ(g.units_unlocked[hero], old.units_unlocked[hero]);
+        EXPECT_EQ(g.spells_unlocked[hero], old.spells_unlocked[hero]);
+        EXPECT_EQ(g.meta_expa_heroes[hero], old.meta_expa_heroes[hero]);
+        EXPECT_EQ(g.heroes_unlocked[hero], old.heroes_unlocked[hero]);
+    }
+    EXPECT_EQ(g.units_unlocked_high_priority[3], "K");
+    for (int hero = 9; hero <= 11; ++hero) {
+        EXPECT_EQ(g.heroes_unlocked[hero], 0);
+        EXPECT_EQ(g.meta_expa_heroes[hero], 0);
+        EXPECT_EQ(g.units_unlocked_high_priority[hero], "");
+        EXPECT_EQ(g.spells_unlocked_high_priority[hero], "");
+    }
+    EXPECT_EQ(g.units_unlocked[9], "кµ÷£º°Ç®");
+    EXPECT_EQ(g.spells_unlocked[9], "NrSLtuWX45pRszUyYvVTQPlKkFDAbBx91r0wfZan");
+    EXPECT_EQ(g.units_unlocked[10], "iIтжЖэop%VшцщmMЩШзЗмЭPOяЯQ");
+    EXPECT_EQ(g.spells_unlocked[10], "1crRstuvQpNyYLSkPWAS3B");
+    EXPECT_EQ(g.units_unlocked[11], "ALLUNITS");
+    EXPECT_EQ(g.spells_unlocked[11], "0123459AaBbcCDeFhHkKlLmMnNpPQqRsStTuUwWxXYyZz");
+    EXPECT_EQ(g.quests, old.quests);
+}
+
+TEST_F(GlobalFileTest, ElevenHeroEntriesStillMigrateTwelveDoNot) {
+    Json j = to_json(full_progress());
+    j["meta_expa_heroes"].erase(11);  // an entry for hero 10: no migration
+    GlobalSave g;
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.units_unlocked[9], full_progress().units_unlocked[9]);
+    EXPECT_EQ(g.meta_expa_heroes[11], 0);  // the missing entry: initial state
+    j["meta_expa_heroes"].erase(10);
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.units_unlocked[9], "кµ÷£º°Ç®");
+}
+
+TEST_F(GlobalFileTest, MissingDifficultyFollowsBossesBeaten) {
+    struct Case {
+        int bosses, diffic;
+    };
+    for (const Case c : {Case{0, 1}, Case{3, 1}, Case{4, 2}, Case{30, 2}}) {
+        Json j = to_json(full_progress());
+        j.erase("total_diffic");
+        j["bossfights_completed_total"] = c.bosses;
+        GlobalSave g;
+        ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+        EXPECT_EQ(g.total_diffic, c.diffic) << c.bosses << " bosses";
+    }
+    // Both missing: no bosses, difficulty 1.
+    Json j = to_json(full_progress());
+    j.erase("total_diffic");
+    j.erase("bossfights_completed_total");
+    GlobalSave g;
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.bossfights_completed_total, 0);
+    EXPECT_EQ(g.total_diffic, 1);
+}
+
+TEST_F(GlobalFileTest, MissingCountersAndBossCycleStartAtZero) {
+    Json j = to_json(full_progress());
+    j.erase("battles_completed_total");
+    j.erase("psb");
+    GlobalSave g = full_progress();
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.battles_completed_total, 0);
+    EXPECT_EQ(g.psb, "");
+    EXPECT_EQ(log_take_recent().empty(), false);
+}
+
+TEST_F(GlobalFileTest, KorvapediaListsAreRebuiltFromQuestsAndAchievements) {
+    GlobalSave old = full_progress();
+    old.quests = {quest("kill_unit", "N", 1),   quest("kill_unit", "N", 2),
+                  quest("kill_unit", "f", 0),   quest("cast_spells", "c", 4),
+                  quest("cast_spells", "c", 1), quest("kill_any", "", 30),
+                  quest("kill_unit", "100", 5)};
+    Json j = to_json(old);
+    j.erase("spells_unlocked_korvapedia");
+    achievements = {"ach_lich_beaten", "ach_zombie_beaten", "ach_demon_beaten"};
+    GlobalSave g;
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.units_unlocked_korvapedia, "tTN_№123");  // each code once
+    EXPECT_EQ(g.spells_unlocked_korvapedia, "c");
+
+    store_ready = false;  // achievements count only while the store is ready
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.units_unlocked_korvapedia, "tTN");
+}
+
+TEST_F(GlobalFileTest, UnusableFileIsKeptAsideAndCountsAsMissing) {
+    Json no_game_over = to_json(full_progress());
+    no_game_over.erase("game_over");
+    for (const std::string& bytes :
+         {std::string("{\"quests\":"), std::string("\"text\""), json_encode(no_game_over)}) {
+        for (const auto& f : files_starting("savegameG.sav")) std::filesystem::remove(f);
+        put(file(), bytes);
+        GlobalSave g = full_progress();
+        resets = 0;
+        EXPECT_EQ(load_global_file(file(), g, hooks), SaveRead::unreadable);
+        EXPECT_EQ(resets, 1);
+        EXPECT_EQ(g.game_over, 0);
+        const auto kept = files_starting("savegameG.sav.bad-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(bytes_of(kept[0]), bytes);
+    }
+}
+
+TEST_F(GlobalFileTest, QuestProgressIsKeptWithinItsTarget) {
+    Json j = to_json(full_progress());
+    j["quests"][0]["cur_num"] = 500;
+    j["quests"][0]["prev_num"] = -3;
+    j["heroes_unlocked"][2] = 7;
+    GlobalSave g;
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.quests[0].cur_num, g.quests[0].target_num);
+    EXPECT_EQ(g.quests[0].prev_num, 0);
+    EXPECT_EQ(g.heroes_unlocked[2], 1);
+}
+
+}  // namespace
+}  // namespace kv
