@@ -39,8 +39,9 @@ struct DrawState {
     HAlign halign = fa_left;
     VAlign valign = fa_top;
     FontId font = kNoFont;
-    Xform view;                // the camera's transform
-    std::vector<Xform> saved;  // views saved while a surface is the target
+    Xform view;                 // the camera's transform
+    std::vector<Xform> saved;   // views saved while a surface is the target
+    std::vector<Xform> pushed;  // draw_push_view
     std::vector<SurfaceId> target_stack;
     std::vector<Surface> surfaces;
     int window_w = 1280, window_h = 720, drawable_w = 1280, drawable_h = 720;
@@ -645,6 +646,20 @@ void draw_set_view_gui(double gw, double gh) {
     auto& s = ds();
     draw_set_view(Camera{0, 0, gw, gh, 0},
                   Port{0, 0, static_cast<double>(s.window_w), static_cast<double>(s.window_h)});
+}
+
+void draw_push_view() {
+    auto& s = ds();
+    if (s.pushed.size() < 64) s.pushed.push_back(s.view);
+}
+
+void draw_pop_view() {
+    auto& s = ds();
+    if (s.pushed.empty()) return;
+    flush_verts();
+    s.view = s.pushed.back();
+    s.pushed.pop_back();
+    apply_clip();
 }
 
 Pt view_to_window(double x, double y) {

@@ -77,6 +77,11 @@ struct Port {
 };
 void draw_set_view(const Camera& cam, const Port& port);
 void draw_set_view_gui(double gui_w, double gui_h);  // GUI space over the whole window
+// Saves and restores the current view (a draw event that shows itself through its own camera,
+// such as a background behind the board, pushes, draws and pops). Pops without a push are
+// ignored.
+void draw_push_view();
+void draw_pop_view();
 // Scene point to window point under the current view, and back.
 Pt view_to_window(double x, double y);
 Pt window_to_view(double wx, double wy);

@@ -24,6 +24,8 @@ struct WindowState {
     bool draw_cursor = true;
     double mouse_x = -1000, mouse_y = -1000;
     bool mouse_inside = false;
+    bool has_world_port = false;
+    Port world_port;
 };
 
 WindowState& ws() {
@@ -135,8 +137,9 @@ class SdlVideo final : public VideoBackend {
         refresh_sizes(false);
         draw_clear(c_black);
         const ViewState& vs = view_state();
-        draw_set_view(vs.world, Port{0, 0, static_cast<double>(vs.window_w),
-                                     static_cast<double>(vs.window_h)});
+        draw_set_view(vs.world, ws().has_world_port ? ws().world_port
+                                                    : Port{0, 0, static_cast<double>(vs.window_w),
+                                                           static_cast<double>(vs.window_h)});
     }
 
     void begin_gui() override {
@@ -369,6 +372,16 @@ int display_get_height() {
     if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(std::max(0, d), &m) == 0)
         return m.h;
     return 1080;
+}
+
+void video_set_world_port(double x, double y, double w, double h) {
+    if (!(w > 0) || !(h > 0)) return;
+    ws().world_port = Port{x, y, w, h};
+    ws().has_world_port = true;
+}
+
+void video_clear_world_port() {
+    ws().has_world_port = false;
 }
 
 void window_set_cursor(const std::string& sprite) {

@@ -27,6 +27,11 @@ struct VideoConfig {
 // machine has one, else the software one. Null, with a log line, when no window can be made.
 std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& config);
 
+// The world passes are shown in this part of the window (points); by default the whole
+// window. The battle sets the board view's port here.
+void video_set_world_port(double x, double y, double w, double h);
+void video_clear_world_port();
+
 // Wires the engine to the video layer: Instance::draw_self, sprite frame counts and sizes.
 // Safe headless: sizes and frame counts come from the sprite definitions, not from textures.
 void video_install_engine_hooks();

@@ -123,6 +123,22 @@ TEST_F(Draw, CameraMapsSceneToPort) {
     EXPECT_DOUBLE_EQ(s.y, 150);
 }
 
+TEST_F(Draw, PushedViewsComeBack) {
+    draw_set_view(Camera{0, 0, 100, 100, 0}, Port{0, 0, 100, 100});  // board: left half
+    draw_push_view();
+    draw_set_view_gui(200, 200);
+    draw_set_colour(c_blue);
+    draw_rectangle(150, 150, 160, 160, false);  // outside the board port: drawn in GUI space
+    draw_pop_view();
+    draw_pop_view();  // one pop too many: ignored
+    draw_set_colour(c_red);
+    draw_rectangle(10, 10, 20, 20, false);
+    draw_rectangle(150, 10, 160, 20, false);  // clipped by the board port again
+    EXPECT_TRUE(near(px(155, 155), c_blue));
+    EXPECT_TRUE(near(px(15, 15), c_red));
+    EXPECT_TRUE(near(px(155, 15), c_black));
+}
+
 TEST_F(Draw, SurfacesAreRenderTargetsAndStaleIdsAreIgnored) {
     const SurfaceId s = surface_create(40, 40);
     ASSERT_TRUE(surface_exists(s));
