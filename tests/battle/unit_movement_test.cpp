@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/fixtures/unit_board.h"
+#include "battle/helpers.h"
 #include "battle/suitability.h"
 
 namespace kv {
@@ -161,6 +162,160 @@ TEST(UnitMovement, WalksItsPlanStepByStep) {
     EXPECT_EQ(u->cell, b.at(3, 2));
     EXPECT_EQ(b.at(4, 2)->unit, late);
     EXPECT_EQ(b.at(3, 2)->unit, u);
+}
+
+// A pusher walking into a row of units shoves the whole chain one cell, the far end first.
+class PushChain : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        b.build({"PPPPPP", "PPPPPP", "PPPPPP"});
+        pusher_kind = test_kind("p", "none");
+        pusher_kind.can_push = 1;
+        pusher_kind.move_speed = 1;
+    }
+    BattleUnit* line_up(int first_col, std::vector<std::string> kinds) {
+        BattleUnit* p = b.put(first_col, 1, 1, pusher_kind);
+        int col = first_col + 1;
+        for (const std::string& k : kinds) {
+            Unit u = test_kind(k, "none");
+            if (k == "T") u.road_user = 1;
+            if (k == "N") u.non_pushable = 1;
+            chain.push_back(b.put(col++, 1, 2, u));
+        }
+        return p;
+    }
+    UnitBoard b;
+    Unit pusher_kind;
+    std::vector<BattleUnit*> chain;
+};
+
+TEST_F(PushChain, MovesFromTheFarEnd) {
+    BattleUnit* p = line_up(0, {"a", "b"});
+    unit_move_planning(*p);
+    ASSERT_EQ(UnitBoard::path(*p), "0,1 1,1");  // it may walk into a pushable unit
+    unit_move_execute(*p, 1);
+    // Every cell is taken at once, each by one unit.
+    EXPECT_EQ(UnitBoard::where(p), "1,1");
+    EXPECT_EQ(UnitBoard::where(chain[0]), "2,1");
+    EXPECT_EQ(UnitBoard::where(chain[1]), "3,1");
+    EXPECT_EQ(p->pushed, 0);         // the starter jumps,
+    EXPECT_EQ(chain[0]->pushed, 1);  // the others slide
+    EXPECT_EQ(b.at(0, 1)->unit, nullptr);
+    ASSERT_TRUE(b.settle());
+    EXPECT_EQ(b.count_units(), 3);
+}
+
+TEST_F(PushChain, LastUnitAtTheEdgeIsPushedOff) {
+    BattleUnit* p = line_up(3, {"a", "b"});
+    unit_move_planning(*p);
+    unit_move_execute(*p, 1);
+    EXPECT_EQ(chain[1]->pushed_to_death, 1);
+    EXPECT_EQ(UnitBoard::where(chain[0]), "5,1");
+    EXPECT_EQ(UnitBoard::where(p), "4,1");
+    ASSERT_TRUE(b.settle());
+    EXPECT_EQ(b.count_units(), 2);
+    EXPECT_EQ(b.state.frags, "b");  // an enemy death counts
+}
+
+TEST_F(PushChain, TerrainItCannotEnterKillsTheShovedUnit) {
+    b.at(2, 1)->type = *tile_type("L");
+    BattleUnit* p = line_up(0, {"a"});
+    unit_move_planning(*p);
+    unit_move_execute(*p, 1);
+    EXPECT_EQ(chain[0]->pushed_to_death, 1);
+    EXPECT_EQ(UnitBoard::where(p), "1,1");
+    ASSERT_TRUE(b.settle());
+    EXPECT_EQ(b.count_units(), 1);
+}
+
+TEST_F(PushChain, ConvoyIsNeverShovedAside) {
+    BattleUnit* p = line_up(0, {"a", "T"});
+    chain[1]->player = 3;
+    chain[1]->side = 1;
+    b.state.zoloto_pool.resize(1);
+    chain[1]->zoloto_num = 0;
+    b.state.zoloto_pool[0].status = "F";
+    b.state.zoloto_pool[0].unit = chain[1];
+    unit_move_planning(*p);
+    unit_move_execute(*p, 1);
+    EXPECT_EQ(chain[1]->pushed_to_death, 1);  // even with room ahead
+    EXPECT_EQ(UnitBoard::where(chain[0]), "2,1");
+    ASSERT_TRUE(b.settle());
+    EXPECT_EQ(b.state.zoloto_pool[0].status, "K");
+    EXPECT_EQ(b.state.zoloto_pool[0].unit, nullptr);
+}
+
+TEST_F(PushChain, NonPushableStopsTheChainAndThePlan) {
+    BattleUnit* p = line_up(0, {"a", "N"});
+    unit_move_planning(*p);
+    unit_move_execute(*p, 1);
+    // "a" cannot make room, so it goes under; the pusher takes its cell, "N" stays.
+    EXPECT_EQ(chain[0]->pushed_to_death, 1);
+    EXPECT_EQ(UnitBoard::where(chain[1]), "2,1");
+    EXPECT_EQ(UnitBoard::where(p), "1,1");
+    ASSERT_TRUE(b.settle());
+
+    // Walking, the pusher never plans into a unit it cannot shove: it goes round.
+    unit_move_planning(*p);
+    EXPECT_EQ(UnitBoard::path(*p), "1,1 2,2");
+}
+
+TEST_F(PushChain, StarterFacingAShutCellStays) {
+    BattleUnit* p = line_up(0, {"a"});
+    unit_move_planning(*p);
+    // The pushed unit turns out to be immovable after the plan was made.
+    chain[0]->type.non_pushable = 1;
+    unit_move_execute(*p, 1);
+    EXPECT_EQ(UnitBoard::where(p), "0,1");
+    EXPECT_EQ(p->pushed_to_death, 0);
+    EXPECT_EQ(UnitBoard::where(chain[0]), "1,1");
+}
+
+// Departures: at the far edge a player's unit goes back to the hand, an enemy is queued to be
+// deployed again this turn, a convoy member is escorted out.
+TEST(UnitLeaving, AtEitherSide) {
+    UnitBoard b;
+    b.build({"PPPPPP", "PPPPPP", "PPPPPP"});
+    b.state.game_turn = 2;
+    b.state.mana = 1;
+    b.units.mana_for_our_evac = 2;
+    BattleUnit* mine = b.put(5, 0, 1, test_kind("a", "none"));
+    BattleUnit* theirs = b.put(0, 1, 2, test_kind("e", "none"));
+    BattleUnit* middle = b.put(3, 2, 1, test_kind("m", "none"));
+    for (BattleUnit* u : {mine, theirs, middle}) unit_check_for_evac(*u);
+    EXPECT_EQ(mine->state, "evac");
+    EXPECT_EQ(theirs->state, "evac");
+    EXPECT_EQ(middle->state, "idle");
+    ASSERT_TRUE(b.settle());
+    EXPECT_EQ(b.count_units(), 1);
+    EXPECT_EQ(b.at(5, 0)->unit, nullptr);
+    EXPECT_EQ(b.at(0, 1)->unit, nullptr);
+
+    ASSERT_EQ(b.state.unit_pool[1]->size(), 1u);
+    EXPECT_EQ((*b.state.unit_pool[1])[0].letter, "a");
+    EXPECT_EQ(b.state.mana, 3);
+    ASSERT_GT(b.state.ai_deploy_units_full_list.size(), 2u);
+    EXPECT_EQ(b.state.ai_deploy_units_full_list[2], "e");
+    EXPECT_EQ(b.state.ai_deploy_modes_full_list[2], "1");
+    EXPECT_TRUE(contains(b.hooks.log, std::string("spawn card e")));
+}
+
+TEST(UnitLeaving, ConvoyAtTheTower) {
+    UnitBoard b;
+    b.build({"PPPPPP", "PPPPPP"});
+    b.state.board.road_stop = b.at(3, 1);
+    Unit t = test_kind("T", "none");
+    t.road_user = 1;
+    BattleUnit* convoy = b.put(3, 1, 3, t);
+    b.state.zoloto_pool.resize(1);
+    convoy->zoloto_num = 0;
+    b.state.zoloto_pool[0].unit = convoy;
+    unit_check_for_evac(*convoy);
+    ASSERT_TRUE(b.settle());
+    EXPECT_EQ(b.state.zoloto_pool[0].status, "E");
+    EXPECT_EQ(b.state.zoloto_pool[0].unit, nullptr);
+    EXPECT_TRUE(contains(b.hooks.log, std::string("end check")));
+    EXPECT_TRUE(b.state.unit_pool[1]->empty());  // a convoy member is no card
 }
 
 }  // namespace
