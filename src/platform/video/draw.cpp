@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <unordered_set>
 
 #include "platform/log.h"
 #include "platform/video/richtext.h"
@@ -313,7 +314,15 @@ void draw_sprite(std::string_view name, int frame, double x, double y) {
 void draw_sprite_ext(std::string_view name, int frame, double x, double y, double xs, double ys,
                      double angle, Colour c, double alpha) {
     if (!ds().r) return;
-    draw_sprite_id_ext(sprite_find(name), frame, x, y, xs, ys, angle, c, alpha);
+    const SpriteId id = sprite_find(name);
+    if (id == kNoSpriteId) {
+        // Once per name, so missing art shows up in the log without flooding it.
+        static std::unordered_set<std::string> told;
+        if (!name.empty() && told.size() < 1000 && told.insert(std::string(name)).second)
+            log_warn("video: no sprite named " + std::string(name));
+        return;
+    }
+    draw_sprite_id_ext(id, frame, x, y, xs, ys, angle, c, alpha);
 }
 
 void draw_sprite_id_ext(SpriteId id, int frame, double x, double y, double xs, double ys,
