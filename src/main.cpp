@@ -1,5 +1,8 @@
-// Entry point: parses the flags, prepares the save area, the log and the random streams, opens
-// the window (unless headless) and runs the frame loop.
+// Entry point: parses the flags, prepares the save area and the log, opens the window (unless
+// headless) and the audio, and hands over to the application object, whose create event is
+// the game's start-up.
+#include <SDL.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,17 +10,9 @@
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "platform/rng.h"
 #include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
-
-#include <SDL.h>
-
-namespace {
-
-std::uint64_t default_seed() { return static_cast<std::uint64_t>(SDL_GetPerformanceCounter()); }
-
-}  // namespace
+#include "shell/o_main.h"
 
 int main(int argc, char** argv) {
     kv::OptionsParse parsed = kv::parse_options(argc, argv);
@@ -43,7 +38,6 @@ int main(int argc, char** argv) {
     if (!opt.save_dir.empty()) kv::set_save_area(opt.save_dir);
     if (!opt.data_dir.empty()) kv::set_data_dir(opt.data_dir);
     kv::log_open(kv::save_path("debug.log"));
-    kv::rng_seed_all(opt.seed ? *opt.seed : default_seed());
 
     kv::Engine engine(opt);
     std::string error;
@@ -56,6 +50,8 @@ int main(int argc, char** argv) {
     std::unique_ptr<kv::VideoBackend> video;
     if (!opt.headless) {
         kv::VideoConfig vc;
+        // Frames are paced by the loop's own sleeping, not by the display.
+        vc.vsync = false;
         video = kv::make_sdl_video(vc);
         if (!video) {
             kv::log_error("no window could be opened; run with --headless to play without one");
@@ -67,13 +63,20 @@ int main(int argc, char** argv) {
     kv::AudioOptions ao;
     ao.silent = opt.headless;
     kv::Audio audio(ao);
-    audio.load_groups_async();
-    audio.set_on_group_loaded([&audio](kv::AudioGroup g) {
-        if (g == kv::AudioGroup::MenuMusic) audio.music_play("snd_bg_menu_theme", 1000);
-    });
-    engine.add_frame_hook([&audio] { audio.update(); });
+
+    kv::AppServices& services = kv::app_services();
+    services.audio = &audio;
+    services.seed = opt.seed;
+    services.fonts_on_video = video != nullptr;
+    kv::start_application(engine.scene());
+    // Phones start the program again when the player quits; the scene is empty by then.
+    engine.set_restart_handler([](kv::Engine& e) { kv::start_application(e.scene()); });
 
     const int status = engine.run();
+    kv::log_info("ended after " + std::to_string(engine.frame()) + " frames");
+    // Everything that plays or draws goes before the audio and the window it uses.
+    engine.scene().destroy_everything();
+    services.audio = nullptr;
     kv::log_close();
     return status;
 }
