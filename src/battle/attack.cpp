@@ -156,11 +156,8 @@ void counterattack(BattleUnit& victim, BattleUnit& attacker,
 void make_hit_effects(BattleUnit& u) {
     BattleUnits& bu = u.units();
     const std::string& sprite = u.type.sprite_target_hurt;
-    std::vector<BattleUnit*> pending;
-    bu.scene->each<BattleUnit>([&pending](BattleUnit& v) {
-        if (v.attacked && v.atk_eff_obj.is_none() && !v.dying) pending.push_back(&v);
-    });
-    for (BattleUnit* v : pending) {
+    for (BattleUnit* v : all_battle_units(bu)) {
+        if (!v->attacked || !v->atk_eff_obj.is_none() || v->dying) continue;
         // Without a hit picture there is no effect to carry the hit: it lands now.
         if (sprite.empty() || sprite == "s_empty") {
             unit_apply_damage(*v);

@@ -117,11 +117,12 @@ void unit_move_planning(BattleUnit& u) {
 }
 
 void unit_move_find_all_stops(BattleUnits& bu) {
-    if (!bu.state || !bu.scene) return;
+    if (!bu.state) return;
     BattleState& b = *bu.state;
     b.all_unit_stops.clear();
-    bu.scene->each<BattleUnit>([&b](BattleUnit& u) {
-        if (u.step_order.empty() || u.step_order.back() == u.cell) return;
+    for (BattleUnit* up : all_battle_units(bu)) {
+        BattleUnit& u = *up;
+        if (u.step_order.empty() || u.step_order.back() == u.cell) continue;
         o_cell* end = u.step_order.back();
         auto it = std::find_if(b.all_unit_stops.begin(), b.all_unit_stops.end(),
                                [end](const UnitStop& s) { return s.cell == end; });
@@ -130,7 +131,7 @@ void unit_move_find_all_stops(BattleUnits& bu) {
             it = b.all_unit_stops.end() - 1;
         }
         it->color.push_back(u.player);
-    });
+    }
     if (!bu.cell_change_mode) return;
     b.all_unit_stops_changes.clear();
     for (const UnitStop& s : b.all_unit_stops) {

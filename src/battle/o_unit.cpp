@@ -47,11 +47,12 @@ Colour to_colour(std::uint32_t v) {
 // ---- handles ---------------------------------------------------------------------------------
 
 UnitRef::UnitRef(const BattleUnit* u)
-    : scene(u ? u->scene() : nullptr), id(u ? u->id() : InstanceId{}) {}
+    : id(u ? u->id() : InstanceId{}), ptr_(const_cast<BattleUnit*>(u)) {
+    if (u) alive_ = u->life();
+}
 
 BattleUnit* UnitRef::get() const {
-    if (!scene || id.is_none()) return nullptr;
-    return dynamic_cast<BattleUnit*>(scene->find_any(id));
+    return ptr_ && !alive_.expired() ? ptr_ : nullptr;
 }
 
 BattleUnit* unit_on(const o_cell* c) {
@@ -66,6 +67,10 @@ UnitHooks& BattleUnits::hook() const {
 InstanceId UnitHooks::create_attack_effect(BattleUnit& victim, const std::string&, double) {
     unit_apply_damage(victim);
     return {};
+}
+
+std::string UnitHooks::compute_spawn_tune_mode(const BattleState& b) {
+    return b.spawn_tune_mode;
 }
 
 void UnitHooks::boost_apply_in_auto(BattleUnit& u, const std::string& effect, int duration) {
@@ -90,22 +95,43 @@ void BattleUnit::on_create() {
 }
 
 BattleUnit* create_battle_unit(BattleUnits& bu, o_cell* cell, Unit kind, int player) {
-    if (!cell || !bu.scene || !bu.state || cell->unit) return nullptr;
+    if (!cell || !bu.state || cell->unit) return nullptr;
     player = std::clamp(player, 1, 3);
-    BattleUnit* u = bu.scene->create<BattleUnit>("Units", cell->x, cell->y, [&](BattleUnit& n) {
+    auto init = [&](BattleUnit& n) {
         n.battle = &bu;
         n.type = std::move(kind);
         n.player = n.orig_player = player;
         n.side = n.orig_side = player == 2 ? 2 : 1;
         n.current_armor = n.type.magic_armor;
         n.current_hp = n.type.extra_hp;
-    });
+    };
+    BattleUnit* u = nullptr;
+    if (bu.scene) {
+        u = bu.scene->create<BattleUnit>("Units", cell->x, cell->y, init);
+    } else if (BoardHost* host = bu.state->board.host) {
+        o_unit* made = host->create_unit(cell->x, cell->y);
+        u = dynamic_cast<BattleUnit*>(made);
+        if (!u) {
+            host->destroy_unit(made);
+            return nullptr;
+        }
+        init(*u);
+        u->on_create();
+    }
+    if (!u) return nullptr;
     u->take_cell(cell);
     choose_unit_color(*u);
     choose_unit_atk_zones(*u);
     u->sprite_index = u->figure(UnitPose::idle);
     bu.hook().refresh_all_boosts(false);
     return u;
+}
+
+std::vector<BattleUnit*> all_battle_units(const BattleUnits& bu) {
+    if (!bu.scene) return bu.state ? board_units(*bu.state) : std::vector<BattleUnit*>{};
+    std::vector<BattleUnit*> out;
+    bu.scene->each<BattleUnit>([&out](BattleUnit& u) { out.push_back(&u); });
+    return out;
 }
 
 std::vector<BattleUnit*> board_units(const BattleState& b) {
@@ -131,6 +157,7 @@ void BattleUnit::release_cell() {
 }
 
 void BattleUnit::on_destroy() {
+    life_.reset();
     release_cell();
     cell = nullptr;
     if (battle && battle->state) {

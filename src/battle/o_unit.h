@@ -8,6 +8,7 @@
 // with plain pointers; the unit clears them whenever it lets go of them and as it is destroyed.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,17 +23,22 @@ namespace kv {
 
 class BattleUnit;
 struct BattleUnits;
+struct BattleState;
 
-// A handle on a battle unit: null once the unit is destroyed (or was never in a scene).
+// A handle on a battle unit: null once the unit is destroyed, in a scene or not. The id is
+// what a save stores.
 struct UnitRef {
-    Scene* scene = nullptr;
     InstanceId id;
 
     UnitRef() = default;
     explicit UnitRef(const BattleUnit* u);
     BattleUnit* get() const;
     bool is_none() const { return get() == nullptr; }
-    friend bool operator==(const UnitRef& a, const UnitRef& b) { return a.id == b.id; }
+    friend bool operator==(const UnitRef& a, const UnitRef& b) { return a.get() == b.get(); }
+
+  private:
+    BattleUnit* ptr_ = nullptr;
+    std::weak_ptr<const int> alive_;
 };
 
 // The battle unit of a cell, or null (a cell may still hold a stand-in of the board tests).
@@ -59,7 +65,7 @@ class UnitHooks {
     virtual void refresh_all_boosts(bool popups) {}
     virtual void boost_apply_in_auto(BattleUnit& u, const std::string& effect, int duration);
     // The spawn tuning of the enemy AI, computed when a summoner's spawn is queued.
-    virtual std::string compute_spawn_tune_mode(const BattleState& b) { return b.spawn_tune_mode; }
+    virtual std::string compute_spawn_tune_mode(const BattleState& b);
     // The controller: its battle-end check, a re-plan on the next frame (its timer 7) and its
     // attack animation steps (its timer 5).
     virtual void battle_end_check() {}
@@ -166,6 +172,8 @@ class BattleUnit : public o_unit {
     o_cell* advance_cell = nullptr;    // the victim's cell an advance after a hit may enter
 
     BattleUnit();
+    // Expires when the unit is destroyed; handles watch it.
+    const std::shared_ptr<const int>& life() const { return life_; }
 
     BattleUnits& units() const { return *battle; }
     BattleState& state_of() const { return *battle->state; }
@@ -191,6 +199,7 @@ class BattleUnit : public o_unit {
     void start_evac();
 
   private:
+    std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
     void step_idle();
     void step_move();
     void step_dropping();
@@ -204,13 +213,16 @@ class BattleUnit : public o_unit {
     void land_on_cell();
 };
 
-// Creates a unit of `kind` for `player` on `cell` (layer "Units", at the cell's centre), with
-// its colour, facing, zone, armour and hit points; boosts are refreshed. Null when the cell is
-// missing or taken.
+// Creates a unit of `kind` for `player` on `cell` (layer "Units" of the scene, or through the
+// board's host when there is no scene), at the cell's centre, with its colour, facing, zone,
+// armour and hit points; boosts are refreshed. Null when the cell is missing or taken.
 BattleUnit* create_battle_unit(BattleUnits& bu, o_cell* cell, Unit kind, int player);
 
 // Every battle unit on the board, in board order.
 std::vector<BattleUnit*> board_units(const BattleState& b);
+// Every unit of the battle in creation order (the scene's when there is one, else the board's
+// order), the ones that let go of their cell included.
+std::vector<BattleUnit*> all_battle_units(const BattleUnits& bu);
 
 // Gives a record back to the hand (the card flies in from x, y).
 void unit_give_back_to_hand(BattleUnits& bu, Unit record, double x, double y);

@@ -87,6 +87,13 @@ TEST(UnitTurnOrder, GoneUnitsResolveToNothing) {
     turn_order_for_show(b.units);
     ASSERT_EQ(b.units.unit_order.size(), 1u);  // the stale entry is skipped
     EXPECT_EQ(b.units.unit_order[0].get()->type.letter, "b");
+
+    // The same for a unit that lives outside any scene.
+    BattleUnit loose;
+    const UnitRef loose_ref(&loose);
+    EXPECT_EQ(loose_ref.get(), &loose);
+    loose.destroy();
+    EXPECT_EQ(loose_ref.get(), nullptr);
 }
 
 }  // namespace
