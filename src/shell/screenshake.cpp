@@ -12,6 +12,11 @@ double finite_or_zero(double v) {
     return std::isfinite(v) ? v : 0;
 }
 
+// Callers may hand over the hit's whole vector: only its direction counts.
+double sign_of(double v) {
+    return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
 // -r or +r with equal chance, for r from 0 up to (not including) `range`.
 double jitter(double range) {
     if (!(range > 0)) return 0;
@@ -44,8 +49,8 @@ void o_screenshake::on_destroy() {
 
 o_screenshake* screenshake(Scene& scene, double xdir, double ydir, double amplitude, int frames) {
     return scene.create<o_screenshake>("Instances", 0, 0, [&](o_screenshake& s) {
-        s.xdir = xdir;
-        s.ydir = ydir;
+        s.xdir = sign_of(xdir);
+        s.ydir = sign_of(ydir);
         s.amplitude = amplitude;
         // Timer 0 is its end: a shake with no time left still ends, on the next frame.
         s.alarm[0] = frames < 1 ? 1 : frames;

@@ -34,9 +34,9 @@ class o_screenshake : public Instance {
     double amplitude = 0;
 };
 
-// A shake of `frames` frames on "Instances": the camera leans against (xdir, ydir) by
-// 10 x amplitude and jitters by up to 2 x amplitude. Overlapping shakes all move the camera;
-// the first to end puts it back.
+// A shake of `frames` frames on "Instances": the camera leans against the direction of
+// (xdir, ydir), only the signs counting, by 10 x amplitude, and jitters by up to
+// 2 x amplitude. Overlapping shakes all move the camera; the first to end puts it back.
 o_screenshake* screenshake(Scene& scene, double xdir, double ydir, double amplitude, int frames);
 
 }  // namespace kv

@@ -184,6 +184,13 @@ TEST_F(ScreenShake, EndsEvenWithoutTimeOrWhenTornDown) {
     EXPECT_EQ(board_shake().x(), 0);
     EXPECT_EQ(board_shake().y(), 0);
 
+    // A hit's whole vector leans the camera no further than its direction.
+    screenshake(scene(), 30, -12, 2, 3);
+    frames(1);
+    EXPECT_NEAR(board_shake().x(), -20, 4);
+    EXPECT_NEAR(board_shake().y(), 20, 4);
+    frames(2);
+
     screenshake(scene(), std::nan(""), 1, std::nan(""), 3);
     frames(2);
     EXPECT_TRUE(std::isfinite(board_shake().x()));
