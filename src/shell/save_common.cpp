@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
 
 #include "platform/files.h"
@@ -122,6 +123,24 @@ void set_aside_unusable(const std::string& path, std::string_view why) {
     log_error("save " + path + " cannot be used (" + std::string(why) +
               "); keeping it aside and using defaults");
     if (keep_aside(path).empty()) log_error("could not move " + path + " aside; it stays in place");
+}
+
+void keep_copy_aside(const std::string& path, std::string_view why) {
+    const std::optional<std::string> bytes = read_file(path);
+    if (!bytes) return;
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &tm);
+    const std::string base = path + ".damaged-" + stamp;
+    for (int n = 1; n <= 100; ++n) {
+        const std::string target = n == 1 ? base : base + "-" + std::to_string(n);
+        if (file_exists(target)) continue;
+        if (write_file_atomic(target, *bytes))
+            log_warn("save " + path + ": " + std::string(why) + "; a copy is kept as " + target);
+        return;
+    }
 }
 
 std::optional<Json> open_json_save(const std::string& path, SaveRead& status) {

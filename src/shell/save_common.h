@@ -47,5 +47,8 @@ enum class SaveRead {
 std::optional<Json> open_json_save(const std::string& path, SaveRead& status);
 // Moves a save that turned out unusable aside and logs why.
 void set_aside_unusable(const std::string& path, std::string_view why);
+// Keeps a copy of a save that was read but had a value broken beyond what older versions
+// explain, before the defaults that replace it are written over the file.
+void keep_copy_aside(const std::string& path, std::string_view why);
 
 }  // namespace kv

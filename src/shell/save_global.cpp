@@ -147,9 +147,14 @@ void korvapedia_unlock_restore(GlobalSave& g, const GlobalLoadHooks& hooks) {
     g.spells_unlocked_korvapedia = std::move(spells);
 }
 
-bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hooks) {
+bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hooks, bool* damaged) {
     const std::string file(global_file_name);
     GlobalSave g = out;
+    // A guard stands in for keys older versions did not write, not for broken ones.
+    auto note_broken = [&](std::initializer_list<const char*> keys) {
+        for (const char* key : keys)
+            if (damaged && j.contains(key)) *damaged = true;
+    };
 
     // 1. The quest table is read anew, never added to.
     g.quests.clear();
@@ -178,6 +183,7 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
     else if (!read_stored_list(j, "meta_expa_heroes", expa))
         bad = "meta_expa_heroes";
     if (bad) {
+        note_broken({bad});
         log_guard_failure(file, kWhere, std::string("key \"") + bad + "\" is missing",
                           "the initial quests and hero lists");
         reset_quests_and_heroes(g, hooks);
@@ -207,11 +213,13 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
     // 4.
     if (!read_int(j, "battles_completed_total", g.battles_completed_total, 0)) {
         g.battles_completed_total = 0;
+        note_broken({"battles_completed_total"});
         log_guard_failure(file, kWhere, "key \"battles_completed_total\" is missing", "0");
     }
     // 5.
     if (!read_text(j, "units_unlocked_korvapedia", g.units_unlocked_korvapedia) ||
         !read_text(j, "spells_unlocked_korvapedia", g.spells_unlocked_korvapedia)) {
+        note_broken({"units_unlocked_korvapedia", "spells_unlocked_korvapedia"});
         korvapedia_unlock_restore(g, hooks);
         log_guard_failure(file, kWhere, "the korvapedia lists are missing",
                           "lists rebuilt from quests and achievements");
@@ -219,17 +227,20 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
     // 6.
     if (!read_int(j, "bossfights_completed_total", g.bossfights_completed_total, 0)) {
         g.bossfights_completed_total = 0;
+        note_broken({"bossfights_completed_total"});
         log_guard_failure(file, kWhere, "key \"bossfights_completed_total\" is missing", "0");
     }
     // 7.
     if (!read_int(j, "total_diffic", g.total_diffic, 1, 3)) {
         g.total_diffic = g.bossfights_completed_total > 3 ? 2 : 1;
+        note_broken({"total_diffic"});
         log_guard_failure(file, kWhere, "key \"total_diffic\" is missing",
                           std::to_string(g.total_diffic));
     }
     // 8.
     if (!read_text(j, "psb", g.psb)) {
         g.psb.clear();
+        note_broken({"psb"});
         log_guard_failure(file, kWhere, "key \"psb\" is missing", "an empty boss cycle");
     }
     out = std::move(g);
@@ -239,7 +250,11 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
 SaveRead load_global_file(const std::string& path, GlobalSave& g, const GlobalLoadHooks& hooks) {
     SaveRead status = SaveRead::missing;
     const std::optional<Json> j = open_json_save(path, status);
-    if (j && global_from_json(*j, g, hooks)) return SaveRead::loaded;
+    bool damaged = false;
+    if (j && global_from_json(*j, g, hooks, &damaged)) {
+        if (damaged) keep_copy_aside(path, "a value was broken and its default used");
+        return SaveRead::loaded;
+    }
     if (j) {
         set_aside_unusable(path, "a progress key is missing or broken");
         status = SaveRead::unreadable;

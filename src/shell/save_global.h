@@ -49,13 +49,15 @@ Json to_json(const GlobalSave& g);
 
 // Reads a progress file's object into `g`, completing and migrating what older files lack
 // (each step logged). False, with `g` unchanged, when `game_over` is missing or broken.
-bool global_from_json(const Json& j, GlobalSave& g, const GlobalLoadHooks& hooks);
+// `damaged` is set when a later key was there but broken (no older version explains that).
+bool global_from_json(const Json& j, GlobalSave& g, const GlobalLoadHooks& hooks,
+                      bool* damaged = nullptr);
 
 // Rebuilds both korvapedia lists from quest progress and the bosses' achievements.
 void korvapedia_unlock_restore(GlobalSave& g, const GlobalLoadHooks& hooks);
 
 // The file on its own. A missing or unusable file (kept aside) resets the quests and per-hero
-// lists and the counters; the other values stay as they are.
+// lists and the counters; the other values stay as they are. Of a damaged file a copy is kept.
 SaveRead load_global_file(const std::string& path, GlobalSave& g, const GlobalLoadHooks& hooks);
 bool save_global_file(const std::string& path, const GlobalSave& g);
 

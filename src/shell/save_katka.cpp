@@ -149,13 +149,17 @@ int boss_diffic_for(int campaign_diffic, int total_diffic) {
     return campaign_diffic == 1 && total_diffic == 3 ? 2 : campaign_diffic;
 }
 
-bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng) {
+bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
     const std::string file(katka_file_name);
     KatkaSave k = out;
     std::string bad;
     auto refuse = [&](const std::string& key) {
         log_error(file + ": key \"" + key + "\" is missing or broken");
         return false;
+    };
+    // A guard stands in for keys older versions did not write, not for broken ones.
+    auto note_broken = [&](const std::string& key) {
+        if (damaged && j.contains(key)) *damaged = true;
     };
 
     // 1. What every version wrote.
@@ -176,6 +180,7 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng) {
         if (ok) {
             k = std::move(g);
         } else {
+            note_broken(bad);
             log_guard_failure(file, "load_katka", "key \"" + bad + "\" is missing",
                               "the defaults of all eleven later economy keys");
             k.trades.clear();
@@ -190,6 +195,7 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng) {
 
     // 3. The reroll price: gold, dearer with every act.
     if (!read_record(j, "reroll_price", k.reroll_price)) {
+        note_broken("reroll_price");
         k.reroll_price = TradeItem{4, static_cast<double>(100 + 50 * k.campaign_diffic)};
         log_guard_failure(file, "load_katka", "key \"reroll_price\" is missing",
                           "a gold price for this act");
@@ -218,10 +224,12 @@ SaveRead load_katka_file(const std::string& path, KatkaSave& k, Rng& rng) {
     SaveRead status = SaveRead::missing;
     const std::optional<Json> j = open_json_save(path, status);
     if (!j) return status;
-    if (!katka_from_json(*j, k, rng)) {
+    bool damaged = false;
+    if (!katka_from_json(*j, k, rng, &damaged)) {
         set_aside_unusable(path, "a run key is missing or broken");
         return SaveRead::unreadable;
     }
+    if (damaged) keep_copy_aside(path, "a value was broken and its default used");
     return SaveRead::loaded;
 }
 

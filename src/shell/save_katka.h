@@ -86,14 +86,16 @@ Json to_json(const KatkaSave& k);
 
 // Reads a run file's object into `k`, completing what older files lack (each completion
 // logged). False, with `k` unchanged, when a key that every version wrote is missing or broken.
-bool katka_from_json(const Json& j, KatkaSave& k, Rng& rng);
+// `damaged` is set when a later key was there but broken (no older version explains that).
+bool katka_from_json(const Json& j, KatkaSave& k, Rng& rng, bool* damaged = nullptr);
 
 // Chest count of a mission from an older file, by its type and size.
 int katka_chests_for(std::string_view mission_type, std::string_view size, Rng& rng);
 // The act the boss kinds take: the act, but 2 in act 1 on the hardest difficulty.
 int boss_diffic_for(int campaign_diffic, int total_diffic);
 
-// The file on its own. A missing file leaves `k` as it is; an unusable one is kept aside.
+// The file on its own. A missing file leaves `k` as it is; an unusable one is kept aside, and
+// of a damaged one a copy is kept.
 SaveRead load_katka_file(const std::string& path, KatkaSave& k, Rng& rng);
 bool save_katka_file(const std::string& path, const KatkaSave& k);
 

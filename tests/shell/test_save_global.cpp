@@ -136,6 +136,32 @@ TEST_F(GlobalFileTest, OneMissingKeyOfTheHeroGroupResetsAllSeven) {
     }
 }
 
+// Older files lack keys; a key that is there but broken is damage, and the file that held
+// the player's progress is copied before the defaults go over it.
+TEST_F(GlobalFileTest, BrokenGuardedKeyKeepsACopyMissingKeyDoesNot) {
+    Json missing = to_json(full_progress());
+    missing.erase("quests");
+    Json broken = to_json(full_progress());
+    broken["quests"][1]["cur_num"] = "lots";
+    Json broken_psb = to_json(full_progress());
+    broken_psb["psb"] = 12;
+    struct Case {
+        const Json* file;
+        bool copy;
+    };
+    for (const Case c : {Case{&missing, false}, Case{&broken, true}, Case{&broken_psb, true}}) {
+        for (const auto& f : files_starting("savegameG.sav")) std::filesystem::remove(f);
+        GlobalSave g;
+        ASSERT_EQ(load_from(*c.file, g), SaveRead::loaded);
+        const auto copies = files_starting("savegameG.sav.damaged-");
+        ASSERT_EQ(copies.size(), c.copy ? 1u : 0u);
+        if (c.copy) {
+            EXPECT_EQ(bytes_of(copies[0]), json_encode(*c.file));
+        }
+        EXPECT_EQ(bytes_of(file()), json_encode(*c.file));  // the file itself stays until saved
+    }
+}
+
 TEST_F(GlobalFileTest, FileFromEightHeroesGetsTheLaterHeroesLocked) {
     const GlobalSave old = full_progress();
     Json j = to_json(old);

@@ -168,6 +168,22 @@ TEST_F(KatkaFileTest, GuardWritesFourLogLines) {
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 4) << log;
 }
 
+TEST_F(KatkaFileTest, BrokenGuardedKeyKeepsACopyOfTheRun) {
+    Json j = stored(full_run());
+    j["trades"] = "none";
+    KatkaSave k;
+    ASSERT_EQ(load_from(j, k), SaveRead::loaded);
+    EXPECT_TRUE(k.trades.empty());
+    const auto copies = files_starting("savegameH.sav.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(bytes_of(copies[0]), json_encode(j));
+
+    for (const auto& f : copies) std::filesystem::remove(f);
+    j.erase("trades");  // an older file: no copy
+    ASSERT_EQ(load_from(j, k), SaveRead::loaded);
+    EXPECT_TRUE(files_starting("savegameH.sav.damaged-").empty());
+}
+
 TEST_F(KatkaFileTest, MissingRerollPriceIsGoldByAct) {
     struct Case {
         int act;
@@ -291,7 +307,7 @@ TEST_F(KatkaFileTest, ProgramWideLoadSetsBossDifficultyAndPerks) {
     for (const Case c : {Case{1, 1, 1}, Case{1, 3, 2}, Case{2, 3, 2}, Case{3, 3, 3}}) {
         KatkaSave run = full_run();
         run.campaign_diffic = c.act;
-        ASSERT_TRUE(save_katka_file(path("savegameH.sav"), run));
+        ASSERT_TRUE(save_katka_file(game_save_path("savegameH.sav"), run));
         global_progress().total_diffic = c.total;
         katka() = KatkaSave();
         EXPECT_EQ(load_katka(), SaveRead::loaded);
@@ -300,7 +316,7 @@ TEST_F(KatkaFileTest, ProgramWideLoadSetsBossDifficultyAndPerks) {
         EXPECT_EQ(globals().alma_has_armor, run.alma_has_armor);
     }
     // Without a file the difficulty still follows the run in memory.
-    std::filesystem::remove(path("savegameH.sav"));
+    std::filesystem::remove(game_save_path("savegameH.sav"));
     katka().campaign_diffic = 1;
     global_progress().total_diffic = 3;
     EXPECT_EQ(load_katka(), SaveRead::missing);
@@ -315,7 +331,7 @@ TEST_F(KatkaFileTest, ProgramWideSaveTakesThePerksFromTheGlobals) {
     globals().alma_has_magic_armor = 3;
     save_katka();
     KatkaSave back;
-    ASSERT_EQ(load_katka_file(path("savegameH.sav"), back, rng), SaveRead::loaded);
+    ASSERT_EQ(load_katka_file(game_save_path("savegameH.sav"), back, rng), SaveRead::loaded);
     EXPECT_EQ(back.alma_has_magic_armor, 3);
     reset_globals();
     katka() = KatkaSave();
