@@ -1,0 +1,10 @@
+#pragma once
+// Connects the rules' save hooks to the shell's files.
+
+namespace kv {
+
+// Fills services().save_katka, save_global and save_settings. The battle snapshot
+// (save_cells) belongs to the snapshot code and is left as it is.
+void install_save_services();
+
+}  // namespace kv
