@@ -369,7 +369,9 @@ void attack_animation_step(BattleUnit& u) {
             if (t.no_los_attack) {
                 const double y0 = u.cell->y - 60, y1 = u.shoot_to_y - 10;
                 const double dist = std::hypot(x1 - x0, y1 - y0);
-                const double arc = dist / 7 * std::sin(f * std::numbers::pi);
+                const double coeff =
+                    constants().jump_height_coeff > 0 ? constants().jump_height_coeff : 7;
+                const double arc = dist / coeff * std::sin(f * std::numbers::pi);
                 u.projectile_x = x0 + (x1 - x0) * f;
                 u.projectile_y = y0 + (y1 - y0) * f - arc;
             } else {

@@ -206,6 +206,12 @@ void BattleUnit::refresh_derived() {
     weight_actual = type.weight_nominal * type.weight_modifier;
     weight_secret_actual = weight_actual * (type.weight_secret_modifier + danger_for_zoloto);
     choose_unit_atk_zones(*this);
+    // The figure follows its cell's scale (cells dip and jolt) and faces its way, unless a hit
+    // or an attack has it squashed or turned.
+    if (cell && state != "hurt" && state != "attacking" && state != "dropping") {
+        image_xscale = cell->image_xscale * dir;
+        image_yscale = cell->image_yscale;
+    }
 
     hp_string.clear();
     const int phase = battle && battle->state ? battle->state->game_phase : 0;

@@ -236,6 +236,32 @@ TEST_F(Duel, CounterattackRules) {
     }
 }
 
+// Hitting several at once: every victim is marked first, then each strikes back once.
+TEST_F(Duel, EveryVictimStrikesBackAfterAllAreMarked) {
+    Unit ak = test_kind("a", "circle_1");
+    ak.multi_attack = 1;
+    ak.attack_type = "multi";
+    ak.extra_hp = 3;
+    BattleUnit* a = b.put(2, 1, 1, ak);
+    Unit vk = test_kind("v", "circle_1");
+    vk.attack_back = 1;
+    vk.extra_hp = 1;
+    BattleUnit* v1 = b.put(3, 1, 2, vk);
+    BattleUnit* v2 = b.put(1, 1, 2, vk);
+    attack_array(*a, a->cell);
+    choose_enemy_to_attack(*a);
+    ASSERT_EQ(a->next_attack_has_no_choice, 1);
+    attack_execute_all(*a, a->enemies_in_los);
+    EXPECT_EQ(v1->dmg_type, "damage");
+    EXPECT_EQ(v2->dmg_type, "damage");
+    EXPECT_EQ(a->dmg_type, "damage");
+    EXPECT_EQ(a->dmg_type2, "damage");  // two strikes back, both pending
+    ASSERT_TRUE(b.settle());
+    EXPECT_EQ(a->current_hp, 1);
+    EXPECT_EQ(v1->current_hp, 0);
+    EXPECT_EQ(v2->current_hp, 0);
+}
+
 TEST_F(Duel, CounterattackNeedsTheAttackerInItsZone) {
     Unit ak = test_kind("a", "front_12");
     BattleUnit* a = b.put(0, 1, 1, ak);
@@ -516,6 +542,29 @@ TEST(UnitDeath, TerrainItCannotStandOnKillsInThePlayersPhases) {
         b.frame();
         EXPECT_EQ(u->current_hp < 0, phase <= 5);
     }
+}
+
+// The row of armour and hit-point icons over a unit.
+TEST(UnitLooks, HitPointRow) {
+    UnitBoard b;
+    b.build({"PPP", "PPP"});
+    Unit k = test_kind("a", "none");
+    k.magic_armor = 1;
+    k.extra_hp = 2;
+    BattleUnit* u = b.put(1, 0, 1, k);
+    u->current_armor = 0;
+    u->current_hp = 1;
+    b.frame();
+    EXPECT_EQ(u->hp_string,
+              "[c_fuchsia][s_armor_icon_empty][/c][c_white][s_armor_icon_empty][/c]"
+              "[c_white][s_armor_icon][/c][s_armor_icon_ending]");
+    b.state.game_phase = 6;  // banners show none
+    b.frame();
+    EXPECT_EQ(u->hp_string, "");
+    BattleUnit* plain = b.put(0, 1, 1, test_kind("p", "none"));
+    b.state.game_phase = 0;
+    b.frame();
+    EXPECT_EQ(plain->hp_string, "");
 }
 
 // --- landing -----------------------------------------------------------------------------------

@@ -164,6 +164,32 @@ TEST(UnitMovement, WalksItsPlanStepByStep) {
     EXPECT_EQ(b.at(3, 2)->unit, u);
 }
 
+// Where planned moves end, with the players of the units ending there, in the order they
+// were visited; against the snapshot while a tile swap is chosen.
+TEST(UnitPlanning, StopsOfAllPlans) {
+    UnitBoard b;
+    b.build({"PPPPPP", "PPPPPP", "PPPPPP"});
+    BattleUnit* a = b.put(1, 1, 1, test_kind("a", "none"));
+    BattleUnit* e = b.put(3, 1, 2, test_kind("e", "none"));
+    Unit still = test_kind("s", "none");
+    still.move_speed = 0;
+    BattleUnit* s = b.put(0, 0, 1, still);
+    for (BattleUnit* u : {a, e, s}) unit_move_planning(*u);
+    unit_move_find_all_stops(b.units);
+    ASSERT_EQ(b.state.all_unit_stops.size(), 1u);  // both walk into (2,1); "s" stays
+    EXPECT_EQ(b.state.all_unit_stops[0].cell, b.at(2, 1));
+    EXPECT_EQ(b.state.all_unit_stops[0].color, (std::vector<int>{1, 2}));
+
+    b.state.all_unit_stops_static = b.state.all_unit_stops;
+    b.units.cell_change_mode = 1;
+    unit_move_find_all_stops(b.units);
+    EXPECT_TRUE(b.state.all_unit_stops_changes.empty());
+    e->player = 3;  // the same cell with another player list is a change
+    unit_move_find_all_stops(b.units);
+    ASSERT_EQ(b.state.all_unit_stops_changes.size(), 1u);
+    EXPECT_EQ(b.state.all_unit_stops_changes[0].color, (std::vector<int>{1, 3}));
+}
+
 // A pusher walking into a row of units shoves the whole chain one cell, the far end first.
 class PushChain : public ::testing::Test {
   protected:
