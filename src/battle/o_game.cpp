@@ -1,0 +1,358 @@
+#include "battle/o_game.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/attack.h"
+#include "battle/battle_hooks.h"
+#include "battle/boosts.h"
+#include "battle/danger.h"
+#include "battle/enemy_ai.h"
+#include "battle/movement.h"
+#include "battle/suitability.h"
+#include "battle/turn_order.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/log.h"
+#include "platform/rng.h"
+#include "rules/globals.h"
+#include "rules/services.h"
+
+namespace kv {
+
+namespace {
+
+GameUi g_default_ui;
+
+// A board cell that pops in on its timer 5 (the build-up waits until every cell stands at
+// scale 1).
+class PopCell : public o_cell {
+  public:
+    const BattleState* battle = nullptr;
+    double x_appear_dir = 1;
+
+    void on_alarm(int which) override {
+        if (which != 5) return;
+        const int undoing = battle ? battle->undoing : 0;
+        const double k = std::clamp((undoing + 1) * globals().anim_speed, 1.0, 4.0);
+        image_xscale += 0.05 * x_appear_dir * k;
+        image_yscale += 0.045 * k;
+        if (image_xscale >= 1.2) x_appear_dir = -1;
+        if (x_appear_dir < 0 && image_xscale < 1.05) {
+            image_xscale = image_yscale = 1;
+            x_appear_dir = 1;
+            return;
+        }
+        alarm[5] = 1;
+    }
+};
+
+}  // namespace
+
+// The controller's side of the units' hooks: its own timers and end check; everything visual
+// goes on to the interface's hooks.
+class o_game::Hooks : public UnitHooks {
+  public:
+    explicit Hooks(o_game& g) : g_(g) {}
+    UnitHooks* ui() const { return g_.ui().unit_hooks(); }
+
+    InstanceId create_attack_effect(BattleUnit& v, const std::string& s, double ox) override {
+        if (UnitHooks* h = ui()) return h->create_attack_effect(v, s, ox);
+        return UnitHooks::create_attack_effect(v, s, ox);
+    }
+    void cell_hit_effect(o_cell& c, const std::string& s, double ox) override {
+        if (UnitHooks* h = ui()) h->cell_hit_effect(c, s, ox);
+    }
+    void battle_end_check() override { g_.check_for_game_end(); }
+    void replan_next_frame() override { g_.alarm[7] = 1; }
+    void set_attack_timer(int frames) override { g_.alarm[5] = std::max(1, frames); }
+    InstanceId create_dangerdot(BattleUnit& u) override {
+        return ui() ? ui()->create_dangerdot(u) : InstanceId{};
+    }
+    void order_card_deleting(BattleUnit& u) override {
+        if (ui()) ui()->order_card_deleting(u);
+    }
+    void order_card_evacuated(BattleUnit& u, bool shrink) override {
+        if (ui()) ui()->order_card_evacuated(u, shrink);
+    }
+    void order_card_respawned(BattleUnit& u) override {
+        if (ui()) ui()->order_card_respawned(u);
+    }
+    void gui_order_add_spawn(const std::string& code, double x, double y) override {
+        if (ui()) ui()->gui_order_add_spawn(code, x, y);
+    }
+    void hand_card_from(double x, double y) override {
+        if (ui()) ui()->hand_card_from(x, y);
+    }
+    void reward_tokens(double x, double y, int mana, int sparks, bool to_counters) override {
+        if (ui()) ui()->reward_tokens(x, y, mana, sparks, to_counters);
+    }
+    void particle_burst(double x, double y, int count, std::uint32_t colour) override {
+        if (ui()) ui()->particle_burst(x, y, count, colour);
+    }
+    void unit_puff(double x, double y, double xs, double ys) override {
+        if (ui()) ui()->unit_puff(x, y, xs, ys);
+    }
+    void success_fail_popup(const std::string& s, int status, double x, double y) override {
+        if (ui()) ui()->success_fail_popup(s, status, x, y);
+    }
+    void screenshake(double dx, double dy, double a, int frames) override {
+        if (ui()) ui()->screenshake(dx, dy, a, frames);
+    }
+    void cell_dip(o_cell& c, double amount) override {
+        if (ui()) ui()->cell_dip(c, amount);
+    }
+    void cell_jolt(o_cell& c, double dx, double dy, int delay) override {
+        if (ui()) ui()->cell_jolt(c, dx, dy, delay);
+    }
+
+  private:
+    o_game& g_;
+};
+
+// Puts the board's cells and units into the scene, the units as battle units of this battle.
+class o_game::Host : public BoardHost {
+  public:
+    explicit Host(o_game& g) : g_(g) {}
+    o_cell* create_cell(double x, double y) override {
+        Scene* s = g_.scene();
+        if (!s) return nullptr;
+        return s->create<PopCell>("Tiles", x, y, [&](PopCell& c) { c.battle = &g_.st; });
+    }
+    void destroy_cell(o_cell* cell) override {
+        if (cell) cell->destroy();
+    }
+    o_unit* create_unit(double x, double y) override {
+        Scene* s = g_.scene();
+        if (!s) return nullptr;
+        return s->create<BattleUnit>("Units", x, y, [&](BattleUnit& u) {
+            u.battle = &g_.units;
+            u.drop_from_x = x;
+            u.drop_from_y = y;
+        });
+    }
+    void destroy_unit(o_unit* unit) override {
+        if (unit) unit->destroy();
+    }
+    void destroy_all_units() override {
+        if (Scene* s = g_.scene()) s->each<o_unit>([](o_unit& u) { u.destroy(); });
+    }
+
+  private:
+    o_game& g_;
+};
+
+o_game::o_game() : rules(units), hooks_(std::make_unique<Hooks>(*this)) {
+    host_ = std::make_unique<Host>(*this);
+    st.board.host = host_.get();
+    units.state = &st;
+    install_boost_services(rules, hooks_.get());
+    ai = default_game_ai();
+    frame_spd_array.assign(20, 0);
+}
+
+o_game::~o_game() {
+    // The scene may already have freed the cells: forget them without touching them.
+    st.board.host = nullptr;
+    for (Zoloto& z : st.zoloto_pool) z.unit = nullptr;
+    for (Chest& c : st.chest_pool) c.cell = nullptr;
+}
+
+void o_game::set_ui(GameUi* ui) {
+    ui_ = ui;
+}
+
+GameUi& o_game::ui() const {
+    return ui_ ? *ui_ : g_default_ui;
+}
+
+o_game* find_game(Scene& scene) {
+    return scene.first<o_game>();
+}
+
+std::vector<BattleUnit*> o_game::all_units() const {
+    return board_units(st);
+}
+
+void o_game::on_create() {
+    units.scene = scene();
+    hint = Text(globals().mobile ? "endturn_hint_andr" : "endturn_hint");
+    visible_button = inactive = mouse_over = 0;
+    st.chest_turns.clear();
+    GameResetCalls calls;
+    calls.gui_set_ready = [this] {
+        battle_hooks().gui_set_ready();
+        globals().anim_speed = globals().anim_speed_standard;
+    };
+    calls.set_timer = [this](int timer, int frames) {
+        if (timer >= 0 && timer < alarm_count) alarm[static_cast<std::size_t>(timer)] = frames;
+    };
+    constants_core_game_initialize(st, calls);
+    st.anim_time = 40;
+}
+
+void o_game::on_destroy() {
+    ui().gui_clear_menus(*this);
+    ui().destroy_wait_items(*this);
+    delete_game_instances(st);
+    if (Scene* s = scene()) s->each<AnimWaiter>([](AnimWaiter& w) { w.destroy(); });
+}
+
+bool o_game::start_battle(const MissionArgs& mission, const RunState& run_state,
+                          std::string* error) {
+    run = run_state;
+    if (!start_new_battle(st, mission, run, rng_rules(), error)) return false;
+    for (o_cell* c : st.board.all_cells) {
+        if (auto* p = dynamic_cast<PopCell*>(c)) p->battle = &st;
+    }
+    alarm[11] = std::max(1, st.board_ready_timer);
+    start_music();
+    return true;
+}
+
+void o_game::begin_load(bool undo) {
+    const int saved = st.game_phase == 5 || st.game_phase == 9 ? 5 : 0;
+    st.loading = 1;
+    if (undo) {
+        st.undoing = 1;
+        alarm.fill(-1);
+        if (Scene* s = scene()) s->cancel_all_timers();
+        ui().destroy_wait_items(*this);
+        st.wait_items.clear();
+        st.battle_ending = 0;
+        moving = 0;
+        units.anim_attk_phase = 10;
+        st.game_next_phase = saved;
+    } else {
+        st.game_next_phase = saved == 5 ? 9 : 6;
+    }
+    dismiss_banner();
+    st.game_phase = 8;
+    st.all_cells_are_ready = 0;
+    const double f = std::max(0.01, globals().anim_speed / 1.6);
+    for (o_cell* c : st.board.all_cells) {
+        c->image_xscale = c->image_yscale = 0;
+        c->alarm[5] = 1 + static_cast<int>(c->grid_x * 4 / f);
+    }
+    alarm[11] = 1;
+    alarm[9] = 1;
+    game_phase_begin();
+}
+
+void o_game::check_waitforanim() {
+    Scene* s = scene();
+    std::string what;
+    wait_for_anim = s && anything_animates(*s, st.game_phase, &what) ? 1 : 0;
+    if (wait_for_anim) waiting_for = what;
+}
+
+void o_game::on_begin_step() {
+    check_waitforanim();
+    stall_.tick(wait_for_anim != 0, waiting_for);
+    bool ready = true;
+    for (const o_cell* c : st.board.all_cells) {
+        if (c->image_xscale != 1) {
+            ready = false;
+            break;
+        }
+    }
+    st.all_cells_are_ready = ready ? 1 : 0;
+    pacing();
+    int n = 0;
+    for (BattleUnit* u : all_units()) n += u->player == 1;
+    st.units_plr1 = n;
+    availability();
+}
+
+void o_game::on_alarm(int which) {
+    switch (which) {
+        case 2:
+            game_phase_next();
+            break;
+        case 3:
+            check_waitforanim();
+            if (wait_for_anim || !ui().hand_settled(*this)) {
+                alarm[3] = 20;
+            } else {
+                game_phase_next();
+            }
+            break;
+        case 5:
+            attack_tick();
+            break;
+        case 7:
+            refresh_all_boosts(rules, true);
+            replan_everything();
+            ui().gui_update_order(*this);
+            ui().gui_clear_menus(*this);
+            break;
+        case 8:
+            deploy_tick();
+            break;
+        case 9:
+            frame_rotation_tick();
+            alarm[9] = 1;
+            break;
+        case 10:
+            sequencer_tick();
+            break;
+        case 11:
+            board_ready();
+            break;
+        default:
+            break;
+    }
+}
+
+void o_game::frame_rotation_tick() {
+    const int p = st.game_phase;
+    if (p == 8 || p == 6 || p == 9 || p == 7) return;
+    double px = old_x, py = old_y;
+    if ((p == 0 || p == 5) && engine_ptr()) {
+        px = engine_ptr()->input().gui_mouse_x();
+        py = engine_ptr()->input().gui_mouse_y();
+    }
+    const double dx = px - old_x, dy = py - old_y;
+    if (dx != 0) frame_dir = dx > 0 ? -1 : 1;
+    if (p != 0 && p != 5) frame_dir = -1;
+    frame_spd_array.insert(frame_spd_array.begin(), std::abs(dx) + std::abs(dy));
+    if (frame_spd_array.size() > 10) frame_spd_array.resize(10);
+    double sum = 0;
+    for (double v : frame_spd_array) sum += v;
+    const double target = sum / 70;
+    frame_spd = target < frame_spd ? frame_spd - 0.1 : target;
+    frame_spd = std::clamp(frame_spd, 2.0, 6.0);
+    frame_rotation += 0.5 * frame_dir * frame_spd;
+    if (frame_spd > 3) {
+        frame_rotation2 = frame_rotation3 = frame_rotation;
+    } else {
+        frame_rotation2 += 0.75 * frame_dir * frame_spd;
+        frame_rotation3 += 0.25 * frame_dir * frame_spd;
+    }
+    for (double* a : {&frame_rotation, &frame_rotation2, &frame_rotation3}) {
+        if (*a > 360) *a -= 360;
+        if (*a < 0) *a += 360;
+    }
+    old_x = px;
+    old_y = py;
+}
+
+// ---- the enemy AI ----------------------------------------------------------------------------
+
+GameAi default_game_ai() {
+    GameAi ai;
+    ai.deploy_unit = [](o_game& g, Unit kind, char mode) {
+        return ai_deploy_unit(g.rules, std::move(kind), mode);
+    };
+    ai.unit_to_mode_compatibility = [](o_game& g, const Unit& kind, char mode) {
+        return ai_unit_to_mode_compatibility(g.rules, kind, mode);
+    };
+    ai.deploy_unit_specified = [](o_game& g, Unit kind, int x, int y) {
+        return ai_deploy_unit_specified(g.rules, std::move(kind), x, y);
+    };
+    ai.check_for_safety_for_plr2 = [](o_game& g) { check_for_safety_for_plr2(g.rules); };
+    ai.check_tune_spawn_difficulty = [](o_game& g) { ai_check_tune_spawn_difficulty(g.rules); };
+    return ai;
+}
+
+}  // namespace kv

@@ -1,0 +1,188 @@
+#pragma once
+// The battle controller: one per running battle, on "GUI_1". It owns the battle's record, its
+// units and rules, and drives the phases: build-up, banners, the player's deployment and
+// turns, the automatic phases, the enemy's deployment and the end of the battle. It is also
+// the end-turn button.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "battle/battle_setup.h"
+#include "battle/board.h"
+#include "battle/o_unit.h"
+#include "battle/replan.h"
+#include "battle/wait_anim.h"
+#include "platform/engine/instance.h"
+
+namespace kv {
+
+class o_game;
+
+// What the controller asks of the battle interface. The defaults keep a battle playable with
+// no screen: there is no banner (the controller moves on itself after the banner's time) and
+// everything else does nothing.
+class GameUi {
+  public:
+    virtual ~GameUi() = default;
+    // The phase banner. It must call g.banner_advance(id) once its entry is done. None: the
+    // controller advances on its own after the banner's entry time.
+    virtual InstanceId create_banner(o_game& g, const std::string& text1, const std::string& text2,
+                                     const std::string& text3) {
+        return {};
+    }
+    // The next phase has begun: the banner shrinks away.
+    virtual void dismiss_banner(o_game& g, InstanceId banner) {}
+    // Every cell takes its preview back (cell_return_to_static).
+    virtual void revert_previews(o_game& g) {}
+    virtual void gui_clear_menus(o_game& g) {}
+    virtual void gui_rebuild_order(o_game& g) {}
+    virtual void gui_update_order(o_game& g) {}
+    virtual void gui_resize_order(o_game& g) {}
+    virtual void tiles_desat_redraw(o_game& g) {}
+    // Income tokens: the previews start flying, land in their counters, or are taken back.
+    virtual void wi_start_sparks(o_game& g) {}
+    virtual void wi_all_items_to_inventory(o_game& g, int divisor) {}
+    virtual void wi_all_items_to_inventory_retrieve(o_game& g, int divisor) {}
+    virtual void destroy_wait_items(o_game& g) {}
+    // The chest's appearance on its cell.
+    virtual void chest_appears(o_game& g, o_cell& c) {}
+    // Whether every hand card has reached its place (phase 12 waits for them).
+    virtual bool hand_settled(o_game& g) { return true; }
+    // Hit effects, pop-ups and the rest the units ask for; null: the headless defaults.
+    virtual UnitHooks* unit_hooks() { return nullptr; }
+};
+
+// The enemy deployment decisions (a seam, so tests can place enemies by hand).
+struct GameAi {
+    std::function<BattleUnit*(o_game&, Unit kind, char mode)> deploy_unit;
+    std::function<int(o_game&, const Unit& kind, char mode)> unit_to_mode_compatibility;
+    std::function<BattleUnit*(o_game&, Unit kind, int grid_x, int grid_y)> deploy_unit_specified;
+    std::function<void(o_game&)> check_for_safety_for_plr2;
+    std::function<void(o_game&)> check_tune_spawn_difficulty;
+};
+
+// The enemy AI's own decisions.
+GameAi default_game_ai();
+
+class o_game : public Instance {
+  public:
+    // The battle's record. The controller embeds it rather than deriving from it: its fields
+    // image_xscale and image_yscale would hide the instance's own.
+    BattleState st;
+    BattleUnits units;
+    BattleRules rules;
+    RunState run;
+    GameAi ai;
+
+    // Sequencer (timer 10) and the phase graph's working state.
+    int moving = 0;
+    int moving_unit_index = 1;
+    int steps = 0;
+    int ai_deploy_list_index = 1;
+    int zoloto_deploy = 0;
+    int can_get_ach_sector_clear = 0;
+    std::vector<o_cell*> cells_for_chest;  // candidates of the last chest placement
+    int sparks_per_turn = 0;               // the run's spark income of the end-turn preview
+    InstanceId banner;                     // the phase banner, none when there is none
+    int banner_phase = -1;                 // the phase whose banner is up; it advances once
+
+    // End-turn button and availability.
+    int visible_button = 0, inactive = 0, mouse_over = 0;
+    std::string hint;
+    int deploy_possible = 0, unit_take_possible = 0, unit_change_possible = 0;
+    int tile_change_possible = 0, spells_possible = 0;
+    double anim_speed_spd = 1;  // the speed factor of the automatic phases, 1 to 3
+    // Outline glow and the acting unit's ring.
+    double image_blend_outline = 0, next_unit_anim = 0;
+    o_cell* next_unit_anim_id = nullptr;
+    // Rotating hover frames (timer 9).
+    double frame_rotation = 0, frame_rotation2 = 0, frame_rotation3 = 0;
+    double old_x = 0, old_y = 0, frame_spd = 0;
+    int frame_dir = 1;
+    std::vector<double> frame_spd_array;
+
+    o_game();
+    ~o_game() override;
+
+    void set_ui(GameUi* ui);  // null: the headless defaults
+    GameUi& ui() const;
+
+    // Runs the set-up of a new battle in the controller's scope and arms the board-ready timer.
+    bool start_battle(const MissionArgs& mission, const RunState& run_state, std::string* error);
+    // A snapshot was restored into st (resume, or undo when `undo`): the board pops in again
+    // and the saved phase (0 or 5) is entered as a load.
+    void begin_load(bool undo);
+
+    // The phase machine.
+    void game_phase_next();
+    void game_phase_begin();
+    // The banner's call: moves on once per banner, keeping `loading`.
+    void banner_advance(InstanceId from);
+    void check_for_game_end();
+    int check_and_create_chests();
+    void create_chests_in_heist();
+    void check_waitforanim();
+    void reset_anim_step() { st.anim_step = 0.1; }
+    // The end-turn button was released (or Enter): ends the turn or the opening deployment.
+    void end_turn_pressed();
+    // The speed factor for the given options (clamped to 1..3).
+    static double speed_factor(int battle_ending, int speed_setting, bool left_held,
+                               bool right_held);
+
+    // The waiting that the stall watch counts, and what it waits for.
+    int wait_for_anim = 0;
+    std::string waiting_for;
+
+    // Told of every phase entry (the test API's phase log).
+    std::function<void(o_game&)> on_phase_begin;
+    // Called by the results phase (10); the results and rewards come with their own code.
+    std::function<void(o_game&)> on_battle_results;
+
+    void on_create() override;
+    void on_destroy() override;
+    void on_begin_step() override;
+    void on_step() override;
+    void on_alarm(int which) override;
+    void on_draw() override {}
+
+    // Every battle unit on the board.
+    std::vector<BattleUnit*> all_units() const;
+
+  private:
+    class Hooks;
+    class Host;
+    std::unique_ptr<Hooks> hooks_;
+    std::unique_ptr<Host> host_;
+    GameUi* ui_ = nullptr;
+    StallWatch stall_;
+    bool results_called_ = false;
+    bool from_banner_ = false;
+    int step_i_ = 0;  // steps the acting unit has taken
+
+    void phase_entry_common();
+    void begin_player_turn();
+    void begin_opening_deployment();
+    void begin_side(int player);
+    void make_banner(const std::string& t1, const std::string& t2, const std::string& t3);
+    void dismiss_banner();
+    void place_danger_dots();
+    void compute_zoloto_deploy();
+    void replan_everything();
+    void board_ready();
+    void board_ready_entry(int t);
+    void place_chest_on(o_cell& c, std::size_t chest);
+    void deploy_tick();
+    void sequencer_tick();
+    void attack_tick();
+    void frame_rotation_tick();
+    void pacing();
+    void availability();
+    void splash_music(int fade_ms);
+    void start_music();
+};
+
+// The controller of the running battle in a scene, or null.
+o_game* find_game(Scene& scene);
+
+}  // namespace kv

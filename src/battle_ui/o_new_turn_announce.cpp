@@ -1,0 +1,124 @@
+#include "battle_ui/o_new_turn_announce.h"
+
+#include <algorithm>
+
+#include "battle/o_game.h"
+#include "platform/engine/scene.h"
+#include "platform/video/colour.h"
+#include "platform/video/draw.h"
+#include "rules/globals.h"
+
+namespace kv {
+
+namespace {
+
+constexpr const char* kLayer = "InkStainLayer";
+
+double window_factor() {
+    return std::max(1, globals().cur_width) / 1280.0;
+}
+
+}  // namespace
+
+void o_new_turn_announce::on_create() {
+    image_blend = 0x000000;
+    image_alpha = 1;
+    image_xscale = image_yscale = 5;
+    scale1 = scale2 = 2 * window_factor();
+    target_scale = window_factor();
+    alpha1 = alpha2 = 0.1;
+    disappearing = 0;
+    step = 0;
+    ink_stain_distort_scale = 2;
+    scale_dir = -1;
+    if (Scene* s = scene()) {
+        s->set_layer_visible(kLayer, true);
+        s->set_layer_effect(kLayer, "distort", true);
+        s->set_layer_effect_param(kLayer, "g_DistortScale", ink_stain_distort_scale);
+        s->set_layer_effect_param(kLayer, "g_DistortAmount", 75);
+        s->set_layer_effect_param(kLayer, "g_DistortOffset", 0);
+    }
+}
+
+void o_new_turn_announce::on_step() {
+    Scene* s = scene();
+    o_game* g = s ? s->find<o_game>(game) : nullptr;
+    if (g) {
+        x = g->st.board.room_width / 2;
+        y = g->st.board.room_height / 2;
+    }
+    step += globals().anim_speed / 1.6;
+    if (!disappearing) {
+        target_scale = window_factor();
+        if (step > 5) {
+            scale1 = scale1 > target_scale ? scale1 * 0.95 : target_scale;
+            alpha1 = alpha1 < 0.99 ? alpha1 * 1.15 : 1;
+        }
+        if (step > 15) {
+            scale2 = scale2 > target_scale ? scale2 * 0.95 : target_scale;
+            alpha2 = alpha2 < 0.99 ? alpha2 * 1.15 : 1;
+        }
+        // Once only: a slow next phase must not be entered twice.
+        if (step > kAdvanceStep && !advanced) {
+            advanced = true;
+            if (g) g->banner_advance(id());
+        }
+        const int rows = g ? g->st.board.grid_height : 8;
+        if (image_xscale < 2 * rows) {
+            image_xscale += 0.75;
+            image_yscale += 0.75;
+        }
+        ink_stain_distort_scale *= 1 + scale_dir * 0.001;
+    } else {
+        target_scale = 3 * window_factor();
+        if (scale1 < target_scale) {
+            scale1 *= 1.08;
+        } else {
+            destroy();
+            return;
+        }
+        scale2 = scale1;
+        alpha1 *= 0.95;
+        alpha2 = alpha1;
+        image_alpha *= 0.8;
+        image_xscale = std::max(0.0, image_xscale - 0.33);
+        image_yscale = std::max(0.0, image_yscale - 0.33);
+    }
+    if (s) s->set_layer_effect_param(kLayer, "g_DistortScale", ink_stain_distort_scale);
+}
+
+void o_new_turn_announce::on_draw() {
+    // The ink stain, drawn plainly as a dark disc.
+    draw_set_colour(c_black);
+    draw_set_alpha(image_alpha);
+    draw_circle(x, y, 40 * image_xscale, false);
+    draw_set_alpha(1);
+}
+
+void o_new_turn_announce::on_draw_gui_end() {
+    const double xx = globals().cur_width / 2.0, yy = globals().cur_height / 2.0;
+    draw_set_colour(c_yellow);
+    draw_set_halign(fa_center);
+    if (step > 5) {
+        draw_set_valign(fa_bottom);
+        draw_set_alpha(alpha1);
+        draw_text_transformed(xx + 50 - 1.5 * step, yy + 20, text1, scale1, scale1, 0);
+    }
+    if (step > 15) {
+        draw_set_valign(fa_top);
+        draw_set_alpha(alpha2);
+        draw_text_transformed(xx - 50 + 1.5 * step, yy - 20, text2 + text3, scale2, scale2, 0);
+    }
+    draw_set_alpha(1);
+    draw_set_halign(fa_left);
+    draw_set_valign(fa_top);
+}
+
+void o_new_turn_announce::on_destroy() {
+    if (Scene* s = scene()) {
+        s->set_layer_visible(kLayer, false);
+        s->set_layer_effect(kLayer, "distort", false);
+    }
+}
+
+}  // namespace kv
