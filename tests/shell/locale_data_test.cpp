@@ -223,22 +223,49 @@ TEST_F(LocaleData, EveryDeviceVariantABuildCanAskForIsThere) {
     }
 }
 
-// Every Text("...") literal in the sources.
+// The string literals inside the parentheses that open at text[open]: the keys of
+// Text("key") and of Text(mobile ? "a" : "b") alike.
+std::vector<std::string> literals_in_call(const std::string& text, std::size_t open) {
+    std::vector<std::string> out;
+    int depth = 0;
+    for (std::size_t i = open; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            std::string lit;
+            for (++i; i < text.size() && text[i] != '"'; ++i) {
+                if (text[i] == '\\' && i + 1 < text.size()) ++i;
+                lit += text[i];
+            }
+            out.push_back(lit);
+        } else if (c == '(') {
+            ++depth;
+        } else if (c == ')' && --depth == 0) {
+            break;
+        } else if (c == ';') {
+            break;  // not a call after all
+        }
+    }
+    return out;
+}
+
+// Every key written as a literal in a Text(...) call in the sources, and the bases given to
+// device_key(...).
 std::set<std::string> literal_keys(std::set<std::string>& device_bases) {
-    static const std::regex text_call(R"re(\bText\(\s*"((?:[^"\\]|\\.)*)"\s*\))re");
-    static const std::regex device_call(R"re(\bdevice_key\(\s*"((?:[^"\\]|\\.)*)")re");
+    static const std::regex call(R"(\b(Text|device_key)\()");
     std::set<std::string> keys;
     for (const auto& entry : fs::recursive_directory_iterator(kSourceDir)) {
         const std::string ext = entry.path().extension().string();
         if (!entry.is_regular_file() || (ext != ".cpp" && ext != ".h")) continue;
         const std::string text = read_all(entry.path());
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), text_call);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), call);
              it != std::sregex_iterator(); ++it) {
-            keys.insert((*it)[1].str());
-        }
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), device_call);
-             it != std::sregex_iterator(); ++it) {
-            device_bases.insert((*it)[1].str());
+            const std::size_t open = static_cast<std::size_t>(it->position(0) + it->length(0) - 1);
+            const std::vector<std::string> lits = literals_in_call(text, open);
+            if ((*it)[1] == "Text") {
+                keys.insert(lits.begin(), lits.end());
+            } else if (!lits.empty()) {
+                device_bases.insert(lits.front());
+            }
         }
     }
     return keys;
