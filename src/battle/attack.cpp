@@ -414,8 +414,9 @@ void attack_animation_step(BattleUnit& u) {
     if (kind == "spawn" || u.spawn_pending) {
         u.spawn_pending = 0;
         u.attack_status = "success";
-        BattleState& b = u.state_of();
-        if (const Unit* s = t.spawn_instead_attack.get()) {
+        const Unit* s = t.spawn_instead_attack.get();
+        if (s && u.battle && u.battle->state) {
+            BattleState& b = *u.battle->state;
             std::uint32_t colour = 0xFFFFFF;
             if (u.orig_player >= 1 && u.orig_player <= 3) {
                 const Rgb c = constants().side_color[static_cast<std::size_t>(u.orig_player)];

@@ -99,7 +99,10 @@ void unit_move_planning(BattleUnit& u) {
     }
     attack_array(u, u.cell);
     if (u.enemies_in_los.empty()) {
-        const int speed = std::abs(u.type.move_speed);
+        // No path is longer than the board, whatever speed a record claims.
+        const long long claimed = std::llabs(static_cast<long long>(u.type.move_speed));
+        const int cells = u.cell->board ? u.cell->board->cell_count() : 0;
+        const int speed = static_cast<int>(std::min<long long>(claimed, cells));
         for (int i = 0; i < speed; ++i) {
             o_cell* last = u.step_order.back();
             if (stops_here(u, last)) break;

@@ -60,6 +60,11 @@ BattleUnit* unit_on(const o_cell* c) {
     return dynamic_cast<BattleUnit*>(c->unit);
 }
 
+BattleUnits& BattleUnit::units() const {
+    static BattleUnits detached;
+    return battle ? *battle : detached;
+}
+
 UnitHooks& BattleUnits::hook() const {
     return hooks ? *hooks : g_default_unit_hooks;
 }

@@ -175,8 +175,10 @@ class BattleUnit : public o_unit {
     // Expires when the unit is destroyed; handles watch it.
     const std::shared_ptr<const int>& life() const { return life_; }
 
-    BattleUnits& units() const { return *battle; }
-    BattleState& state_of() const { return *battle->state; }
+    // The battle's side of the units; a unit made outside a battle gets an empty one (no
+    // scene, no state, the default hooks).
+    BattleUnits& units() const;
+    BattleState& state_of() const { return *battle->state; }  // only with a battle and state
     bool alive_unit() const { return current_hp >= 0; }
     // The figure of the unit's kind for its player in a pose (made on first use).
     std::string figure(UnitPose pose) const;
