@@ -253,6 +253,7 @@ void BattleUnit::on_step() {
             drop_delay_acc -= 1;
         }
     }
+    if (state != "idle") hidden_for_plan = 0;
     if (state == "idle") {
         step_idle();
     } else if (state == "move") {
@@ -272,8 +273,14 @@ void BattleUnit::on_step() {
 void BattleUnit::step_idle() {
     image_alpha = std::min(1.0, image_alpha + 0.04);
     pushed = 0;
-    const std::string idle = figure(UnitPose::idle);
-    if (sprite_index != idle) sprite_index = idle;
+    // Hovered while the player plans, a walker shows its move pose and a unit that strikes
+    // from where it stands gives way to the plan display.
+    const int phase = state_of().game_phase;
+    const bool planning = (phase == 0 || phase == 5) && units().hook().unit_hovered(*this);
+    const bool walks = step_order.size() > 1;
+    hidden_for_plan = planning && !walks && !enemies_in_los.empty() ? 1 : 0;
+    const std::string pose = figure(planning && walks ? UnitPose::move : UnitPose::idle);
+    if (sprite_index != pose) sprite_index = pose;
     image_speed = std::max(1.0, anim_speed() / 3);
     squash_x = squash_y = 1;
     if (move_val < 1) {
@@ -285,7 +292,6 @@ void BattleUnit::step_idle() {
         x = cell->x;
         y = cell->y;
     }
-    const int phase = state_of().game_phase;
     if (phase >= 0 && phase <= 5 && cell && alive_unit() && !terrain_enterable(type, cell)) {
         unit_kill(*this);
     }
@@ -341,6 +347,7 @@ void BattleUnit::start_dropping() {
     const double top = b ? b->top_left_y : cell->y;
     drop_from_x = cell->x + (side == 2 ? 200 : -200);
     drop_from_y = top - 500;
+    drop_from_set = 1;
     x = drop_from_x;
     y = drop_from_y;
 }
@@ -349,6 +356,11 @@ void BattleUnit::step_dropping() {
     if (!cell) {
         state = "idle";
         return;
+    }
+    if (!drop_from_set) {
+        drop_from_x = x;
+        drop_from_y = y;
+        drop_from_set = 1;
     }
     image_speed = 0;
     sprite_index = figure(UnitPose::jump);
@@ -608,7 +620,7 @@ void BattleUnit::leave_board() {
 // ---- drawing ---------------------------------------------------------------------------------
 
 void BattleUnit::on_draw() {
-    if (!draw_active() || !visible) return;
+    if (!draw_active() || !visible || hidden_for_plan) return;
     const double xs = image_xscale * squash_x * shrink;
     const double ys = image_yscale * squash_y;
     const double lift = jump_y * type.jump_height;

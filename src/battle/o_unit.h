@@ -74,6 +74,8 @@ class UnitHooks {
 
     // The battle interface.
     virtual InstanceId create_dangerdot(BattleUnit& u) { return {}; }
+    // Whether the pointer is on the unit's cell or the cell is fixed, with no spell selected.
+    virtual bool unit_hovered(const BattleUnit& u) { return false; }
     virtual void order_card_deleting(BattleUnit& u) {}
     virtual void order_card_evacuated(BattleUnit& u, bool shrink) {}
     virtual void order_card_respawned(BattleUnit& u) {}
@@ -167,6 +169,8 @@ class BattleUnit : public o_unit {
     int spawn_pending = 0;              // a summoner's spawn is due at the end of its attack
     double lunge_x = 0, lunge_y = 0;    // target point of a melee lunge
     double drop_from_x = 0, drop_from_y = 0;
+    int drop_from_set = 0;    // a drop set up by its creator starts where the unit was put
+    int hidden_for_plan = 0;  // hovered, it attacks without moving: the plan display shows it
     double drop_delay_acc = 0;
     o_cell* move_left_cell = nullptr;  // the cell a jump leaves (it dips)
     o_cell* advance_cell = nullptr;    // the victim's cell an advance after a hit may enter

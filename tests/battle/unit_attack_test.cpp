@@ -2,6 +2,7 @@
 
 #include "battle/fixtures/unit_board.h"
 #include "battle/helpers.h"
+#include "platform/video/sprite_art.h"
 
 namespace kv {
 namespace {
@@ -567,6 +568,30 @@ TEST(UnitLooks, HitPointRow) {
     EXPECT_EQ(plain->hp_string, "");
 }
 
+// While the player plans, the hovered unit shows what it will do.
+TEST(UnitLooks, HoveredUnitShowsItsPlan) {
+    struct Hover : test::LogHooks {
+        bool unit_hovered(const BattleUnit&) override { return true; }
+    } hover;
+    UnitBoard b;
+    b.units.hooks = &hover;
+    b.build({"PPPPP", "PPPPP"});
+    b.state.game_phase = 0;
+    BattleUnit* walker = b.put(0, 0, 1, test_kind("w"));
+    BattleUnit* striker = b.put(1, 1, 1, test_kind("s"));
+    b.put(2, 1, 2, test_kind("e", "none"));
+    unit_move_planning(*walker);
+    unit_move_planning(*striker);
+    b.frame();
+    EXPECT_EQ(walker->sprite_index, walker->figure(UnitPose::move));
+    EXPECT_EQ(walker->hidden_for_plan, 0);
+    EXPECT_EQ(striker->hidden_for_plan, 1);
+    b.state.game_phase = 1;  // not while units act
+    b.frame();
+    EXPECT_EQ(walker->sprite_index, walker->figure(UnitPose::idle));
+    EXPECT_EQ(striker->hidden_for_plan, 0);
+}
+
 // --- landing -----------------------------------------------------------------------------------
 
 TEST(UnitLanding, PicksUpTheChest) {
@@ -600,6 +625,19 @@ TEST(UnitLanding, DropInEndsOnItsCell) {
     EXPECT_DOUBLE_EQ(u->x, b.at(2, 1)->x);
     EXPECT_DOUBLE_EQ(u->y, b.at(2, 1)->y);
     EXPECT_DOUBLE_EQ(u->image_yscale, 1);
+
+    // A drop its creator set up starts where the unit was put.
+    BattleUnit* v = b.put(1, 0, 3, test_kind("t", "none"));
+    v->x = v->cell->x - 200;
+    v->y = -500;
+    v->state = "dropping";
+    v->move_val = 0;
+    v->wait_for_anim = 1;
+    b.frame();
+    EXPECT_LT(v->x, v->cell->x);
+    EXPECT_LT(v->y, v->cell->y - 100);
+    ASSERT_TRUE(b.settle());
+    EXPECT_DOUBLE_EQ(v->x, b.at(1, 0)->x);
 }
 
 }  // namespace
