@@ -104,8 +104,14 @@ void draw_ours() {
     draw_flush();
 }
 
-// The same copies and geometry with every texture, rectangle and vertex prepared beforehand.
+// The same copies and geometry, in the same order (so the same picture), with every texture,
+// rectangle and vertex prepared beforehand.
 struct Bare {
+    struct Op {
+        int kind;  // 0 copy, 1 geometry, 2 text
+        std::size_t index;
+    };
+    std::vector<Op> ops;
     struct Copy {
         SDL_Texture* t;
         SDL_Rect src;
@@ -129,6 +135,7 @@ struct Bare {
                            {static_cast<float>(x - ox), static_cast<float>(y - i.yorigin * ys),
                             static_cast<float>(w), static_cast<float>(h)},
                            xs < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE});
+            ops.push_back({0, out.size() - 1});
         };
         for (int r = 0; r < kRows; ++r)
             for (int c = 0; c < kCols; ++c) {
@@ -152,6 +159,7 @@ struct Bare {
             geometry.push_back({v(p.x - 30, p.y + 26), v(p.x + 30, p.y + 26), v(p.x + 30, p.y + 32),
                                 v(p.x - 30, p.y + 26), v(p.x + 30, p.y + 32),
                                 v(p.x - 30, p.y + 32)});
+            ops.push_back({1, geometry.size() - 1});
             if (u % 2 == 0) {
                 std::vector<SDL_Vertex> ring;
                 const int n = 28;
@@ -165,6 +173,7 @@ struct Bare {
                     ring.push_back(v(p.x + std::cos(a0) * 39, p.y + std::sin(a0) * 39));
                 }
                 geometry.push_back(ring);
+                ops.push_back({1, geometry.size() - 1});
             }
         }
         for (int i = 0; i < kTexts; ++i) {
@@ -175,25 +184,23 @@ struct Bare {
                               static_cast<float>(20 + i * 20 + t->oy), static_cast<float>(t->w),
                               static_cast<float>(t->h)},
                              SDL_FLIP_NONE});
+            ops.push_back({2, texts.size() - 1});
         }
     }
 
     void draw(SDL_Renderer* r) const {
         SDL_SetRenderDrawColor(r, 24, 28, 40, 255);
         SDL_RenderClear(r);
-        std::size_t g = 0;
-        for (std::size_t i = 0; i < copies.size(); ++i) {
-            const Copy& c = copies[i];
+        for (const Op& op : ops) {
+            if (op.kind == 1) {
+                const auto& g = geometry[op.index];
+                SDL_RenderGeometry(r, nullptr, g.data(), static_cast<int>(g.size()), nullptr, 0);
+                continue;
+            }
+            const Copy& c = op.kind == 0 ? copies[op.index] : texts[op.index];
             SDL_SetTextureColorMod(c.t, 255, 255, 255);
             SDL_SetTextureAlphaMod(c.t, 255);
             SDL_RenderCopyExF(r, c.t, &c.src, &c.dst, 0, nullptr, c.flip);
-        }
-        for (; g < geometry.size(); ++g)
-            SDL_RenderGeometry(r, nullptr, geometry[g].data(), static_cast<int>(geometry[g].size()),
-                               nullptr, 0);
-        for (const Copy& c : texts) {
-            SDL_SetTextureColorMod(c.t, 255, 255, 255);
-            SDL_RenderCopyF(r, c.t, &c.src, &c.dst);
         }
     }
 };
@@ -239,6 +246,35 @@ BENCHMARK(BM_FrameOurs_Software)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_FrameBare_Software)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_FrameOurs_OpenGL)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(BM_FrameBare_OpenGL)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Start-up: the window opened, the art registered, the first frame of a menu-like screen
+// (background cells, a caption and a few icons) drawn and presented.
+void BM_OpenWindowToFirstFrame(benchmark::State& state) {
+    log_set_quiet(true);
+    for (auto _ : state) {
+        VideoConfig cfg;
+        cfg.vsync = false;
+        cfg.width = W;
+        cfg.height = H;
+        auto video = make_sdl_video(cfg);
+        if (!video) {
+            state.SkipWithError("no window");
+            return;
+        }
+        video->begin_frame();
+        video->begin_gui();
+        for (int i = 0; i < 6; ++i)
+            draw_sprite_ext(kTerrains[i], 0, 200 + i * 220, 500, 1, 1, 0, c_white, 1);
+        for (int i = 0; i < 8; ++i)
+            draw_sprite_ext("s_feat_chest", 0, 200 + i * 70, 800, 1, 1, 0, c_white, 1);
+        rich_draw(960, 200, "[fa_center][c_yellow]Korvane [s_heart]", {bench_font()});
+        video->end_frame();
+        video->begin_frame();  // presents the first frame
+        video.reset();
+        sprites_clear();
+    }
+}
+BENCHMARK(BM_OpenWindowToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // Start-up cost of the art: registering and painting the board's sprites and 24 figures.
 void BM_ArtFirstPaint(benchmark::State& state) {

@@ -123,6 +123,19 @@ TEST_F(Draw, CameraMapsSceneToPort) {
     EXPECT_DOUBLE_EQ(s.y, 150);
 }
 
+TEST_F(Draw, HighDpiDrawsInPixelsAndReadsInPoints) {
+    // A 100 x 100 point window backed by 200 x 200 pixels: GUI space stays in points.
+    draw_set_window_size(100, 100, 200, 200);
+    draw_set_view_gui(100, 100);
+    draw_set_colour(c_red);
+    draw_rectangle(50, 50, 60, 60, false);
+    EXPECT_TRUE(near(px(110, 110), c_red));  // pixel = 2 x point
+    EXPECT_TRUE(near(px(90, 90), c_black));
+    const Pt w = view_to_window(55, 55);
+    EXPECT_DOUBLE_EQ(w.x, 55);  // window points, as the pointer reports them
+    draw_set_window_size(200, 200, 200, 200);
+}
+
 TEST_F(Draw, PushedViewsComeBack) {
     draw_set_view(Camera{0, 0, 100, 100, 0}, Port{0, 0, 100, 100});  // board: left half
     draw_push_view();
