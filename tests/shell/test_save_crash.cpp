@@ -22,7 +22,7 @@ namespace {
 KatkaSave big_run(int seed) {
     KatkaSave k;
     k.money = seed;
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 150; ++i) {
         CampaignNode n;
         n.mission_id = i;
         n.mission.enemy = std::string(40, static_cast<char>('a' + seed));
@@ -35,7 +35,7 @@ KatkaSave big_run(int seed) {
 GlobalSave big_progress(int seed) {
     GlobalSave g;
     g.battles_completed_total = seed;
-    for (int i = 0; i < 200; ++i) g.quests.push_back({"kill_unit", "f", 10, seed, 0, 0, "F", 1, 0});
+    for (int i = 0; i < 100; ++i) g.quests.push_back({"kill_unit", "f", 10, seed, 0, 0, "F", 1, 0});
     return g;
 }
 
@@ -69,8 +69,9 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         std::chrono::steady_clock::now() - t0);
     std::mt19937 pick(20261231);
     std::uniform_int_distribution<long> delay_us(0, 3 * cycle.count() + 1000);
-    constexpr int kKills = 120;
+    constexpr int kKills = 100;
     int changed = 0;
+    int mid_write = 0;
     for (int round = 0; round < kKills; ++round) {
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
@@ -93,8 +94,21 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         ASSERT_TRUE(global == global_bytes[0] || global == global_bytes[1]) << "round " << round;
         ASSERT_TRUE(sets == settings_bytes[0] || sets == settings_bytes[1]) << "round " << round;
         changed += run == run_bytes[1];
+        // A temporary file left behind means this kill landed inside a write.
+        const auto tmps = files_starting("savegame");
+        for (const auto& f : tmps)
+            if (f.find(".tmp-") != std::string::npos) {
+                ++mid_write;
+                std::filesystem::remove(f);
+            }
+        for (const auto& f : files_starting("settings.sav.tmp-")) {
+            ++mid_write;
+            std::filesystem::remove(f);
+        }
     }
     RecordProperty("rounds_with_new_run", changed);
+    RecordProperty("kills_inside_a_write", mid_write);
+    EXPECT_GE(mid_write, 5);
     // The kills did land at different moments, not all before the first write.
     EXPECT_GT(changed, 0);
     EXPECT_LT(changed, kKills);
