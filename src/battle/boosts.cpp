@@ -276,8 +276,12 @@ void countdown_all_boosts(BattleRules& r, BattleUnit& u) {
         --b.duration;
         // A stored duration of 0 or less would otherwise never end.
         if (b.duration <= 0) {
-            if (b.effect == "poison") unit_take_hit_now(u);
-            remove_boost_at(r, u, i, true);
+            // Taken off before the hit: a hit that lands other pending hits may refresh and
+            // reorder the list.
+            const std::string effect = b.effect;
+            u.boosts.erase(u.boosts.begin() + static_cast<std::ptrdiff_t>(i));
+            if (effect == "poison") unit_take_hit_now(u);
+            popup_on(r, u, effect, -1, true);
         } else {
             ++i;
         }
