@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
+#include "shell/app_state.h"
 #include "shell/o_main.h"
 
 int main(int argc, char** argv) {
@@ -70,7 +71,10 @@ int main(int argc, char** argv) {
     services.fonts_on_video = video != nullptr;
     kv::start_application(engine.scene());
     // Phones start the program again when the player quits; the scene is empty by then.
-    engine.set_restart_handler([](kv::Engine& e) { kv::start_application(e.scene()); });
+    engine.set_restart_handler([](kv::Engine& e) {
+        kv::reset_app();
+        kv::start_application(e.scene());
+    });
 
     const int status = engine.run();
     kv::log_info("ended after " + std::to_string(engine.frame()) + " frames");

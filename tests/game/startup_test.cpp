@@ -118,10 +118,12 @@ TEST_F(ProgramTest, WindowShowsTheMainMenu) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const fs::path shot = dir_ / "menu.png";
     // The software renderer: Mesa's GL under a bare X server keeps drawing into the window's
-    // first size after it goes fullscreen.
+    // first size after it goes fullscreen. The X and D-Bus client libraries keep allocations
+    // until exit, which a sanitizer build would report as leaks of ours; the headless runs
+    // above keep the leak check for the game's own code.
     const RunResult r = run("--frames 40 --screenshot 30:" + shot.string(),
-                            "SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy xvfb-run -a -s "
-                            "\"-screen 0 1920x1080x24\"");
+                            "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                            "SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1920x1080x24\"");
     ASSERT_EQ(r.status, 0) << r.log;
     ASSERT_TRUE(fs::exists(shot)) << r.log;
     SDL_Surface* raw = IMG_Load(shot.string().c_str());

@@ -95,7 +95,7 @@ TEST_F(AppFixture, FirstFrameShowsTheMainMenuAndStartsItsTheme) {
     EXPECT_FALSE(scene().any<FakeHub>());
     EXPECT_EQ(scene().find(o.game_menu_button), nullptr);  // hidden while the menu shows
     EXPECT_NE(scene().first<o_steam>(), nullptr);
-    EXPECT_EQ(window.cursor, "s_mouse_cursor");
+    EXPECT_EQ(window.cursor, app().mobile ? "" : "s_mouse_cursor");
     // Battle music fades out over 100 ms, the menu music in over 1500 ms.
     now_ms += 750;
     EXPECT_NEAR(gain(AudioGroup::MenuMusic), 0.25, 1e-9);  // it already stood there
@@ -230,7 +230,13 @@ TEST_F(AppFixture, EscOnTheThanksScreenEndsTheProgram) {
     frames(3);
     EXPECT_FALSE(engine->ending());
     press("escape");
-    EXPECT_TRUE(engine->ending());
+    if (app().mobile) {
+        // Phones start the program again: everything of this run is gone.
+        EXPECT_FALSE(engine->ending());
+        EXPECT_EQ(main_object(scene()), nullptr);
+    } else {
+        EXPECT_TRUE(engine->ending());
+    }
 }
 
 TEST_F(AppFixture, EscRightAfterStartUpDoesNothing) {
@@ -407,8 +413,9 @@ TEST_F(AppFixture, GuiScaleFollowsTheWindowEveryFrame) {
     EXPECT_DOUBLE_EQ(o.gui_scale, 1);  // the scale is taken before the window is read
     frame();
     EXPECT_DOUBLE_EQ(o.gui_scale, 1.5);
-    EXPECT_DOUBLE_EQ(o.gui_scale_left, 1.25);
-    EXPECT_DOUBLE_EQ(globals().gui_scale_left, 1.25);  // what the battle reads
+    const double left = app().mobile ? 1.5 : 1.25;
+    EXPECT_DOUBLE_EQ(o.gui_scale_left, left);
+    EXPECT_DOUBLE_EQ(globals().gui_scale_left, left);  // what the battle reads
     EXPECT_EQ(globals().cur_width, 2400);
     EXPECT_EQ(o.cur_height_menu, 1080);
 }
@@ -575,6 +582,78 @@ TEST_F(AppFixture, StoreObjectReportsItsState) {
     EXPECT_EQ(steam_api(), 0);  // the offline store never starts
     EXPECT_EQ(services().steam_api(), 0);
 }
+
+// ---- build variants
+
+#ifdef KORVANE_DEV_BUILD
+TEST_F(AppFixture, DeveloperBuildTogglesThePanelWithShiftF12) {
+    o_main& o = start();
+    frame();
+    EXPECT_FALSE(app().public_build);
+    EXPECT_EQ(app().tutorial_finished, 1);
+    auto shift_f12 = [&] {
+        const std::int64_t f = engine->frame();
+        ScriptParse p =
+            parse_input_script(std::to_string(f) + " keydown shift\n" + std::to_string(f) +
+                               " key f12\n" + std::to_string(f + 2) + " keyup shift\n");
+        ASSERT_TRUE(p.ok()) << p.error;
+        engine->set_input_script(InputScript(std::move(p.events)));
+        frames(3);
+    };
+    shift_f12();
+    EXPECT_EQ(o.cheats_active(), 1);
+    EXPECT_NE(scene().find(o.cheats), nullptr);
+    press("f12");  // without Shift: nothing
+    EXPECT_EQ(o.cheats_active(), 1);
+    shift_f12();
+    EXPECT_EQ(o.cheats_active(), 0);
+    EXPECT_EQ(scene().find(o.cheats), nullptr);
+}
+#else
+TEST_F(AppFixture, PublicBuildIgnoresShiftF12) {
+    o_main& o = start();
+    frame();
+    EXPECT_TRUE(app().public_build);
+    const std::int64_t f = engine->frame();
+    ScriptParse p = parse_input_script(std::to_string(f) + " keydown shift\n" + std::to_string(f) +
+                                       " key f12\n");
+    ASSERT_TRUE(p.ok());
+    engine->set_input_script(InputScript(std::move(p.events)));
+    frames(3);
+    EXPECT_EQ(o.cheats_active(), 0);
+    EXPECT_EQ(scene().find(o.cheats), nullptr);
+}
+#endif
+
+#ifdef KORVANE_PHONE
+TEST_F(AppFixture, PhoneBackKeyActsAsEscAndLongTapShowsDetails) {
+    o_main& o = start();
+    frame();
+    EXPECT_TRUE(app().mobile);
+    EXPECT_EQ(window.cursor, "");
+    add_battle(0);
+    o.game_unpause();
+    press("back");
+    EXPECT_EQ(app().paused, "paused");
+    press("back");
+    EXPECT_EQ(app().paused, "not_paused");
+
+    links.details = true;
+    const std::int64_t f = engine->frame();
+    ScriptParse p = parse_input_script(std::to_string(f) + " press left\n" +
+                                       std::to_string(f + 20) + " release left\n");
+    ASSERT_TRUE(p.ok());
+    engine->set_input_script(InputScript(std::move(p.events)));
+    frames(12);
+    EXPECT_EQ(o.long_tap_done, 0);  // 12 frames held show nothing
+    frame();
+    EXPECT_EQ(o.long_tap_done, 1);
+    EXPECT_TRUE(app().show_all_details);
+    frames(8);
+    EXPECT_EQ(o.long_tap_done, 0);
+    EXPECT_FALSE(app().show_all_details);
+}
+#endif
 
 }  // namespace
 }  // namespace kv::test
