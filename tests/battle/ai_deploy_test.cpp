@@ -170,6 +170,14 @@ TEST(Placement, CaptureGuardsStayNearTheirChestSite) {
     EXPECT_LE(u->cell->grid_x, 6);
     EXPECT_EQ(u->boosts, (std::vector<Boost>{{"static", 1, 0}}));  // mode 1 - turn 0
     EXPECT_NE(u->cell, b.at(6, 2));
+
+    // An ambusher guards for good: it never moves and strikes both ways.
+    BattleUnit* a = ai_deploy_unit(b.rules, *unit_type("r"), '1');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->boosts, (std::vector<Boost>{{"vigilant", 999, 0}, {"static", 999, 0}}));
+    EXPECT_EQ(a->type.move_speed, 0);
+    EXPECT_EQ(a->type.attack_cells.size(), 6u);
+    EXPECT_EQ(a->step_order.size(), 1u);
 }
 
 TEST(Placement, GivenCellWithoutSearch) {

@@ -43,6 +43,10 @@ void register_kinds() {
         fighter(u);
         u.non_pushable = 1;
     });
+    register_unit_kind("l", [](Unit& u) {
+        fighter(u);
+        u.give_feat_spd1 = 1;
+    });
     register_unit_kind("h", [](Unit& u) {
         fighter(u);
         u.magic_armor = 1;
@@ -337,6 +341,23 @@ TEST(Casting, PaysManaAndRecomputesThePlansAndMarks) {
     EXPECT_EQ(b.rules.marks.is_in_danger(b.at(3, 1)), 1);
     EXPECT_EQ(b.rules.marks.get(b.at(3, 1)).is_in_danger_static, 1);
     (void)foe;
+}
+
+TEST(Casting, DispelTakesAnAuraThatComesBackAtOnce) {
+    SpellBoard b;
+    BattleUnit* giver = b.put_kind(0, 1, 1, "l");
+    BattleUnit* u = b.put_kind(2, 1, 1, "a");
+    u->boosts.push_back({"speed_2", 2, 0});
+    refresh_all_boosts(b.rules);
+    ASSERT_EQ(u->boosts.size(), 2u);
+    b.vis.log.clear();
+    b.cast("d", 2, 1);
+    EXPECT_EQ(u->boosts, (std::vector<Boost>{{"speed_1", 999, giver->unit_id}}));
+    EXPECT_EQ(u->type.move_speed, 2);
+    // Both boosts leave with their pop-ups, then the aura is granted again.
+    EXPECT_TRUE(contains(b.vis.log, std::string("-s_feat_spd_2@2,1")));
+    EXPECT_TRUE(contains(b.vis.log, std::string("-s_feat_spd_1@2,1")));
+    EXPECT_EQ(b.vis.log.back(), "+s_feat_spd_1@2,1");
 }
 
 TEST(Casting, SpellsThatNeedAUnitDoNothingOnAnEmptyCell) {
