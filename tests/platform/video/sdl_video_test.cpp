@@ -16,10 +16,20 @@
 namespace kv {
 namespace {
 
+// The video subsystem is started once and left running: closing it unloads the X libraries,
+// and what they keep would then be reported as leaks of unnamed modules.
+bool start_video() {
+    static const bool ok = [] {
+        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    }();
+    return ok;
+}
+
 class SdlVideoTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+        if (!start_video()) GTEST_SKIP() << "no video device: " << SDL_GetError();
         VideoConfig cfg;
         cfg.software = true;
         cfg.hidden = false;
@@ -29,10 +39,7 @@ class SdlVideoTest : public ::testing::Test {
         video_ = make_sdl_video(cfg);
         if (!video_) GTEST_SKIP() << "no video device: " << SDL_GetError();
     }
-    void TearDown() override {
-        video_.reset();
-        SDL_Quit();
-    }
+    void TearDown() override { video_.reset(); }
     std::unique_ptr<VideoBackend> video_;
 };
 
@@ -90,7 +97,7 @@ TEST_F(SdlVideoTest, EventsReachTheInput) {
 // The engine saves its screenshots after end_frame: the picture must still be that frame,
 // with the accelerated renderer too (this one asks for it and falls back when there is none).
 TEST(SdlVideoAccelerated, ScreenshotAfterEndFrameIsThatFrame) {
-    if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (!start_video()) GTEST_SKIP() << "no video device";
     VideoConfig cfg;
     cfg.vsync = false;
     auto video = make_sdl_video(cfg);
@@ -113,7 +120,6 @@ TEST(SdlVideoAccelerated, ScreenshotAfterEndFrameIsThatFrame) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(img);
     video.reset();
-    SDL_Quit();
 }
 
 TEST_F(SdlVideoTest, FrameIsDrawnAndSavedAsPng) {
