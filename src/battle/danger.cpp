@@ -53,10 +53,19 @@ void BattleMarks::clear() {
     ai_deploy_list_index = 1;
 }
 
+std::int64_t BattleMarks::key(const BattleUnit& u) {
+    return u.id().to_number();
+}
+
 const std::vector<DangerDir>& BattleMarks::dirs_of(const BattleUnit& u) const {
     static const std::vector<DangerDir> kNone;
-    const auto it = danger_dirs.find(u.unit_id);
+    const auto it = danger_dirs.find(key(u));
     return it == danger_dirs.end() ? kNone : it->second;
+}
+
+std::string BattleMarks::mode_of(const BattleUnit& u) const {
+    const auto it = modeeeee.find(key(u));
+    return it == modeeeee.end() ? std::string() : it->second;
 }
 
 // ---- strike test -----------------------------------------------------------------------------
@@ -126,7 +135,8 @@ void check_for_danger_zones(BattleRules& r) {
                 if (!v || !v->type.road_user || v->side != 1) continue;
                 if (random_targets || u->next_attack_has_no_choice == 1 ||
                     c == u->enemy_to_attack) {
-                    m.danger_dirs[u->unit_id].push_back(DangerDir{c, angle_from_to(c, u->cell)});
+                    m.danger_dirs[BattleMarks::key(*u)].push_back(
+                        DangerDir{c, angle_from_to(c, u->cell)});
                 }
             }
         }

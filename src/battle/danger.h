@@ -2,6 +2,7 @@
 // Danger marks: how many enemy strikes each cell can receive along the enemies' planned paths,
 // which enemies threaten the convoy (with an arrow per threat), the cells the player's units
 // can strike, and the spawn tuning that follows from the threats.
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,11 +36,15 @@ class BattleMarks {
     int safe_for_plr2(const o_cell* c) const { return get(c).safe_for_plr2; }
     void clear();
 
-    // Threat arrows by unit id, emptied by each danger pass.
-    std::map<int, std::vector<DangerDir>> danger_dirs;
+    // Keyed by the unit's instance handle, not its unit id: ids start again with every
+    // battle, handles never repeat, so no unit ever reads another's entries.
+    static std::int64_t key(const BattleUnit& u);
+    // Threat arrows per unit, emptied by each danger pass.
+    std::map<std::int64_t, std::vector<DangerDir>> danger_dirs;
     const std::vector<DangerDir>& dirs_of(const BattleUnit& u) const;
-    // The AI's note on why it placed a unit there, by unit id (developer view).
-    std::map<int, std::string> modeeeee;
+    // The AI's note on why it placed a unit there (developer view).
+    std::map<std::int64_t, std::string> modeeeee;
+    std::string mode_of(const BattleUnit& u) const;
 
     // The AI's last search: candidates no mode claimed, the last hypothetical path, and the
     // 1-based plan entry being deployed.

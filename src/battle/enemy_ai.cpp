@@ -414,7 +414,7 @@ BattleUnit* ai_deploy_unit(BattleRules& r, Unit kind, char mode) {
         if (!pick.cell) return nullptr;
         BattleUnit* u = create_battle_unit(*r.units, pick.cell, kind, 2);
         if (!u) continue;
-        r.marks.modeeeee[u->unit_id] = pick.mode;
+        r.marks.modeeeee[BattleMarks::key(*u)] = pick.mode;
         u->start_dropping();
         add_timed_boosts(*u, d);
         choose_unit_color(*u);

@@ -105,7 +105,7 @@ TEST(Placement, FarthestGoodCellFromTheConvoy) {
     EXPECT_EQ(u->dir, -1);
     EXPECT_EQ(u->state, "dropping");
     EXPECT_TRUE(u->boosts.empty());
-    const std::string& why = b.rules.marks.modeeeee[u->unit_id];
+    const std::string why = b.rules.marks.mode_of(*u);
     EXPECT_EQ(why.substr(why.size() - 4), "\n0 0");
     // Its plan already takes it to the convoy's front in this move.
     EXPECT_EQ(test::UnitBoard::path(*u), "3,2 2,2");

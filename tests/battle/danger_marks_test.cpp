@@ -152,6 +152,21 @@ TEST(DangerZones, EachPassStartsFromNothing) {
     EXPECT_TRUE(b.rules.marks.danger_dirs.empty());
 }
 
+TEST(DangerZones, ANewBattlesUnitNeverReadsAnOldUnitsArrows) {
+    DangerBoard b;
+    b.put_kind(1, 1, 3, "c");
+    BattleUnit* e = b.put_kind(4, 1, 2, "e");
+    replan_all_and_dangers(b.rules);
+    ASSERT_FALSE(b.rules.marks.dirs_of(*e).empty());
+    const int id = e->unit_id;
+    e->destroy();
+    b.scene.flush();
+    b.state.last_unit_id_used = id - 1;  // ids start again with the next battle
+    BattleUnit* again = b.put_kind(4, 1, 2, "e");
+    ASSERT_EQ(again->unit_id, id);
+    EXPECT_TRUE(b.rules.marks.dirs_of(*again).empty());
+}
+
 TEST(SafetyMarks, CellsThePlayersUnitsCanStrikeAlongTheirPlans) {
     DangerBoard b;
     b.put_kind(1, 1, 1, "b");  // walks to (2, 1), striking (2, 1) and then (3, 1)
