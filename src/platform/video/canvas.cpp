@@ -198,6 +198,20 @@ void Canvas::ring(double cx, double cy, double r, double width, Colour c, double
     coverage_fill({outer, inner}, c, alpha, nullptr);
 }
 
+void Canvas::blit_canvas(const Canvas& src, int x0, int y0, double alpha) {
+    for (int y = 0; y < src.h_; ++y) {
+        const int ty = y0 + y;
+        if (ty < 0 || ty >= h_) continue;
+        for (int x = 0; x < src.w_; ++x) {
+            const int tx = x0 + x;
+            if (tx < 0 || tx >= w_) continue;
+            const std::uint8_t* p = &src.px_[(static_cast<std::size_t>(y) * src.w_ + x) * 4];
+            if (p[3] == 0) continue;
+            blend(tx, ty, Colour{p[0], p[1], p[2]}, p[3] / 255.0 * alpha);
+        }
+    }
+}
+
 void Canvas::blit_alpha(const SDL_Surface* src, int x0, int y0, Colour c, double alpha) {
     if (!src) return;
     SDL_Surface* s =

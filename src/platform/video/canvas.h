@@ -42,6 +42,9 @@ class Canvas {
     // Composites an ARGB/RGBA surface (its alpha) tinted with c, top-left at (x, y).
     void blit_alpha(const SDL_Surface* s, int x, int y, Colour c, double alpha = 1);
 
+    // Composites another canvas over this one, its top-left at (x, y).
+    void blit_canvas(const Canvas& src, int x, int y, double alpha = 1);
+
     static std::vector<Pt> ellipse_points(double cx, double cy, double rx, double ry, int n = 0);
     // Pointy-top hexagon of the given width and height centred at (cx, cy).
     static std::vector<Pt> hex_points(double cx, double cy, double w, double h);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -263,7 +264,17 @@ void paint_figure(Canvas& cv, char32_t code, int player, UnitPose pose, int fram
     if (pose == UnitPose::hurt) {
         cv.fill_ellipse(cx, cy, r - 18, (r - 18) * squash, Colour{255, 60, 60}, 0.35 * (1 - t));
     }
-    font_paint_centred(cv, art_font(70), glyph, cx, cy + 1, c_white, 3, alpha);
+    // The glyph is rendered once per kind and reused by every frame and side.
+    static std::map<char32_t, Canvas> glyphs;
+    auto it = glyphs.find(code);
+    if (it == glyphs.end()) {
+        if (glyphs.size() > 512) glyphs.clear();
+        Canvas g(120, 120);
+        font_paint_centred(g, art_font(70), glyph, 60, 61, c_white, 3);
+        it = glyphs.emplace(code, std::move(g)).first;
+    }
+    cv.blit_canvas(it->second, static_cast<int>(std::lround(cx - 60)),
+                   static_cast<int>(std::lround(cy - 60)), alpha);
 }
 
 bool parse_figure_name(std::string_view name, char32_t& code, int& player, UnitPose& pose) {
