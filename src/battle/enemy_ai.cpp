@@ -402,28 +402,24 @@ AiCellChoice ai_find_random_cell_for_deploy(BattleRules& r, const Unit& kind, ch
 
 BattleUnit* ai_deploy_unit(BattleRules& r, Unit kind, char mode) {
     if (!r.units || !r.units->state || !r.units->scene) return nullptr;
-    const int m = mode_number(mode);
-    // Attempts only differ when a cell was found and placing failed; a search that finds no
-    // cell finds none again on the same board, so it ends at once.
-    for (int attempt = 0; attempt < 200; ++attempt) {
-        check_for_magic2_type(r, kind);
-        check_for_safety_for_plr2(r);
-        const AiDurations d = ai_deploy_durations(r, kind, m);
-        const AiCellChoice pick =
-            ai_find_random_cell_for_deploy(r, kind, mode, d.static_turns, d.vigilant);
-        if (!pick.cell) return nullptr;
-        BattleUnit* u = create_battle_unit(*r.units, pick.cell, kind, 2);
-        if (!u) continue;
-        r.marks.modeeeee[BattleMarks::key(*u)] = pick.mode;
-        u->start_dropping();
-        add_timed_boosts(*u, d);
-        choose_unit_color(*u);
-        refresh_all_boosts(r);
-        choose_unit_atk_zones(*u);
-        after_placing(r, *u);
-        return u;
-    }
-    return nullptr;
+    // One search: a cell it finds is free and takes the unit, and a search that finds none
+    // finds none again on the same board, so repeating it cannot help.
+    check_for_magic2_type(r, kind);
+    check_for_safety_for_plr2(r);
+    const AiDurations d = ai_deploy_durations(r, kind, mode_number(mode));
+    const AiCellChoice pick =
+        ai_find_random_cell_for_deploy(r, kind, mode, d.static_turns, d.vigilant);
+    if (!pick.cell) return nullptr;
+    BattleUnit* u = create_battle_unit(*r.units, pick.cell, std::move(kind), 2);
+    if (!u) return nullptr;
+    r.marks.modeeeee[BattleMarks::key(*u)] = pick.mode;
+    u->start_dropping();
+    add_timed_boosts(*u, d);
+    choose_unit_color(*u);
+    refresh_all_boosts(r);
+    choose_unit_atk_zones(*u);
+    after_placing(r, *u);
+    return u;
 }
 
 int ai_unit_to_mode_compatibility(BattleRules& r, const Unit& kind, char mode) {
