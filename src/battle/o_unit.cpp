@@ -520,6 +520,12 @@ void BattleUnit::finish_death() {
         h.particle_burst(x, y, 50, side_colour_value(orig_player));
         if (orig_player == 1) unit_give_back_to_hand(bu, type, x, y);
     }
+    if (!cell || (cell->unit && cell->unit != this)) {
+        // Its cell went to someone else: the spawn has nowhere to stand.
+        destroy();
+        h.refresh_all_boosts(false);
+        return;
+    }
     Unit next = *type.spawn_after_death;
     unit_id = ++b.last_unit_id_used;
     type = std::move(next);
@@ -544,7 +550,15 @@ void BattleUnit::finish_death() {
     image_alpha = 0;
     flash_alpha = 0;
     squash_x = squash_y = 1;
-    if (cell) take_cell(cell);
+    take_cell(cell);
+    step_order.assign(1, cell);
+    enemies_in_los.clear();
+    any_units_in_los.clear();
+    enemies_in_los_provoking.clear();
+    enemy_to_attack = nullptr;
+    advance_cell = nullptr;
+    advance_after_attack_possible = 0;
+    pushed = pushed_to_death = 0;
 }
 
 void BattleUnit::start_evac() {
