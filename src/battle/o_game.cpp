@@ -215,8 +215,9 @@ void o_game::begin_load(bool undo) {
     st.loading = 1;
     if (undo) {
         st.undoing = 1;
+        // A stale entry from before the undo must never fire into the reloaded turn.
         alarm.fill(-1);
-        if (Scene* s = scene()) s->cancel_all_timers();
+        cancel_later();
         ui().destroy_wait_items(*this);
         st.wait_items.clear();
         st.battle_ending = 0;

@@ -14,6 +14,7 @@
 #include "battle/replan.h"
 #include "battle/wait_anim.h"
 #include "platform/engine/instance.h"
+#include "platform/engine/scene.h"
 
 namespace kv {
 
@@ -169,6 +170,10 @@ class o_game : public Instance {
     void place_danger_dots();
     void compute_zoloto_deploy();
     void replan_everything();
+    // The controller's own one-shot timers, so an undo can cancel them.
+    void later(int frames, std::function<void()> fn);
+    void cancel_later();
+    std::vector<TimerId> pending_;
     void board_ready();
     void board_ready_entry(int t);
     void place_chest_on(o_cell& c, std::size_t chest);

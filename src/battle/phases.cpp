@@ -156,9 +156,7 @@ void o_game::make_banner(const std::string& t1, const std::string& t2, const std
     if (banner.is_none()) {
         // No banner object: move on after the banner's entry time, once.
         const int phase = st.game_phase;
-        Scene* s = scene();
-        if (!s) return;
-        s->call_later(*this, 66, [this, phase] {
+        later(66, [this, phase] {
             if (st.game_phase != phase || banner_phase != phase || !banner.is_none()) return;
             banner_phase = -1;
             from_banner_ = true;
@@ -442,15 +440,27 @@ void o_game::begin_opening_deployment() {
 
 // ---- board ready (timer 11) ------------------------------------------------------------------
 
+void o_game::later(int frames, std::function<void()> fn) {
+    Scene* s = scene();
+    if (!s) return;
+    std::erase_if(pending_, [s](TimerId t) { return !s->timer_pending(t); });
+    pending_.push_back(s->call_later(*this, frames, std::move(fn)));
+}
+
+void o_game::cancel_later() {
+    if (Scene* s = scene()) {
+        for (TimerId t : pending_) s->cancel_timer(t);
+    }
+    pending_.clear();
+}
+
 void o_game::board_ready() {
     check_waitforanim();
     if (!st.all_cells_are_ready || wait_for_anim) {
         alarm[11] = 1;
         return;
     }
-    Scene* s = scene();
-    if (!s) return;
-    s->call_later(*this, 20, [this] {
+    later(20, [this] {
         st.game_phase = st.game_next_phase;
         check_for_evac_zone(st);
         check_for_danger_zones(rules);
@@ -484,7 +494,7 @@ void o_game::board_ready() {
                 check_waitforanim();
                 t = 208 + 8 * n;
             }
-            scene()->call_later(*this, t, [this] { game_phase_begin(); });
+            later(t, [this] { game_phase_begin(); });
         } else {
             game_phase_begin();
         }

@@ -93,6 +93,19 @@ void o_game::on_step() {
     const int t = st.tutor_scenario_step;
     inactive = (t >= 21 && t <= 22) || (t >= 31 && t <= 32) || (t >= 41 && t <= 42);
     if (enter_released()) end_turn_pressed();
+    // A right press anywhere drops the selection and takes every preview back.
+    if (Engine* e = engine_ptr(); e && e->input().mouse_pressed(MouseButton::right)) {
+        if (p == 0 || p == 5) {
+            ui().revert_previews(*this);
+            ui().gui_clear_menus(*this);
+            for (BattleUnit* u : all_units()) unit_move_planning(*u);
+            unit_move_find_all_stops(units);
+            check_for_danger_zones(rules);
+            check_dangers_for_zoloto(rules);
+        } else if (p == 10) {
+            ui().gui_clear_menus(*this);
+        }
+    }
     // The opening deployment ends by itself once the last allowed unit has landed.
     if (st.game_phase == 5 && st.deploys_available <= 0 && !wait_for_anim) {
         ui().gui_rebuild_order(*this);
