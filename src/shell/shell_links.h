@@ -38,12 +38,12 @@ class ShellLinks {
 
     // ---- the battle controller o_game
     // The controller when one exists and is active (a battle kept behind the menu is not).
-    virtual Instance* battle(Scene& scene) { return nullptr; }
-    virtual int battle_phase(const Instance& controller) { return -1; }
+    virtual Instance* battle(Scene& scene);
+    virtual int battle_phase(const Instance& controller);
     // A board cell is selected (the phones' long tap does not count then).
     virtual bool battle_cell_selected(const Instance& controller) { return false; }
     // Destroys the controller, active or not, with the battle's board, units and interface.
-    virtual void destroy_battle(Scene& scene) {}
+    virtual void destroy_battle(Scene& scene);
     // The battle's part of the layout after a window change, for the clamped size w x h.
     virtual void gui_resize_battle(Scene& scene, double w, double h) {}
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "battle/o_game.h"
 #include "shell/o_sound_controller.h"
 #include "shell/o_steam.h"
 #include "shell/standin_objects.h"
@@ -360,6 +361,39 @@ TEST_F(AppFixture, KillGameDropsTheKeptBattleAndRebuildsTheMenu) {
     EXPECT_EQ(gain(AudioGroup::BattleMusic), battle_gain);  // no gain changes
     press("escape");
     EXPECT_EQ(app().paused, "paused");  // nothing to go back to
+}
+
+// The real battle controller behind the menu: found while active, kept while asleep, dropped
+// by kill_o_game.
+class RealBattleLinks : public RecordingLinks {
+  public:
+    Instance* battle(Scene& scene) override { return ShellLinks::battle(scene); }
+    int battle_phase(const Instance& g) override { return ShellLinks::battle_phase(g); }
+    void destroy_battle(Scene& scene) override { ShellLinks::destroy_battle(scene); }
+};
+
+TEST_F(AppFixture, RealControllerIsKeptBehindTheMenuAndDropped) {
+    RealBattleLinks real;
+    set_shell_links(&real);
+    o_main& o = start();
+    frame();
+    o.game_unpause();
+    o_game* g = scene().create<o_game>("GUI_1", 0, 0);
+    g->st.game_phase = 1;
+    press("escape");
+    EXPECT_EQ(app().paused, "not_paused");  // units acting
+    g->st.game_phase = 0;
+    press("escape");
+    ASSERT_EQ(app().paused, "paused");
+    EXPECT_EQ(o.paused_in_battle(), 1);
+    EXPECT_FALSE(g->active);
+    EXPECT_EQ(real.battle(scene()), nullptr);
+    const InstanceId id = g->id();
+    o.kill_o_game();
+    EXPECT_EQ(scene().find_any(id), nullptr);
+    EXPECT_EQ(o.paused_in_battle(), 0);
+    EXPECT_EQ(app().paused, "paused");
+    set_shell_links(&links);
 }
 
 // ---- GUI scale, aspect and the menu area
