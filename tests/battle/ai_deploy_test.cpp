@@ -128,6 +128,23 @@ TEST(Placement, LateTurnsAndLaterModesAimAMoveLater) {
     }
 }
 
+// In a defence mission the convoy does not advance: every mode aims at its site, a move later
+// for each mode.
+TEST(Placement, DefenceAimsEveryModeAtTheSite) {
+    RoadBoard b;
+    b.state.mission_type = 'D';
+    b.state.board.road_cells.clear();
+    b.state.board.zoloto_spawn_zones = {b.at(1, 2)};
+    b.put_kind(1, 2, 3, "c");
+    const Unit kind = *unit_type("e");
+    check_for_magic2_type(b.rules, kind);
+    check_for_safety_for_plr2(b.rules);
+    ai_find_good_cells(b.rules, kind, 0, 0);
+    EXPECT_EQ(RoadBoard::cells(b.state.good_cells[0]), "2,1 3,2 2,3 ");
+    EXPECT_EQ(RoadBoard::cells(b.state.good_cells[1]), "3,1 4,2 3,3 ");
+    EXPECT_EQ(b.deploy('1'), "4,2");
+}
+
 TEST(Placement, NoConvoyMeansNoCellAndNoRepeatedSearch) {
     RoadBoard b;
     EXPECT_EQ(ai_deploy_unit(b.rules, *unit_type("e"), '2'), nullptr);
