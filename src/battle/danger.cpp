@@ -116,6 +116,7 @@ bool path_moves(const BattleUnit& u) {
 // ---- passes ----------------------------------------------------------------------------------
 
 void check_for_danger_zones(BattleRules& r) {
+    if (!r.has_battle()) return;
     BattleMarks& m = r.marks;
     for (const o_cell* c : r.state().board.all_cells) m.at(c).is_in_danger = 0;
     m.danger_dirs.clear();
@@ -144,6 +145,7 @@ void check_for_danger_zones(BattleRules& r) {
 }
 
 void check_dangers_for_zoloto(BattleRules& r) {
+    if (!r.has_battle()) return;
     for (BattleUnit* u : rules_units(r)) {
         if (u->side != 2) continue;
         u->danger_for_zoloto = 0;
@@ -167,6 +169,7 @@ std::string tune_mode_for(int game_turn, int d, int min_for_easy, int max_for_ha
 }
 
 void ai_check_tune_spawn_difficulty(BattleRules& r) {
+    if (!r.has_battle()) return;
     BattleState& b = r.state();
     int d = 0, enemies = 0;
     for (const BattleUnit* u : rules_units(r)) {
@@ -182,6 +185,7 @@ void ai_check_tune_spawn_difficulty(BattleRules& r) {
 }
 
 void danger_take_static(BattleRules& r) {
+    if (!r.has_battle()) return;
     for (const o_cell* c : r.state().board.all_cells) {
         CellMarks& cm = r.marks.at(c);
         cm.is_in_danger_static = cm.is_in_danger;

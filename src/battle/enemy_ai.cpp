@@ -161,6 +161,7 @@ const std::array<int, 6>& tune_path(const std::string& mode) {
 }
 
 AiDurations ai_deploy_durations(const BattleRules& r, const Unit& kind, int mode) {
+    if (!r.has_battle()) return {};
     const BattleState& b = r.state();
     const int turn = b.game_turn;
     const int len = b.board.road_length;
@@ -180,6 +181,7 @@ AiDurations ai_deploy_durations(const BattleRules& r, const Unit& kind, int mode
 }
 
 AiDurations ai_plain_durations(const BattleRules& r, const Unit& kind) {
+    if (!r.has_battle()) return {};
     const BattleState& b = r.state();
     const int turn = b.game_turn;
     const int len = b.board.road_length;
@@ -193,6 +195,7 @@ bool check_for_spawn_type(const o_cell* c, const Unit& kind) {
 }
 
 void check_for_magic2_type(BattleRules& r, const Unit& kind) {
+    if (!r.has_battle()) return;
     BattleState& b = r.state();
     check_for_deploy(b);
     for (o_cell* c : b.board.all_cells) {
@@ -204,6 +207,7 @@ void check_for_magic2_type(BattleRules& r, const Unit& kind) {
 }
 
 void check_for_safety_for_plr2(BattleRules& r) {
+    if (!r.has_battle()) return;
     replan_all(r);
     for (const o_cell* c : r.state().board.all_cells) r.marks.at(c).safe_for_plr2 = 1;
     for (BattleUnit* u : rules_units(r)) {
@@ -220,6 +224,7 @@ void check_for_safety_for_plr2(BattleRules& r) {
 }
 
 std::vector<o_cell*> ai_target_cells(const BattleRules& r) {
+    if (!r.has_battle()) return {};
     std::vector<o_cell*> out;
     const BattleState& b = r.state();
     for (int i : target_indices(b)) {
@@ -251,6 +256,7 @@ int ai_attack_check(const Unit& kind, const o_cell* cell, const o_cell* t1, cons
 }
 
 std::string ai_find_good_cells(BattleRules& r, const Unit& kind, int static_turns, int vigilant) {
+    if (!r.has_battle()) return "";
     BattleState& b = r.state();
     BattleMarks& mk = r.marks;
     b.good_cells.assign(6, {});
@@ -335,6 +341,7 @@ std::string ai_find_good_cells(BattleRules& r, const Unit& kind, int static_turn
 
 AiCellChoice ai_find_random_cell_for_deploy(BattleRules& r, const Unit& kind, char mode,
                                             int static_turns, int vigilant) {
+    if (!r.has_battle()) return {};
     BattleState& b = r.state();
     const std::string text = ai_find_good_cells(r, kind, static_turns, vigilant);
     const int m = mode_number(mode);
@@ -423,6 +430,7 @@ BattleUnit* ai_deploy_unit(BattleRules& r, Unit kind, char mode) {
 }
 
 int ai_unit_to_mode_compatibility(BattleRules& r, const Unit& kind, char mode) {
+    if (!r.has_battle()) return -4;
     BattleState& b = r.state();
     const AiDurations d = b.mission_type == 'D' ? AiDurations{} : ai_plain_durations(r, kind);
     check_for_magic2_type(r, kind);
@@ -454,6 +462,7 @@ BattleUnit* ai_deploy_unit_specified(BattleRules& r, Unit kind, int grid_x, int 
 }
 
 std::optional<PlanEntry> ai_plan_entry(const BattleRules& r, int turn, int index) {
+    if (!r.has_battle()) return std::nullopt;
     const BattleState& b = r.state();
     if (turn < 0 || index < 0) return std::nullopt;
     const auto t = static_cast<std::size_t>(turn);
@@ -473,6 +482,7 @@ std::optional<PlanEntry> ai_plan_entry(const BattleRules& r, int turn, int index
 }
 
 void unitpool_2_reshuffle(BattleRules& r) {
+    if (!r.has_battle()) return;
     BattleState& b = r.state();
     b.start_unitpool[2] = b.base_unitpool_2;
 }

@@ -24,7 +24,8 @@ struct CellOldLook {
 class RulesVisuals {
   public:
     virtual ~RulesVisuals() = default;
-    // A floating boost icon beside the cell's unit: dir 1 gained, -1 lost; dy lifts it.
+    // A floating boost icon beside the cell's unit: dir 1 gained, -1 lost; dy moves it down
+    // (negative: higher).
     virtual void boost_popup(o_cell& c, const std::string& sprite, int dir, double dy) {}
     // Removes the pop-ups of a cell (null: every pop-up).
     virtual void remove_popups(const o_cell* c) {}
@@ -64,6 +65,8 @@ struct BattleRules {
     BattleRules(const BattleRules&) = delete;
     BattleRules& operator=(const BattleRules&) = delete;
 
+    // False for rules not tied to a battle yet: every pass then does nothing.
+    bool has_battle() const { return units && units->state; }
     BattleState& state() const { return *units->state; }
     RulesVisuals& vis() const;
 };

@@ -150,6 +150,7 @@ void effect_armor_down(BattleRules& r, BattleUnit& u) {
 }  // namespace
 
 void spell_effect_apply(BattleRules& r, o_cell& cell, const Spell& spell) {
+    if (!r.has_battle()) return;
     BattleState& b = r.state();
     BattleUnit* u = unit_on(&cell);
     const std::string& e = spell.effect;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "battle/boosts.h"
 #include "battle/danger.h"
 #include "battle/enemy_ai.h"
 #include "battle/fixtures/unit_board.h"
 #include "battle/replan.h"
+#include "battle/spell_effects.h"
 
 namespace kv {
 namespace {
@@ -212,6 +214,36 @@ TEST(Tuning, CountsTheEnemiesThatThreatenTheConvoy) {
     // The summoners' seam computes it the same way.
     b.state.spawn_tune_mode = "NORM";
     EXPECT_EQ(b.units.hook().compute_spawn_tune_mode(b.state), "EASY");
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// Rules not tied to a battle yet (a controller before its set-up) do nothing, whatever runs.
+TEST(UnboundRules, EveryPassIsANoOp) {
+    BattleRules r;
+    refresh_all_boosts(r);
+    replan_all_and_dangers(r);
+    check_for_danger_zones(r);
+    check_dangers_for_zoloto(r);
+    ai_check_tune_spawn_difficulty(r);
+    danger_take_static(r);
+    check_for_safety_for_plr2(r);
+    Unit kind;
+    check_for_magic2_type(r, kind);
+    EXPECT_EQ(ai_find_good_cells(r, kind, 0, 0), "");
+    EXPECT_EQ(ai_find_random_cell_for_deploy(r, kind, '0', 0, 0).cell, nullptr);
+    EXPECT_EQ(ai_deploy_unit(r, kind, '0'), nullptr);
+    EXPECT_EQ(ai_unit_to_mode_compatibility(r, kind, '0'), -4);
+    EXPECT_EQ(ai_deploy_unit_specified(r, kind, 0, 0), nullptr);
+    EXPECT_FALSE(ai_plan_entry(r, 0, 0));
+    unitpool_2_reshuffle(r);
+    o_cell c;
+    spell_apply(r, c, Spell{});
+    EXPECT_TRUE(r.marks.danger_dirs.empty());
 }
 
 }  // namespace
