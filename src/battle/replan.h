@@ -53,6 +53,7 @@ class RulesVisuals {
 
 class RulesUnitHooks;
 
+// The units must outlive their rules (the rules put the units' hooks back as they go).
 struct BattleRules {
     BattleUnits* units = nullptr;
     RulesVisuals* visuals = nullptr;  // null: nothing is shown
