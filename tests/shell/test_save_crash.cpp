@@ -69,10 +69,15 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         std::chrono::steady_clock::now() - t0);
     std::mt19937 pick(20261231);
     std::uniform_int_distribution<long> delay_us(0, 3 * cycle.count() + 1000);
-    constexpr int kKills = 100;
+    // Kill until enough kills have landed inside a write (how many do depends on the load
+    // of the machine), within a bound.
+    constexpr int kMinKills = 50, kMaxKills = 600, kWantedInsideWrites = 10;
+    int kills = 0;
     int changed = 0;
     int mid_write = 0;
-    for (int round = 0; round < kKills; ++round) {
+    for (int round = 0; round < kMinKills || (mid_write < kWantedInsideWrites && round < kMaxKills);
+         ++round) {
+        ++kills;
         const pid_t child = ::fork();
         ASSERT_NE(child, -1);
         if (child == 0) {
@@ -107,11 +112,12 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
         }
     }
     RecordProperty("rounds_with_new_run", changed);
+    RecordProperty("kills", kills);
     RecordProperty("kills_inside_a_write", mid_write);
-    EXPECT_GE(mid_write, 5);
+    EXPECT_GE(mid_write, kWantedInsideWrites);
     // The kills did land at different moments, not all before the first write.
     EXPECT_GT(changed, 0);
-    EXPECT_LT(changed, kKills);
+    EXPECT_LT(changed, kills);
 
     KatkaSave back;
     Rng rng;
