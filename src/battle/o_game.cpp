@@ -15,6 +15,8 @@
 #include "platform/engine/scene.h"
 #include "platform/log.h"
 #include "platform/rng.h"
+#include "platform/video/colour.h"
+#include "platform/video/draw.h"
 #include "rules/globals.h"
 #include "rules/services.h"
 
@@ -263,6 +265,7 @@ void o_game::on_begin_step() {
     for (BattleUnit* u : all_units()) n += u->player == 1;
     st.units_plr1 = n;
     availability();
+    tutorial_arrows();
 }
 
 void o_game::on_alarm(int which) {
@@ -280,6 +283,18 @@ void o_game::on_alarm(int which) {
             break;
         case 5:
             attack_tick();
+            break;
+        case 4:
+            tutorial_pages();
+            break;
+        case 6:
+            // The first arrow shows, the second two seconds later.
+            if (show_arrow) {
+                show_arrow2 = 1;
+            } else {
+                alarm[6] = room_speed * 2;
+            }
+            show_arrow = 1;
             break;
         case 7:
             refresh_all_boosts(rules, true);
@@ -303,6 +318,61 @@ void o_game::on_alarm(int which) {
         default:
             break;
     }
+}
+
+void o_game::tutorial_arrows() {
+    const int t = st.tutor_scenario_step;
+    if (t != last_tutor_step) {
+        show_arrow = show_arrow2 = 0;
+        tutor_arrow = tutor_arrow2 = TutorArrow{};
+        ui().close_tutor_pages(*this);
+        show_tutor_splash = 0;
+        alarm[4] = std::max(1, static_cast<int>(room_speed * 4 / globals().anim_speed));
+        last_tutor_step = t;
+        last_tutor_splash = 0;
+    }
+    if (show_tutor_splash) {
+        tutor_arrow = tutor_arrow2 = TutorArrow{};
+    } else if (last_tutor_splash) {
+        const double k = std::clamp(globals().anim_speed, 1.0, 4.0);
+        alarm[6] = std::max(1, static_cast<int>(room_speed * 10 / k));
+    }
+    last_tutor_splash = show_tutor_splash;
+    if (!show_tutor_splash && t > 0 && show_arrow && (t == 11 || t == 23 || t == 33)) {
+        tutor_arrow = {x + 30, y + 30, 315};
+    }
+}
+
+void o_game::tutorial_pages() {
+    if (st.game_phase != 0) return;
+    struct Pages {
+        int step, first, last;
+    };
+    static constexpr Pages kPages[] = {{11, 0, 2},   {21, 3, 4},   {22, 5, 7},   {23, 8, 11},
+                                       {31, 12, 13}, {32, 14, 15}, {33, 16, 17}, {41, 18, 19},
+                                       {42, 20, 20}, {43, 21, 23}, {51, 24, 26}};
+    for (const Pages& p : kPages) {
+        if (p.step != st.tutor_scenario_step) continue;
+        ui().revert_previews(*this);
+        ui().gui_clear_menus(*this);
+        for (BattleUnit* u : all_units()) unit_move_planning(*u);
+        unit_move_find_all_stops(units);
+        check_for_danger_zones(rules);
+        check_dangers_for_zoloto(rules);
+        ui().open_tutor_pages(*this, p.first, p.last);
+        // Counted as open at once, so a window closed within the same frame still brings
+        // the arrows.
+        show_tutor_splash = last_tutor_splash = 1;
+        return;
+    }
+}
+
+void o_game::on_draw_gui() {
+    if (!visible_button || sprite_index.empty()) return;
+    const auto colour = [](const Rgb& c) { return make_colour_rgb(c.r, c.g, c.b); };
+    draw_sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, 0, colour(st.blend_bg), 1);
+    draw_sprite_ext(sprite_index, 2, x, y, image_xscale, image_yscale, 0, colour(st.blend_frm), 1);
+    draw_sprite_ext(sprite_index, 1, x, y, image_xscale, image_yscale, 0, colour(st.blend_fg), 1);
 }
 
 void o_game::frame_rotation_tick() {

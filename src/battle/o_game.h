@@ -50,6 +50,9 @@ class GameUi {
     virtual void chest_appears(o_game& g, o_cell& c) {}
     // Whether every hand card has reached its place (phase 12 waits for them).
     virtual bool hand_settled(o_game& g) { return true; }
+    // The tutorial's help pages first to last; closing them sets g.show_tutor_splash to 0.
+    virtual void open_tutor_pages(o_game& g, int first, int last) {}
+    virtual void close_tutor_pages(o_game& g) {}
     // Hit effects, pop-ups and the rest the units ask for; null: the headless defaults.
     virtual UnitHooks* unit_hooks() { return nullptr; }
 };
@@ -97,6 +100,13 @@ class o_game : public Instance {
     // Outline glow and the acting unit's ring.
     double image_blend_outline = 0, next_unit_anim = 0;
     o_cell* next_unit_anim_id = nullptr;
+    // Tutorial: the help window and the two arrows (a control, a board cell).
+    struct TutorArrow {
+        double x = -2000, y = -2000, angle = 235;
+    };
+    int show_tutor_splash = 0, last_tutor_splash = 0, last_tutor_step = 0;
+    int show_arrow = 0, show_arrow2 = 0;
+    TutorArrow tutor_arrow, tutor_arrow2;
     // Rotating hover frames (timer 9).
     double frame_rotation = 0, frame_rotation2 = 0, frame_rotation3 = 0;
     double old_x = 0, old_y = 0, frame_spd = 0;
@@ -146,6 +156,7 @@ class o_game : public Instance {
     void on_step() override;
     void on_alarm(int which) override;
     void on_draw() override {}
+    void on_draw_gui() override;
 
     // Every battle unit on the board.
     std::vector<BattleUnit*> all_units() const;
@@ -183,6 +194,8 @@ class o_game : public Instance {
     void frame_rotation_tick();
     void pacing();
     void availability();
+    void tutorial_arrows();
+    void tutorial_pages();
     void splash_music(int fade_ms);
     void start_music();
 };

@@ -357,6 +357,7 @@ void o_game::begin_player_turn() {
     for (BattleUnit* u : all_units()) u->just_spawned = 0;
     st.undoing = 0;
     st.magic_cell_succ = st.magic_unit_succ = st.magic_magic_succ = st.magic_deploy_succ = 0;
+    last_tutor_step = 0;  // the turn's help pages open again
 
     refresh_all_boosts(rules, true);
     check_for_evac_zone(st);

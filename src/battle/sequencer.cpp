@@ -92,9 +92,17 @@ void o_game::on_step() {
     visible_button = p == 0 || p == 5;
     const int t = st.tutor_scenario_step;
     inactive = (t >= 21 && t <= 22) || (t >= 31 && t <= 32) || (t >= 41 && t <= 42);
-    if (enter_released()) end_turn_pressed();
+    Engine* eng = engine_ptr();
+    mouse_over = 0;
+    if (eng && visible_button && !show_tutor_splash && !sprite_index.empty()) {
+        const BBox b = bbox();
+        mouse_over = Scene::box_contains(b, eng->input().gui_mouse_x(), eng->input().gui_mouse_y());
+    }
+    if (enter_released() || (mouse_over && eng && eng->input().mouse_released(MouseButton::left))) {
+        end_turn_pressed();
+    }
     // A right press anywhere drops the selection and takes every preview back.
-    if (Engine* e = engine_ptr(); e && e->input().mouse_pressed(MouseButton::right)) {
+    if (eng && eng->input().mouse_pressed(MouseButton::right)) {
         if (p == 0 || p == 5) {
             ui().revert_previews(*this);
             ui().gui_clear_menus(*this);

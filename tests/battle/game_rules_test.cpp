@@ -293,3 +293,46 @@ TEST(StallWatch, ReportsEveryLimitWhileWaitingAndRestartsAfter) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+class PagesUi : public GameUi {
+  public:
+    std::vector<std::string> opened;
+    void open_tutor_pages(o_game&, int first, int last) override {
+        opened.push_back(std::to_string(first) + "-" + std::to_string(last));
+    }
+};
+
+// Each tutorial turn opens its help pages four seconds in; once they are closed the first
+// arrow shows ten seconds later and the second two seconds after it.
+TEST(Tutorial, HelpPagesThenArrows) {
+    PagesUi ui;
+    GameRun r(&ui);
+    RunState run;
+    run.tutor_scenario_step = 1;
+    ASSERT_TRUE(r.start(mission_of("C"), run));
+    ASSERT_TRUE(r.run_to_phase(0, 40000, false));
+    EXPECT_TRUE(ui.opened.empty());
+    const long start = r.frames;
+    ASSERT_TRUE(r.run_until([&] { return !ui.opened.empty(); }, 400, false));
+    EXPECT_NEAR(r.frames - start, 60 * 4 / 1.6, 3);
+    EXPECT_EQ(ui.opened, std::vector<std::string>{"0-2"});
+    EXPECT_EQ(r.game->show_tutor_splash, 1);
+
+    r.game->show_tutor_splash = 0;  // the player closes the window
+    const long closed = r.frames;
+    ASSERT_TRUE(r.run_until([&] { return r.game->show_arrow == 1; }, 1000, false));
+    EXPECT_NEAR(r.frames - closed, 60 * 10 / 1.6, 3);
+    EXPECT_EQ(r.game->show_arrow2, 0);
+    const long first = r.frames;
+    ASSERT_TRUE(r.run_until([&] { return r.game->show_arrow2 == 1; }, 400, false));
+    EXPECT_NEAR(r.frames - first, 120, 3);
+    r.frame();
+    EXPECT_EQ(r.game->tutor_arrow.angle, 315);  // step 11 points at the end-turn button
+    EXPECT_EQ(ui.opened.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kv
