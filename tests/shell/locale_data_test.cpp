@@ -223,20 +223,32 @@ TEST_F(LocaleData, EveryDeviceVariantABuildCanAskForIsThere) {
     }
 }
 
+bool is_comparison(const std::string& text, std::size_t at) {
+    return at + 1 < text.size() && (text[at] == '=' || text[at] == '!') && text[at + 1] == '=';
+}
+
 // The string literals inside the parentheses that open at text[open]: the keys of
-// Text("key") and of Text(mobile ? "a" : "b") alike.
+// Text("key") and of Text(mobile ? "a" : "b") alike. A literal compared with == or != is a
+// condition, not a key.
 std::vector<std::string> literals_in_call(const std::string& text, std::size_t open) {
     std::vector<std::string> out;
     int depth = 0;
     for (std::size_t i = open; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '"') {
+            const std::size_t start = i;
             std::string lit;
             for (++i; i < text.size() && text[i] != '"'; ++i) {
                 if (text[i] == '\\' && i + 1 < text.size()) ++i;
                 lit += text[i];
             }
-            out.push_back(lit);
+            std::size_t before = start;
+            while (before > 0 && text[before - 1] == ' ') --before;
+            std::size_t after = i + 1;
+            while (after < text.size() && text[after] == ' ') ++after;
+            const bool compared =
+                (before >= 2 && is_comparison(text, before - 2)) || is_comparison(text, after);
+            if (!compared) out.push_back(lit);
         } else if (c == '(') {
             ++depth;
         } else if (c == ')' && --depth == 0) {
