@@ -194,6 +194,8 @@ void o_game::on_create() {
 }
 
 void o_game::on_destroy() {
+    // A banner left up would never be told to go.
+    dismiss_banner();
     ui().gui_clear_menus(*this);
     ui().destroy_wait_items(*this);
     delete_game_instances(st);

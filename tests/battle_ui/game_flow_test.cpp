@@ -281,5 +281,33 @@ TEST(HitEffect, AVictimGoneBeforeTheStrikeIsSkipped) {
     EXPECT_FALSE(b.scene.exists(id));
 }
 
+// The battle goes with its controller at any moment (abandoned from the menu, or the report's
+// continue button): board, units, effects and banner, with nothing left to call back into it.
+TEST(GameDestroy, RemovesTheBattleWhateverIsGoingOn) {
+    struct Moment {
+        const char* name;
+        std::function<bool(GameRun&)> reached;
+    };
+    const Moment moments[] = {
+        {"build-up", [](GameRun& r) { return r.phase() == 8 && r.frames > 30; }},
+        {"banner", [](GameRun& r) { return r.phase() == 6; }},
+        {"hit effect", [](GameRun& r) { return r.engine().scene().any<o_attack_effect>(); }},
+        {"results", [](GameRun& r) { return r.phase() == 10; }},
+    };
+    for (const Moment& m : moments) {
+        GameRun r(&battle_ui());
+        ASSERT_TRUE(r.start(mission_of("C")));
+        ASSERT_TRUE(r.run_until([&] { return m.reached(r); }, 400000)) << m.name;
+        r.game->destroy();
+        r.run_until([] { return false; }, 200, false);
+        Scene& s = r.engine().scene();
+        EXPECT_FALSE(s.any<o_cell>()) << m.name;
+        EXPECT_FALSE(s.any<o_unit>()) << m.name;
+        EXPECT_FALSE(s.any<AnimWaiter>()) << m.name;
+        EXPECT_FALSE(s.any<o_new_turn_announce>()) << m.name;
+        r.game = nullptr;
+    }
+}
+
 }  // namespace
 }  // namespace kv
