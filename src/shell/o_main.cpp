@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/engine/engine.h"
@@ -105,6 +106,7 @@ void o_main::step(const char* name) {
 // ---- start-up
 
 void o_main::on_create() {
+    const auto started = std::chrono::steady_clock::now();
     Scene& sc = *scene();
     ShellLinks& links = shell_links();
     AppState& a = app();
@@ -243,7 +245,10 @@ void o_main::on_create() {
     publish();
     std::string order;
     for (const auto& s : startup_log) order += (order.empty() ? "" : ", ") + s;
-    log_info("start-up: " + order);
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+            .count();
+    log_info("start-up: " + order + " (" + std::to_string(std::lround(ms)) + " ms)");
 }
 
 // ---- every frame

@@ -70,7 +70,7 @@ TEST_F(ProgramTest, HeadlessRunStartsInOrderAndEndsCleanly) {
                          "load_global, quests_check_after_demo, quests_fix_clear_duplicates, "
                          "quests_add_for_dungeon_dlc, InitTranslations, fonts, window, "
                          "gui_resize, gains, game_menu_button, o_sound_controller, states, "
-                         "o_cheats, main_menu_create_buttons, menu_particles"),
+                         "o_cheats, main_menu_create_buttons, menu_particles ("),
               std::string::npos)
         << r.log;
     // The first frame builds the main menu; nothing moves it on by itself.
