@@ -586,6 +586,8 @@ TEST(UnitLooks, HoveredUnitShowsItsPlan) {
     EXPECT_EQ(walker->sprite_index, walker->figure(UnitPose::move));
     EXPECT_EQ(walker->hidden_for_plan, 0);
     EXPECT_EQ(striker->hidden_for_plan, 1);
+    b.scene.run_draw_world();  // headless: the draw events run and draw nothing
+    b.scene.run_draw_gui();
     b.state.game_phase = 1;  // not while units act
     b.frame();
     EXPECT_EQ(walker->sprite_index, walker->figure(UnitPose::idle));
