@@ -309,5 +309,25 @@ TEST(GameDestroy, RemovesTheBattleWhateverIsGoingOn) {
     }
 }
 
+// An undo while the build-up's delayed entry is still pending: that entry must not run into the
+// reloaded deployment as a second one.
+TEST(GameLoad, UndoDropsTheControllersPendingEntries) {
+    RecordingUi ui;
+    GameRun r(&ui);
+    ui.record_saves();
+    int entries_5 = 0;
+    ASSERT_TRUE(r.start(mission_of("C")));
+    ASSERT_TRUE(r.run_to_phase(9, 5000, false));  // set, its entry 100 frames away
+    ASSERT_EQ(banner_of(r), nullptr);
+    r.game->on_phase_begin = [&](o_game& g) { entries_5 += g.st.game_phase == 5; };
+    r.st().game_phase = 5;  // the restored snapshot's phase
+    r.game->begin_load(true);
+    ASSERT_TRUE(r.run_to_phase(5, 5000, false));
+    r.run_until([] { return false; }, 300, false);
+    EXPECT_EQ(r.phase(), 5);
+    EXPECT_EQ(entries_5, 1);
+    EXPECT_EQ(ui.count("save_cells"), 0);
+}
+
 }  // namespace
 }  // namespace kv
