@@ -26,7 +26,7 @@ std::optional<std::string> shell_constants_main_initialize(MainStartFields& main
 }
 
 std::pair<int, int> glow_curve_channel() {
-    const CurveChannel ch = constants().ch_glow;
+    const CurveChannelRef ch = constants().ch_glow;
     return {ch.curve, ch.channel};
 }
 

@@ -23,10 +23,10 @@ struct Rgb {
 };
 
 // A channel of one of the game's five animation curves.
-struct CurveChannel {
+struct CurveChannelRef {
     int curve = 0;
     int channel = 0;
-    friend bool operator==(const CurveChannel&, const CurveChannel&) = default;
+    friend bool operator==(const CurveChannelRef&, const CurveChannelRef&) = default;
 };
 
 // A price or reward item as the shop stores it: item class and amount (4 gold).
@@ -60,10 +60,10 @@ struct Constants {
     double los_alpha = 0, no_los_alpha = 0;
 
     // Animation-curve channels.
-    CurveChannel ch_glow, dd_scale, dd_y;
-    CurveChannel boost_popup_y, boost_popup_x, boost_popup_scale, boost_popup_alpha;
-    CurveChannel boost_popup_y_2, boost_popup_x_2, boost_popup_scale_2, boost_popup_alpha_2;
-    CurveChannel dummy_fly;
+    CurveChannelRef ch_glow, dd_scale, dd_y;
+    CurveChannelRef boost_popup_y, boost_popup_x, boost_popup_scale, boost_popup_alpha;
+    CurveChannelRef boost_popup_y_2, boost_popup_x_2, boost_popup_scale_2, boost_popup_alpha_2;
+    CurveChannelRef dummy_fly;
 
     // Board layers a cell passes through while the board desaturates.
     std::vector<std::string> tile_desat_layers;

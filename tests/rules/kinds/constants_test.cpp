@@ -116,7 +116,7 @@ TEST_F(StartupTest, StartValues) {
     EXPECT_EQ(c.side_color[1], (Rgb{0, 179, 255}));
     EXPECT_EQ(c.side_color[2], (Rgb{255, 79, 79}));
     EXPECT_EQ(c.side_color[3], (Rgb{89, 255, 89}));
-    EXPECT_EQ(c.boost_popup_alpha, (CurveChannel{0, 1}));
+    EXPECT_EQ(c.boost_popup_alpha, (CurveChannelRef{0, 1}));
     EXPECT_EQ(c.tile_desat_layers.size(), 7u);
     EXPECT_EQ(c.tile_desat_layers.back(), "Tiles_6");
 
