@@ -19,11 +19,9 @@ class BattleUi::Hooks : public UnitHooks {
     }
 };
 
-BattleUi::BattleUi() : hooks_(new Hooks) {}
+BattleUi::BattleUi() : hooks_(std::make_unique<Hooks>()) {}
 
-BattleUi::~BattleUi() {
-    delete hooks_;
-}
+BattleUi::~BattleUi() = default;
 
 InstanceId BattleUi::create_banner(o_game& g, const std::string& text1, const std::string& text2,
                                    const std::string& text3) {
@@ -47,7 +45,7 @@ void BattleUi::dismiss_banner(o_game& g, InstanceId banner) {
 }
 
 UnitHooks* BattleUi::unit_hooks() {
-    return hooks_;
+    return hooks_.get();
 }
 
 BattleUi& battle_ui() {

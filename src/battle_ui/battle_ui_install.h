@@ -1,6 +1,8 @@
 #pragma once
 // Fills a battle controller's interface seams with the battle interface's objects: the phase
 // banner and the hit effect.
+#include <memory>
+
 #include "battle/o_game.h"
 
 namespace kv {
@@ -16,7 +18,7 @@ class BattleUi : public GameUi {
 
   private:
     class Hooks;
-    Hooks* hooks_;
+    std::unique_ptr<Hooks> hooks_;
 };
 
 // The program-wide interface the controllers use.
