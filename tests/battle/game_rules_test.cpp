@@ -336,3 +336,36 @@ TEST(Tutorial, HelpPagesThenArrows) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// Three enemies or more at the start of the turn and none left when the enemy deploys again.
+TEST(Achievements, SectorClearedDuringTheTurn) {
+    GameRun r;
+    std::vector<std::string> unlocked;
+    services().steam_api = [] { return 2; };
+    services().achievement_get = [&](const std::string& id) {
+        return std::count(unlocked.begin(), unlocked.end(), id) > 0 ? 1 : 0;
+    };
+    services().achievement_set = [&](const std::string& id) { unlocked.push_back(id); };
+    ASSERT_TRUE(r.start(mission_of("C")));
+    auto enemies = [&] {
+        int n = 0;
+        for (BattleUnit* u : r.game->all_units()) n += u->side == 2;
+        return n;
+    };
+    ASSERT_TRUE(r.run_until([&] { return r.phase() == 0 && enemies() >= 3; }, 80000));
+    EXPECT_EQ(r.game->can_get_ach_sector_clear, 1);
+    for (BattleUnit* u : r.game->all_units()) {
+        if (u->side != 2) continue;
+        u->release_cell();
+        u->destroy();
+    }
+    r.game->ai.deploy_unit = [](o_game&, Unit, char) { return nullptr; };
+    ASSERT_TRUE(r.run_to_phase(4, 20000));
+    EXPECT_EQ(unlocked, std::vector<std::string>{"ach_sector_clear"});
+}
+
+}  // namespace
+}  // namespace kv
