@@ -132,6 +132,16 @@ BattleUnit* create_battle_unit(BattleUnits& bu, o_cell* cell, Unit kind, int pla
     return u;
 }
 
+void adopt_board_units(BattleUnits& bu) {
+    if (!bu.state) return;
+    for (BattleUnit* u : board_units(*bu.state)) {
+        if (u->battle) continue;
+        u->battle = &bu;
+        if (u->dangerdot.is_none()) u->dangerdot = bu.hook().create_dangerdot(*u);
+        if (!u->sprite_index.starts_with("s_fig_")) u->sprite_index = u->figure(UnitPose::idle);
+    }
+}
+
 std::vector<BattleUnit*> all_battle_units(const BattleUnits& bu) {
     if (!bu.scene) return bu.state ? board_units(*bu.state) : std::vector<BattleUnit*>{};
     std::vector<BattleUnit*> out;

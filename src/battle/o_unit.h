@@ -224,6 +224,10 @@ class BattleUnit : public o_unit {
 // armour and hit points; boosts are refreshed. Null when the cell is missing or taken.
 BattleUnit* create_battle_unit(BattleUnits& bu, o_cell* cell, Unit kind, int player);
 
+// Takes in the units that were made on the board without this battle (through the board's
+// host, as the convoy's drop is): they get the battle, their danger dot and their figure.
+void adopt_board_units(BattleUnits& bu);
+
 // Every battle unit on the board, in board order.
 std::vector<BattleUnit*> board_units(const BattleState& b);
 // Every unit of the battle in creation order (the scene's when there is one, else the board's

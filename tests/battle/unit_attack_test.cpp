@@ -628,8 +628,14 @@ TEST(UnitLanding, DropInEndsOnItsCell) {
     EXPECT_DOUBLE_EQ(u->y, b.at(2, 1)->y);
     EXPECT_DOUBLE_EQ(u->image_yscale, 1);
 
-    // A drop its creator set up starts where the unit was put.
-    BattleUnit* v = b.put(1, 0, 3, test_kind("t", "none"));
+    // A drop its creator set up starts where the unit was put, also for a unit made on the
+    // board without the battle and taken in afterwards.
+    BattleUnit* v = b.scene.create<BattleUnit>("Units", 0, 0);
+    v->type = test_kind("t", "none");
+    v->player = v->orig_player = 3;
+    v->take_cell(b.at(1, 0));
+    adopt_board_units(b.units);
+    EXPECT_EQ(v->battle, &b.units);
     v->x = v->cell->x - 200;
     v->y = -500;
     v->state = "dropping";
