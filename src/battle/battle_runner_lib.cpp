@@ -1,0 +1,362 @@
+#include "battle/battle_runner_lib.h"
+
+#include <charconv>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "battle/cell_actions.h"
+#include "battle/mission_strings.h"
+#include "battle/o_game.h"
+#include "battle/results.h"
+#include "platform/engine/engine.h"
+#include "platform/log.h"
+#include "platform/rng.h"
+#include "platform/utf8.h"
+#include "rules/globals.h"
+#include "rules/kinds/unit_kinds.h"
+#include "rules/services.h"
+#include "rules/unit_table.h"
+
+namespace kv {
+
+namespace {
+
+template <class T>
+bool parse_number(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && !s.empty();
+}
+
+std::string json_escape(std::string_view s) {
+    std::string out;
+    for (const char ch : s) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c < 0x20) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", c);
+            out += buf;
+        } else {
+            out += ch;
+        }
+    }
+    return out;
+}
+
+std::string quoted(std::string_view s) {
+    return "\"" + json_escape(s) + "\"";
+}
+
+int road_index(const Board& b, const o_cell* c) {
+    for (std::size_t i = 0; i < b.road_cells.size(); ++i) {
+        if (b.road_cells[i] == c) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+std::string prize_json(const PrizeSlot& p) {
+    std::string v;
+    if (p.prize_id == "0" || p.prize_id == "1" || p.prize_id == "2") {
+        v = quoted(p.code);
+    } else if (p.prize_id == "6") {
+        v = "\"\"";
+    } else {
+        v = std::to_string(p.amount);
+    }
+    return "{\"container_id\":" + quoted(p.container_id) + ",\"prize_id\":" + quoted(p.prize_id) +
+           ",\"value\":" + v + "}";
+}
+
+bool catalogue_ready(std::string& error) {
+    static const std::optional<std::string> table_error = init_units_properties();
+    if (table_error) {
+        error = *table_error;
+        return false;
+    }
+    return true;
+}
+
+char map_size_letter(const std::string& map) {
+    MapRecipe r;
+    std::string e;
+    if (!parse_map_string(map, r, e) || r.premade) return 'M';
+    return map.size() > 3 ? map[3] : 'M';
+}
+
+}  // namespace
+
+std::string runner_usage() {
+    return "usage: korvane-battle [--map MAPSTRING] [--enemies CODES] [--type C|D|H|B]\n"
+           "                      [--difficulty 1-3] [--convoy N] [--chests N] [--seed N]\n"
+           "                      [--policy end-turn|greedy] [--trace]\n";
+}
+
+bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string flag = args[i];
+        std::string value;
+        bool has_value = false;
+        if (const std::size_t eq = flag.find('=');
+            eq != std::string::npos && flag.rfind("--", 0) == 0) {
+            value = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            has_value = true;
+        }
+        if (flag == "--trace") {
+            if (has_value) {
+                error = "--trace takes no value";
+                return false;
+            }
+            o.trace = true;
+            continue;
+        }
+        static const char* kValued[] = {"--map",    "--enemies", "--type", "--difficulty",
+                                        "--convoy", "--chests",  "--seed", "--policy"};
+        bool known = false;
+        for (const char* k : kValued) known = known || flag == k;
+        if (!known) {
+            error = "unknown flag " + args[i];
+            return false;
+        }
+        if (!has_value) {
+            if (i + 1 >= args.size()) {
+                error = flag + " needs a value";
+                return false;
+            }
+            value = args[++i];
+        }
+        if (flag == "--map") {
+            o.mission.map = value;
+        } else if (flag == "--enemies") {
+            o.mission.enemies = value;
+        } else if (flag == "--type") {
+            if (value != "C" && value != "D" && value != "H" && value != "B") {
+                error = "--type must be C, D, H or B, not \"" + value + "\"";
+                return false;
+            }
+            o.mission.mission_type = value;
+        } else if (flag == "--difficulty") {
+            int d = 0;
+            if (!parse_number(value, d) || d < 1 || d > 3) {
+                error = "--difficulty must be 1, 2 or 3, not \"" + value + "\"";
+                return false;
+            }
+            o.mission.difficulty = d;
+        } else if (flag == "--convoy" || flag == "--chests") {
+            // More than the longest road could hold only slows the set-up down.
+            int n = 0;
+            if (!parse_number(value, n) || n < 0 || n > 20) {
+                error = flag + " must be a whole number from 0 to 20, not \"" + value + "\"";
+                return false;
+            }
+            (flag == "--convoy" ? o.mission.convoy : o.mission.chests) = n;
+        } else if (flag == "--seed") {
+            std::uint64_t s = 0;
+            if (!parse_number(value, s)) {
+                error = "--seed must be a whole number, not \"" + value + "\"";
+                return false;
+            }
+            o.seed = s;
+        } else if (flag == "--policy") {
+            if (value != "end-turn" && value != "greedy") {
+                error = "--policy must be end-turn or greedy, not \"" + value + "\"";
+                return false;
+            }
+            o.policy = value;
+        }
+    }
+    return true;
+}
+
+std::string board_json(const o_game& g) {
+    const BattleState& b = g.st;
+    std::string s = "{\"event\":\"board\",\"turn\":" + std::to_string(b.game_turn) +
+                    ",\"width\":" + std::to_string(b.board.grid_width) +
+                    ",\"height\":" + std::to_string(b.board.grid_height) +
+                    ",\"mana\":" + std::to_string(b.mana) +
+                    ",\"sparks\":" + std::to_string(b.energy_sparks) + ",\"cells\":[";
+    bool first = true;
+    for (const o_cell* c : b.board.all_cells) {
+        if (!first) s += ',';
+        first = false;
+        const o_unit* u = c->unit;
+        s += "{\"x\":" + std::to_string(c->grid_x) + ",\"y\":" + std::to_string(c->grid_y) +
+             ",\"tile\":" + quoted(c->type.letter) +
+             ",\"road\":" + std::to_string(road_index(b.board, c)) +
+             ",\"unit\":" + quoted(u ? u->type.letter : "") +
+             ",\"player\":" + std::to_string(u ? u->player : 0) +
+             ",\"hp\":" + std::to_string(u ? u->current_hp : 0) +
+             ",\"armor\":" + std::to_string(u ? u->current_armor : 0) + "}";
+    }
+    s += "]}";
+    return s;
+}
+
+std::string state_checksum(const o_game& g) {
+    const BattleState& b = g.st;
+    std::ostringstream os;
+    os << b.game_phase << '|' << b.game_turn << '|' << b.mana << '|' << b.energy_sparks << '|'
+       << b.board.grid_width << 'x' << b.board.grid_height << '|';
+    for (const o_cell* c : b.board.all_cells) {
+        os << c->grid_x << ',' << c->grid_y << ',' << c->type.letter << ',' << c->halfroad[1]
+           << c->halfroad[2] << ',' << c->chest_id;
+        if (const o_unit* u = c->unit) {
+            os << ',' << u->type.letter << ',' << u->player << ',' << u->current_hp << ','
+               << u->current_armor;
+        }
+        os << ';';
+    }
+    for (const Zoloto& z : b.zoloto_pool) os << z.status;
+    os << '/';
+    for (const Chest& c : b.chest_pool) os << c.status;
+    os << '|' << b.frags << '|' << b.frags_all_sides << '|' << b.casted << '|';
+    for (const Unit& u : b.hand()) os << u.letter;
+    // FNV-1a, 64 bits.
+    std::uint64_t h = 1469598103934665603ull;
+    for (const char ch : os.str()) {
+        h ^= static_cast<unsigned char>(ch);
+        h *= 1099511628211ull;
+    }
+    char buf[20];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
+    return buf;
+}
+
+bool greedy_deploy(o_game& g) {
+    CellActions act(g);
+    const auto& hand = g.st.hand();
+    // The most expensive unit the mana pays for; ties go to the first in the hand.
+    int best = -1;
+    for (std::size_t i = 0; i < hand.size(); ++i) {
+        if (hand[i].manacost > g.st.mana) continue;
+        if (best < 0 || hand[i].manacost > hand[static_cast<std::size_t>(best)].manacost) {
+            best = static_cast<int>(i);
+        }
+    }
+    if (best < 0 || !act.choose_card(kCardUnit, best) || !act.unit_deploy_mode) return false;
+    o_cell* best_cell = nullptr;
+    int best_score = 0;
+    const std::vector<o_cell*> cells = g.st.board.all_cells;
+    for (o_cell* c : cells) {
+        if (act.action_on(*c) != CellAction::deploy) continue;
+        const auto price = act.price_on(*c);
+        if (!price || price->sparks > 0 || !act.affordable_on(*c)) continue;
+        if (!act.preview(*c)) continue;
+        // Enemies in reach first, then cells no enemy can strike.
+        int score = 0;
+        if (BattleUnit* u = unit_on(c)) {
+            for (const o_cell* t : u->enemies_in_los) score += t && t->unit ? 10 : 0;
+        }
+        score -= g.rules.marks.is_in_danger(c);
+        act.return_to_static();
+        if (!best_cell || score > best_score) {
+            best_cell = c;
+            best_score = score;
+        }
+    }
+    if (!best_cell || !act.preview(*best_cell)) return false;
+    return act.commit(*best_cell);
+}
+
+int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, GameUi* ui,
+               RunnerOutcome* outcome) {
+    RunnerOutcome res;
+    std::string error;
+    log_set_quiet(true);
+    reset_globals();
+    reset_services();
+    if (!catalogue_ready(error)) {
+        err << "korvane-battle: " << error << "\n";
+        if (outcome) *outcome = res;
+        return 2;
+    }
+    register_unit_kinds();
+
+    EngineOptions eo;
+    eo.headless = true;
+    Engine engine(eo);
+    Scene& scene = engine.scene();
+    o_game* g = scene.create<o_game>("GUI_1", 0, 0);
+    if (ui) g->set_ui(ui);
+    const bool greedy = o.policy == "greedy";
+    RunTally tally;
+    tally.zoloto_total = std::max(1, o.mission.convoy);
+    BattleResults results;
+    bool settled = false;
+    const ResultNode node{false, map_size_letter(o.mission.map), o.mission.difficulty, false};
+    int last_phase = -1, last_turn = -1;
+    g->on_phase_begin = [&](o_game& game) {
+        const int p = game.st.game_phase;
+        if (p == last_phase && game.st.game_turn == last_turn) return;
+        last_phase = p;
+        last_turn = game.st.game_turn;
+        if (!o.trace) return;
+        out << "{\"event\":\"phase\",\"phase\":" << p << ",\"turn\":" << game.st.game_turn << "}\n";
+        if (p == 0 || p == 5) out << board_json(game) << "\n";
+    };
+    g->on_battle_results = [&](o_game& game) {
+        if (settled) return;
+        settled = true;
+        CampaignSteps none;
+        results = settle_battle(game.st, node, tally, none, rng_rules());
+    };
+
+    rng_rules().reseed(o.seed);
+    RunState run;
+    if (!g->start_battle(o.mission, run, &error)) {
+        err << "korvane-battle: the mission cannot be played: " << error << "\n";
+        scene.destroy_everything();
+        scene.flush();
+        if (outcome) *outcome = res;
+        return 2;
+    }
+    res.started = true;
+
+    // The player acts once per deployment or turn, when nothing animates, then ends it.
+    int acted_phase = -1, acted_turn = -1;
+    long frames = 0;
+    for (; frames < o.frame_limit && g->st.game_phase != 10; ++frames) {
+        const int p = g->st.game_phase;
+        if ((p == 0 || p == 5) && !g->wait_for_anim) {
+            const bool fresh = acted_phase != p || acted_turn != g->st.game_turn;
+            if (greedy && (fresh || p == 5) && greedy_deploy(*g)) {
+                acted_phase = p;
+                acted_turn = g->st.game_turn;
+            } else if (!g->wait_for_anim && g->st.game_phase == p) {
+                acted_phase = p;
+                acted_turn = g->st.game_turn;
+                g->end_turn_pressed();
+            }
+        }
+        engine.step_frame();
+    }
+    // The results run as phase 10 begins; let that frame finish.
+    res.finished = g->st.game_phase == 10 && settled;
+    res.victory = results.victory;
+    res.turns = g->st.game_turn;
+    res.lives_lost = results.lives_lost;
+    res.kills = g->st.frags;
+    res.frames = frames;
+    res.checksum = state_checksum(*g);
+    out << "{\"event\":\"result\",\"victory\":" << (res.victory ? "true" : "false")
+        << ",\"turns\":" << res.turns << ",\"lives_lost\":" << res.lives_lost
+        << ",\"kills\":" << quoted(res.kills) << ",\"prizes\":[";
+    for (std::size_t i = 0; i < results.prizes.size(); ++i) {
+        out << (i ? "," : "") << prize_json(results.prizes[i]);
+    }
+    out << "],\"frames\":" << res.frames << ",\"checksum\":" << quoted(res.checksum) << "}\n";
+    out.flush();
+    if (!res.finished) {
+        err << "korvane-battle: the battle had not ended after " << o.frame_limit << " frames\n";
+    }
+    scene.destroy_everything();
+    scene.flush();
+    if (outcome) *outcome = res;
+    return res.finished ? 0 : 1;
+}
+
+}  // namespace kv

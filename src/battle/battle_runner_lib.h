@@ -1,0 +1,58 @@
+#pragma once
+// The battle runner: one battle played headless on the real frame loop by a simple player,
+// reported as JSON Lines. The executable only parses its flags and calls run_battle.
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "battle/battle_setup.h"
+
+namespace kv {
+
+class GameUi;
+class o_game;
+
+struct RunnerOptions {
+    MissionArgs mission;  // the defaults of a new battle
+    std::uint64_t seed = 1;
+    std::string policy = "end-turn";  // "end-turn" or "greedy"
+    bool trace = false;
+    long frame_limit = 2'000'000;  // a battle that has not ended by then is reported unfinished
+};
+
+// Parses the flags (without the program name): --map, --enemies, --type, --difficulty,
+// --convoy, --chests, --seed, --policy, --trace; "--flag value" or "--flag=value". False with a
+// one-line message naming the bad flag.
+bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
+                       std::string& error);
+std::string runner_usage();
+
+struct RunnerOutcome {
+    bool started = false;
+    bool finished = false;  // the results phase was reached
+    bool victory = false;
+    int turns = 0;
+    int lives_lost = 0;
+    std::string kills;
+    long frames = 0;
+    std::string checksum;
+};
+
+// Plays the battle, writing JSON Lines to `out` and messages to `err`. `ui` (kept by the
+// caller; null for none) is the battle interface's seam. Returns the exit status: 0 done, 1 the
+// battle did not end within the frame limit, 2 the mission could not be set up.
+int run_battle(const RunnerOptions& options, std::ostream& out, std::ostream& err,
+               GameUi* ui = nullptr, RunnerOutcome* outcome = nullptr);
+
+// The greedy player's move in a deployment or a player turn: deploys the most expensive unit
+// it can afford without sparks on the cell where it threatens most enemies (ties: the first
+// cell). True when it deployed.
+bool greedy_deploy(o_game& g);
+
+// The board line of the trace (without the newline).
+std::string board_json(const o_game& g);
+// A digest of the battle's state (board, units, economy, convoy, chests, logs) in hex.
+std::string state_checksum(const o_game& g);
+
+}  // namespace kv

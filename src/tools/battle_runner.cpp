@@ -1,0 +1,23 @@
+// korvane-battle: plays one battle headless and prints JSON Lines (see docs/battle-runner.md).
+#include <SDL.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "battle/battle_runner_lib.h"
+#include "battle_ui/battle_ui_install.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    kv::RunnerOptions options;
+    std::string error;
+    if (!kv::parse_runner_args(args, options, error)) {
+        std::cerr << "korvane-battle: " << error << "\n" << kv::runner_usage();
+        return 2;
+    }
+    // Never reach for a display or a sound card.
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    return kv::run_battle(options, std::cout, std::cerr, &kv::battle_ui());
+}
