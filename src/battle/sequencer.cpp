@@ -71,8 +71,7 @@ void o_game::availability() {
     const int t = st.tutor_scenario_step;
     const bool affordable = st.energy_sparks >= st.sparks_in_energy;
     const bool hand_unit = !st.hand().empty();
-    int plr1 = 0;
-    for (BattleUnit* u : all_units()) plr1 += u->player == 1;
+    const int plr1 = st.units_plr1;  // counted just before
     const bool deploy_ok = st.magic_deploy_succ == 0 || affordable;
     deploy_possible = ((p == 0 && (t == 0 || t == 21 || t > 40) && deploy_ok) ||
                        (p == 5 && st.deploys_available > 0)) &&
