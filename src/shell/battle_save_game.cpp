@@ -1,0 +1,138 @@
+// The snapshot in the running battle controller: taking it at a phase entry, resuming a closed
+// battle from the main menu and undoing a turn.
+#include <algorithm>
+
+#include "battle/battle_hooks.h"
+#include "battle/boosts.h"
+#include "battle/o_game.h"
+#include "platform/engine/engine.h"
+#include "platform/log.h"
+#include "platform/rng.h"
+#include "rules/globals.h"
+#include "rules/services.h"
+#include "shell/app_state.h"
+#include "shell/battle_save.h"
+#include "shell/premade_map.h"
+#include "shell/settings_file.h"
+
+namespace kv {
+
+namespace {
+
+o_game* running_game() {
+    Engine* e = engine_ptr();
+    return e ? find_game(e->scene()) : nullptr;
+}
+
+// The board pops in again: a resume as a fresh board does, an undo column by column; the units
+// wait hidden and drop in one after another.
+void stage_reappearance(o_game& g, bool undo) {
+    const double f = std::max(0.01, globals().anim_speed / 1.6);
+    if (!undo) {
+        for (o_cell* c : g.st.board.all_cells) {
+            const int k = static_cast<int>(rng_fx().irandom_range(0, 3));
+            c->alarm[5] = static_cast<int>(90 + k * 30 / f);
+        }
+        for (std::size_t i = 0; i < g.st.board.road_cells.size(); ++i) {
+            g.st.board.road_cells[i]->alarm[5] = static_cast<int>(i * 6 + 10);
+        }
+    }
+    int n = 0;
+    for (o_cell* c : g.st.board.all_cells) {
+        o_unit* u = c->unit;
+        if (!u) continue;
+        u->visible = false;
+        u->wait_for_anim = 1;
+        u->alarm[9] = undo ? 60 + 4 * n : static_cast<int>(120 + 90 / f + 4 * n);
+        ++n;
+    }
+}
+
+}  // namespace
+
+void save_cells(o_game& g) {
+    if (!write_battle_save(battle_save_path(), battle_save_of(g.st))) {
+        log_error("battle snapshot could not be written; the previous one stays");
+    }
+    globals().katka_save_exists = 1;
+    save_settings();
+}
+
+namespace {
+
+bool put_snapshot(o_game& g, const BattleSave& s) {
+    apply_battle_save(g.st, s, rng_rules());
+    g.run.tutor_scenario_step = s.tutor_scenario_step;
+    // Records are rebuilt from their kinds: boosts and auras go back on before anything plans.
+    refresh_all_boosts(g.rules, false);
+    return true;
+}
+
+}  // namespace
+
+bool load_cells(o_game& g) {
+    BattleSave s;
+    if (read_battle_save(battle_save_path(), s) != SaveRead::loaded) return false;
+    return put_snapshot(g, s);
+}
+
+bool load_saved_game(o_game& g) {
+    const bool undo = g.st.undoing != 0;
+    BattleSave s;
+    const SaveRead r = read_battle_save(battle_save_path(), s);
+    if (r != SaveRead::loaded) {
+        log_error(std::string(undo ? "undo" : "resume") + ": the battle snapshot is " +
+                  (r == SaveRead::missing ? "missing" : "unreadable") +
+                  (undo ? "; the turn stays as it is" : ""));
+        g.st.undoing = 0;
+        return false;
+    }
+    g.ui().gui_clear_menus(g);
+    put_snapshot(g, s);
+    g.begin_load(undo);
+    stage_reappearance(g, undo);
+    battle_hooks().create_middlelines();
+    if (!undo) battle_hooks().gui_set_ready();
+    battle_hooks().gui_resize();
+    return true;
+}
+
+o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& prepare) {
+    BattleSave check;
+    const SaveRead r = read_battle_save(battle_save_path(), check);
+    if (r != SaveRead::loaded) {
+        log_error(std::string("resume: the battle snapshot is ") +
+                  (r == SaveRead::missing ? "missing" : "unreadable") +
+                  "; the battle is dropped and the run goes on from the main menu");
+        app().battle_on = 0;
+        save_settings();
+        app().paused = std::string(app_states::pausing);
+        return nullptr;
+    }
+    o_game* g = scene.create<o_game>("GUI_1", 0, 0);
+    if (!g) return nullptr;
+    if (prepare) prepare(*g);
+    g->st.undoing = 0;
+    if (!load_saved_game(*g)) {
+        // The file changed under us: no battle without a board.
+        g->destroy();
+        app().battle_on = 0;
+        save_settings();
+        app().paused = std::string(app_states::pausing);
+        return nullptr;
+    }
+    return g;
+}
+
+void install_battle_save_services() {
+    Services& s = services();
+    s.save_cells = [] {
+        if (o_game* g = running_game()) save_cells(*g);
+    };
+    s.load_saved_game = [] {
+        if (o_game* g = running_game()) load_saved_game(*g);
+    };
+    install_premade_map_services();
+}
+
+}  // namespace kv

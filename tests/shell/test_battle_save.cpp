@@ -1,0 +1,447 @@
+// The battle snapshot: taken at the start of a turn, read back whole, resumed from the menu and
+// reloaded by the undo, and never used when it cannot be trusted.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "battle/battle_hooks.h"
+#include "battle_ui/fixtures/game_run.h"
+#include "shell/app_state.h"
+#include "shell/battle_save.h"
+#include "shell/test_save_support.h"
+
+namespace kv {
+namespace {
+
+using test::GameRun;
+using test::mission_of;
+
+class BattleSaveTest : public test::SaveAreaTest {
+  protected:
+    void TearDown() override {
+        set_battle_hooks(nullptr);
+        reset_services();
+        test::SaveAreaTest::TearDown();
+    }
+
+    // A controller whose phase entries write the snapshot file.
+    static std::unique_ptr<GameRun> saving_run() {
+        auto r = std::make_unique<GameRun>();
+        install_battle_save_services();
+        return r;
+    }
+    static bool to_turn(GameRun& r, int turn) {
+        return r.run_until([&] { return r.st().game_turn == turn && r.phase() == 0; }, 60000);
+    }
+    std::string snapshot_bytes() const { return bytes_of(battle_save_path()); }
+    static BattleSave read_snapshot() {
+        BattleSave s;
+        EXPECT_EQ(read_battle_save(battle_save_path(), s), SaveRead::loaded);
+        return s;
+    }
+    // The battle as a snapshot would hold it now, with the phase it was saved in.
+    static BattleSave now(GameRun& r, int phase) {
+        BattleSave s = battle_save_of(r.st());
+        s.game_phase = phase;
+        return s;
+    }
+};
+
+TEST_F(BattleSaveTest, SnapshotOfAPlayedTurnReadsBackWhole) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 2));
+    const BattleSave taken = battle_save_of(r->st());
+    ASSERT_FALSE(taken.board.units.empty());
+    ASSERT_FALSE(taken.zoloto_pool.empty());
+
+    const std::string bytes = json_encode(to_json(taken));
+    ASSERT_EQ(bytes.back(), '\0');
+    ASSERT_EQ(std::count(bytes.begin(), bytes.end(), '\0'), 1);
+    const std::optional<Json> parsed = json_parse(bytes);
+    ASSERT_TRUE(parsed);
+    BattleSave back;
+    std::string why;
+    ASSERT_TRUE(battle_save_from_json(*parsed, back, why)) << why;
+    EXPECT_EQ(back, taken);
+    // Every key a snapshot is made of: 49 scalars and lists, the cells and the units.
+    EXPECT_EQ(parsed->size(), 51u);
+    EXPECT_EQ((*parsed)["cells"][0].size(), 12u);
+    EXPECT_EQ((*parsed)["units"][0].size(), 14u);
+}
+
+// Closing the program at the start of turn 2 and resuming gives the same battle: same board,
+// units, convoy, hand and counters; the turn banner shows 2, the turn is not counted again, the
+// cooldowns are not lowered again and no snapshot is taken until turn 3 begins.
+TEST_F(BattleSaveTest, ResumeGivesTheSameBattleAndSavesOnlyAtTheNextTurn) {
+    BattleSave saved;
+    {
+        auto r = saving_run();
+        ASSERT_TRUE(r->start(mission_of("C")));
+        ASSERT_TRUE(to_turn(*r, 2));
+        saved = read_snapshot();
+        EXPECT_EQ(saved, now(*r, 0));
+    }
+    const std::string bytes = snapshot_bytes();
+    auto r = saving_run();
+    ASSERT_TRUE(load_saved_game(*r->game));
+    EXPECT_EQ(r->st().loading, 1);
+    EXPECT_EQ(now(*r, 0), saved);
+    for (const Zoloto& z : r->st().zoloto_pool) {
+        if (z.status == "F") {
+            ASSERT_NE(z.unit, nullptr);
+        }
+        if (z.unit) {
+            EXPECT_EQ(z.unit->cell->unit, z.unit);
+        }
+    }
+    ASSERT_TRUE(r->run_until([&] { return r->phase() == 0; }, 5000, false)) << r->phase_string();
+    EXPECT_EQ(r->phase_string(), "8 6 0");
+    EXPECT_EQ(r->st().game_turn, 2);
+    EXPECT_EQ(r->st().spells_cd, saved.spells_cd);
+    EXPECT_EQ(r->st().mana, saved.mana);
+    EXPECT_EQ(snapshot_bytes(), bytes);
+
+    ASSERT_TRUE(to_turn(*r, 3));
+    EXPECT_EQ(read_snapshot().game_turn, 3);
+}
+
+TEST_F(BattleSaveTest, DeploymentSnapshotResumesThroughTheDeploymentBanner) {
+    {
+        auto r = saving_run();
+        ASSERT_TRUE(r->start(mission_of("D")));
+        ASSERT_TRUE(r->run_to_phase(5, 5000, false));
+    }
+    EXPECT_EQ(read_snapshot().game_phase, 5);
+    auto r = saving_run();
+    ASSERT_TRUE(load_saved_game(*r->game));
+    ASSERT_TRUE(r->run_to_phase(5, 5000, false)) << r->phase_string();
+    EXPECT_EQ(r->phase_string(), "8 9 5");
+}
+
+// The staging of a resume: cells at one of four delays from 90 frames, road cells one after
+// another from 10, units hidden and dropping in from 120 + 90 frames, 4 apart.
+TEST_F(BattleSaveTest, ResumeStagesTheBoardLikeANewOne) {
+    {
+        auto r = saving_run();
+        ASSERT_TRUE(r->start(mission_of("C")));
+        ASSERT_TRUE(to_turn(*r, 1));
+    }
+    auto r = saving_run();
+    ASSERT_TRUE(load_saved_game(*r->game));
+    const Board& b = r->st().board;
+    ASSERT_FALSE(b.road_cells.empty());
+    for (std::size_t i = 0; i < b.road_cells.size(); ++i)
+        EXPECT_EQ(b.road_cells[i]->alarm[5], static_cast<int>(i * 6 + 10));
+    for (const o_cell* c : b.all_cells) {
+        if (c->on_road()) continue;
+        EXPECT_TRUE(c->alarm[5] == 90 || c->alarm[5] == 120 || c->alarm[5] == 150 ||
+                    c->alarm[5] == 180)
+            << c->alarm[5];
+    }
+    int n = 0;
+    for (const o_cell* c : b.all_cells) {
+        if (!c->unit) continue;
+        EXPECT_FALSE(c->unit->visible);
+        EXPECT_EQ(c->unit->alarm[9], 210 + 4 * n++);
+    }
+    EXPECT_GT(n, 0);
+}
+
+// Whatever the player did in the turn, the undo puts its start back and enters phase 0 with no
+// banner; the board comes back column by column and the units from 60 frames, 4 apart.
+TEST_F(BattleSaveTest, UndoInThePlayerTurnPutsItsStartBack) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 1));
+    const BattleSave start = read_snapshot();
+
+    BattleState& st = r->st();
+    st.mana += 3;
+    st.energy_sparks = 0;
+    st.unit_pool[1]->clear();
+    st.board.all_cells.back()->type = *tile_type("L");
+    for (BattleUnit* u : r->game->all_units()) u->current_hp = 5;
+
+    st.undoing = 1;
+    r->phases.clear();
+    ASSERT_TRUE(load_saved_game(*r->game));
+    int n = 0;
+    for (const o_cell* c : st.board.all_cells) {
+        EXPECT_EQ(c->alarm[5], c->grid_x * 4 + 1);
+        if (c->unit) {
+            EXPECT_EQ(c->unit->alarm[9], 60 + 4 * n++);
+        }
+    }
+    ASSERT_TRUE(r->run_until([&] { return r->phase() == 0; }, 5000, false));
+    EXPECT_EQ(r->phase_string(), "8 0");
+    EXPECT_EQ(now(*r, 0), start);
+    EXPECT_EQ(st.undoing, 0);
+}
+
+// In easy mode the undo is offered while the units act: it rewinds to the stored turn start.
+TEST_F(BattleSaveTest, UndoWhileUnitsActRewindsToTheTurnStart) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 1));
+    const BattleSave start = read_snapshot();
+    r->game->end_turn_pressed();
+    ASSERT_TRUE(r->run_until([&] { return r->phase() >= 1 && r->phase() <= 3; }, 2000, false));
+    r->st().undoing = 1;
+    ASSERT_TRUE(load_saved_game(*r->game));
+    ASSERT_TRUE(r->run_until([&] { return r->phase() == 0; }, 5000, false));
+    EXPECT_EQ(r->st().game_turn, 1);
+    EXPECT_EQ(now(*r, 0), start);
+    // The sequencer's pending steps died with the undo: the turn stays put.
+    r->run_until([] { return false; }, 600, false);
+    EXPECT_EQ(r->phase(), 0);
+    EXPECT_EQ(now(*r, 0), start);
+}
+
+TEST_F(BattleSaveTest, ChestsAndConvoyAreLinkedByTheirIndices) {
+    auto r = saving_run();
+    MissionArgs m = mission_of("C");
+    m.chests = 3;
+    ASSERT_TRUE(r->start(m));
+    ASSERT_TRUE(to_turn(*r, 1));
+    BattleSave s = battle_save_of(r->st());
+    ASSERT_GE(s.chest_pool.size(), 2u);
+    SavedCell* free_cell = nullptr;
+    for (SavedCell& c : s.board.cells) {
+        const bool taken = std::any_of(s.board.units.begin(), s.board.units.end(), [&](auto& u) {
+            return u.grid_x == c.grid_x && u.grid_y == c.grid_y;
+        });
+        if (!taken && c.chest_id == 0) {
+            free_cell = &c;
+            break;
+        }
+    }
+    ASSERT_NE(free_cell, nullptr);
+    free_cell->chest_id = 2;
+    s.chest_pool[1].status = "F";
+    apply_battle_save(r->st(), s, rng_rules());
+    o_cell* c = r->st().board.at(free_cell->grid_x, free_cell->grid_y);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(r->st().chest_pool[1].cell, c);
+    EXPECT_EQ(c->decal2, "s_chest_shiny");
+    for (const SavedUnit& u : s.board.units) {
+        if (u.zoloto_num < 0) continue;
+        const o_unit* member = r->st().zoloto_pool[static_cast<std::size_t>(u.zoloto_num)].unit;
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->cell, r->st().board.at(u.grid_x, u.grid_y));
+    }
+}
+
+// ---- older files
+
+TEST_F(BattleSaveTest, OlderSnapshotsAreCompletedUnderGuards) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 1));
+    const BattleSave full = battle_save_of(r->st());
+    Json j = to_json(full);
+    j.erase("base_unitpool_2");
+    j.erase("chest_turns");
+    j["cells"][0].erase("base_x");
+    j["cells"][0]["x"] = 12345;
+    log_take_recent();
+    BattleSave s;
+    std::string why;
+    ASSERT_TRUE(battle_save_from_json(j, s, why)) << why;
+    EXPECT_EQ(s.base_unitpool_2, full.unitpool2);
+    EXPECT_FALSE(s.chest_turns.has_value());
+    EXPECT_EQ(s.board.cells[0].base_x, 12345);
+    EXPECT_EQ(s.board.cells[0].base_y, s.board.cells[0].y);
+    const std::string log = log_take_recent();
+    EXPECT_NE(log.find("base_unitpool_2"), std::string::npos);
+    EXPECT_NE(log.find("base_x"), std::string::npos);
+    EXPECT_EQ(log.find("chest_turns"), std::string::npos);
+
+    apply_battle_save(r->st(), s, rng_rules());
+    EXPECT_EQ(r->st().chest_turns.size(), r->st().chest_pool.size());
+}
+
+// ---- files that cannot be trusted
+
+struct BadCase {
+    const char* name;
+    void (*spoil)(Json& j);
+};
+
+class BadSnapshot : public BattleSaveTest, public ::testing::WithParamInterface<BadCase> {};
+
+// A trimmed corner of the board: a place inside the grid with no cell.
+std::pair<int, int> hole_of(const Json& j) {
+    const int w = j["grid_width"].get<int>(), h = j["grid_height"].get<int>();
+    for (int x = 0; x < w; ++x) {
+        for (int y = 0; y < h; ++y) {
+            bool found = false;
+            for (const Json& c : j["cells"])
+                found = found || (c["grid_x"] == x && c["grid_y"] == y);
+            if (!found) return {x, y};
+        }
+    }
+    return {-1, -1};
+}
+
+const BadCase kBadCases[] = {
+    {"cell_of_another_type", [](Json& j) { j["cells"][3]["obj"] = "o_game"; }},
+    {"unit_of_another_type", [](Json& j) { j["units"][0]["obj"] = "o_main"; }},
+    {"unknown_unit_code", [](Json& j) { j["units"][0]["type"]["letter"] = "\xE2\x98\x83"; }},
+    {"unknown_terrain", [](Json& j) { j["cells"][0]["type"]["letter"] = "Q"; }},
+    {"cell_off_the_board", [](Json& j) { j["cells"][5]["grid_x"] = 99; }},
+    {"unit_off_the_board", [](Json& j) { j["units"][0]["grid_y"] = -1; }},
+    {"unit_where_there_is_no_cell",
+     [](Json& j) {
+         const auto [x, y] = hole_of(j);
+         j["units"][0]["grid_x"] = x;
+         j["units"][0]["grid_y"] = y;
+     }},
+    {"two_units_on_one_cell",
+     [](Json& j) {
+         j["units"][1]["grid_x"] = j["units"][0]["grid_x"];
+         j["units"][1]["grid_y"] = j["units"][0]["grid_y"];
+     }},
+    {"chest_not_in_the_list", [](Json& j) { j["cells"][2]["chest_id"] = 40; }},
+    {"convoy_member_not_in_the_list", [](Json& j) { j["units"][0]["zoloto_num"] = 30; }},
+    {"site_off_the_board", [](Json& j) { j["zoloto_spawn_zone2_x"] = 77; }},
+    {"unknown_hand_code", [](Json& j) { j["unitpool1"] = "f\xE2\x98\x83"; }},
+    {"unknown_mission_type", [](Json& j) { j["mission_type"] = "X"; }},
+    {"no_sparks_in_an_energy", [](Json& j) { j["sparks_in_energy"] = 0; }},
+    {"grid_too_large", [](Json& j) { j["grid_width"] = 100000; }},
+    {"key_every_version_wrote_is_missing", [](Json& j) { j.erase("mana"); }},
+    {"number_written_as_text", [](Json& j) { j["game_turn"] = "3"; }},
+    {"not_an_object",
+     [](Json& j) {
+         j = Json::array({1, 2});
+     }},
+};
+
+TEST_P(BadSnapshot, IsKeptAsideAndTheUndoLeavesTheTurnAsItWas) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 1));
+    Json j = to_json(read_snapshot());
+    ASSERT_GE(j["units"].size(), 2u);
+    GetParam().spoil(j);
+    ASSERT_TRUE(json_write_file(battle_save_path(), j));
+
+    // Something happened in the turn since it began.
+    r->st().mana += 2;
+    const BattleSave before = battle_save_of(r->st());
+    const auto phases = r->phase_string();
+    log_take_recent();
+    r->st().undoing = 1;
+    EXPECT_FALSE(load_saved_game(*r->game));
+    EXPECT_EQ(battle_save_of(r->st()), before);
+    EXPECT_EQ(r->st().undoing, 0);
+    EXPECT_EQ(r->phase(), 0);
+    EXPECT_GE(log_lines_with("the turn stays as it is"), 1);
+    EXPECT_FALSE(file_exists(battle_save_path()));
+    EXPECT_EQ(files_starting("savegameC.sav.bad").size(), 1u);
+    r->run_until([] { return false; }, 200, false);
+    EXPECT_EQ(r->phase_string(), phases);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSnapshot, ::testing::ValuesIn(kBadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BattleSaveTest, SnapshotThatIsNotJsonIsKeptAside) {
+    put(battle_save_path(), "{\"grid_height\": 6, \"cells\": [");
+    BattleSave s;
+    s.game_turn = 77;
+    EXPECT_EQ(read_battle_save(battle_save_path(), s), SaveRead::unreadable);
+    EXPECT_EQ(s.game_turn, 77);
+    EXPECT_EQ(files_starting("savegameC.sav.bad").size(), 1u);
+    EXPECT_EQ(read_battle_save(battle_save_path(), s), SaveRead::missing);
+}
+
+// A battle marked as on whose snapshot is gone or broken is not resumed into a battle without a
+// board: the flag is cleared and saved and the main menu is built again.
+TEST_F(BattleSaveTest, ResumeWithoutAUsableSnapshotDropsTheBattle) {
+    for (const bool broken : {false, true}) {
+        SCOPED_TRACE(broken ? "broken" : "missing");
+        auto r = saving_run();
+        if (broken) put(battle_save_path(), std::string("[]") + '\0');
+        app().battle_on = 1;
+        app().paused = "not_paused";
+        Scene& scene = r->engine().scene();
+        const int controllers = scene.count<o_game>();
+        bool prepared = false;
+        EXPECT_EQ(resume_saved_battle(scene, [&](o_game&) { prepared = true; }), nullptr);
+        EXPECT_FALSE(prepared);
+        EXPECT_EQ(scene.count<o_game>(), controllers);
+        EXPECT_EQ(app().battle_on, 0);
+        EXPECT_EQ(app().paused, "pausing");
+        EXPECT_NE(bytes_of(path("settings.sav")).find("battle_on"), std::string::npos);
+        EXPECT_EQ(files_starting("savegameC.sav.bad").size(), broken ? 1u : 0u);
+    }
+    reset_app();
+}
+
+TEST_F(BattleSaveTest, ResumeFromTheMenuMakesAPreparedController) {
+    {
+        auto r = saving_run();
+        ASSERT_TRUE(r->start(mission_of("C")));
+        ASSERT_TRUE(to_turn(*r, 1));
+    }
+    const BattleSave saved = read_snapshot();
+    auto r = saving_run();
+    Scene& scene = r->engine().scene();
+    r->game->destroy();
+    scene.flush();
+    GameUi ui;
+    o_game* g = resume_saved_battle(scene, [&](o_game& made) { made.set_ui(&ui); });
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(&g->ui(), &ui);
+    BattleSave s = battle_save_of(g->st);
+    s.game_phase = 0;
+    EXPECT_EQ(s, saved);
+    EXPECT_EQ(g->st.game_next_phase, 6);
+    reset_app();
+}
+
+// ---- the road
+
+TEST(RestoreRoad, FollowsTheExitsToTheTower) {
+    OwningBoardHost host;
+    Board b;
+    b.host = &host;
+    b.build_grid(6, 4);
+    // (0,1) right to (1,1), up-right to (1,0)... as exits 2, 1, 3, 2, 0.
+    const int exits[] = {2, 1, 3, 2, 0};
+    o_cell* c = b.at(0, 1);
+    b.zoloto_spawn_point = c;
+    std::vector<o_cell*> expected{c};
+    for (int e : exits) {
+        c->halfroad[2] = e;
+        if (e == 0) break;
+        c = shift_cell(c, 1, e - 2);
+        ASSERT_NE(c, nullptr);
+        expected.push_back(c);
+    }
+    restore_road(b);
+    EXPECT_EQ(b.road_cells, expected);
+    EXPECT_EQ(b.road_stop, expected.back());
+    EXPECT_EQ(b.road_stop->decal2, "s_tower");
+    EXPECT_EQ(b.road_length, 5);
+
+    // A road that runs off the board has no tower.
+    b.road_stop->decal2 = "s_empty";
+    b.road_stop->halfroad[2] = 2;
+    for (int x = b.road_stop->grid_x + 1; x < 6; ++x) b.at(x, b.road_stop->grid_y)->halfroad[2] = 2;
+    restore_road(b);
+    EXPECT_EQ(b.road_stop, nullptr);
+    EXPECT_EQ(b.road_cells.back()->grid_x, 5);
+    EXPECT_EQ(b.road_length, static_cast<int>(b.road_cells.size()));
+
+    // No entry cell, no road.
+    b.zoloto_spawn_point = nullptr;
+    restore_road(b);
+    EXPECT_TRUE(b.road_cells.empty());
+    EXPECT_EQ(b.road_length, 0);
+}
+
+}  // namespace
+}  // namespace kv
