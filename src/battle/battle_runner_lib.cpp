@@ -317,16 +317,18 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     res.started = true;
 
     // The player acts once per deployment or turn, when nothing animates, then ends it.
+    // The controller sees what an action started only from the next frame's begin step.
     int acted_phase = -1, acted_turn = -1;
-    long frames = 0;
+    long frames = 0, acted_frame = -2;
     for (; frames < o.frame_limit && g->st.game_phase != 10; ++frames) {
         const int p = g->st.game_phase;
-        if ((p == 0 || p == 5) && !g->wait_for_anim) {
+        if ((p == 0 || p == 5) && !g->wait_for_anim && frames > acted_frame + 1) {
             const bool fresh = acted_phase != p || acted_turn != g->st.game_turn;
             if (greedy && (fresh || p == 5) && greedy_deploy(*g)) {
                 acted_phase = p;
                 acted_turn = g->st.game_turn;
-            } else if (!g->wait_for_anim && g->st.game_phase == p) {
+                acted_frame = frames;
+            } else if (g->st.game_phase == p) {
                 acted_phase = p;
                 acted_turn = g->st.game_turn;
                 g->end_turn_pressed();
