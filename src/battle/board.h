@@ -100,3 +100,6 @@ bool los_between_cells(const o_cell* from, const o_cell* to, bool forest_vision,
 bool los_between_cells_no_units(const o_cell* from, const o_cell* to, bool forest_vision);
 
 }  // namespace kv
+
+// The full unit for everything that sees the board.
+#include "battle/o_unit.h"

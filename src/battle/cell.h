@@ -13,24 +13,8 @@ namespace kv {
 
 struct Board;
 
-class o_unit : public Instance {
-  public:
-    Unit type;
-    int player = 1;  // 1 the player's, 2 enemies, 3 convoy and allies
-    int side = 1;    // 1 faces right, 2 faces left
-    int orig_player = 1;
-    int orig_side = 1;
-    int dir = 1;
-    std::uint32_t order_color = 0xFFFFFF;
-    int unit_id = 0;
-    int zoloto_num = -4;
-    int current_armor = 0;
-    int current_hp = 0;
-    std::string state = "idle";
-    double move_val = 0;
-    int wait_for_anim = 0;
-    class o_cell* cell = nullptr;
-};
+class BattleUnit;
+using o_unit = BattleUnit;
 
 class o_cell : public Instance {
   public:
@@ -70,3 +54,6 @@ inline bool shares_bit(int a, int b) {
 }
 
 }  // namespace kv
+
+// The board and the full unit come with the cell.
+#include "battle/board.h"

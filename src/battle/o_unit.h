@@ -117,8 +117,24 @@ struct BattleUnits {
 
 enum class UnitPose;
 
-class BattleUnit : public o_unit {
+class BattleUnit : public Instance {
   public:
+    Unit type;
+    int player = 1;  // 1 the player's, 2 enemies, 3 convoy and allies
+    int side = 1;    // 1 faces right, 2 faces left
+    int orig_player = 1;
+    int orig_side = 1;
+    int dir = 1;
+    std::uint32_t order_color = 0xFFFFFF;
+    int unit_id = 0;
+    int zoloto_num = -4;
+    int current_armor = 0;
+    int current_hp = 0;
+    std::string state = "idle";
+    double move_val = 0;
+    int wait_for_anim = 0;
+    class o_cell* cell = nullptr;
+
     BattleUnits* battle = nullptr;
 
     // Plan of the turn: element 0 the current cell.
