@@ -1,5 +1,9 @@
 #include "shell/o_main.h"
 
+#include "shell/save_global.h"
+#include "shell/save_katka.h"
+#include "shell/save_services.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -147,6 +151,9 @@ void o_main::on_create() {
     calls.window_size = [&win] { return std::pair{win.width(), win.height()}; };
     calls.set_cursor = [&win](const std::string& c) { win.set_cursor(c); };
     if (auto err = shell_constants_main_initialize(f, calls, a.mobile)) unit_table_error = *err;
+    katka_take_startup_defaults();
+    global_take_startup_defaults();
+    install_save_services();
     cur_width = f.cur_width;
     cur_height = f.cur_height;
     snake_roll = f.snake_roll;

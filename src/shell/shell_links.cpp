@@ -1,5 +1,8 @@
 #include "shell/shell_links.h"
 
+#include "shell/save_global.h"
+#include "shell/settings_file.h"
+
 #include "platform/engine/scene.h"
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
@@ -66,38 +69,13 @@ void set_shell_links(ShellLinks* links) {
     g_links = links;
 }
 
-// ---- the settings of a first start
+// ---- the settings and progress files
 
-void ShellLinks::load_settings() {
-    const SharedValues v = shared_values();
-    v.music_volume = 0.25;
-    v.sound_volume = 0.75;
-    v.katka_save_exists = 0;
-    v.anim_speed_setting = 1;
-    AppState& a = app();
-    a.battle_on = 0;
-    a.dyslexic = 0;
-    a.easy_mode = 1;
-    a.hints_enabled = 1;
-    a.tutorial_started = 0;
-    if (a.public_build) a.tutorial_finished = 0;
-    a.survey_shown = 0;
-    a.scrn_num = 0;
-    if (const StoreClient* store = store_client()) {
-        set_locale_from_settings(locale_never_chosen, *store);
-    } else {
-        set_locale_from_settings(locale_never_chosen, OfflineStoreClient("english"));
-    }
-}
-
-void ShellLinks::load_screen_settings() {
-    AppState& a = app();
-    a.fullscreen = 1;
-    a.windowed_width = 1280;
-    a.windowed_height = 800;
-    a.windowed_x = 100;
-    a.windowed_y = 100;
-}
+void ShellLinks::load_settings() { kv::load_settings(); }
+void ShellLinks::load_screen_settings() { kv::load_screen_settings(); }
+void ShellLinks::load_global() { kv::load_global(); }
+void ShellLinks::save_settings() { kv::save_settings(); }
+void ShellLinks::save_screen_settings() { kv::save_screen_settings(); }
 
 // ---- stand-in objects
 

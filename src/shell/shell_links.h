@@ -50,9 +50,9 @@ class ShellLinks {
     // ---- settings and progress files. The stand-ins set the defaults of a first start.
     virtual void load_settings();
     virtual void load_screen_settings();
-    virtual void load_global() {}
-    virtual void save_settings() {}
-    virtual void save_screen_settings() {}
+    virtual void load_global();
+    virtual void save_settings();
+    virtual void save_screen_settings();
 
     // ---- the campaign's start-up repairs of the quest table, and the developer builds'
     // progress (every hero, experience and gold) set every frame
