@@ -13,7 +13,7 @@ Json to_json(const Trade& r) {
         {"price", to_json_list(r.price)}, {"goods", to_json_list(r.goods)}, {"done", r.done}};
 }
 
-Json to_json(const Prize& r) {
+Json to_json(const PrizeRecord& r) {
     return Json{{"container_id", r.container_id},
                 {"prize_id", to_json_value(r.prize_id)},
                 {"value", to_json_value(r.value)},
@@ -94,7 +94,7 @@ bool from_json(const Json& j, Trade& out) {
            read_int(j, "done", out.done, 0, 1);
 }
 
-bool from_json(const Json& j, Prize& out) {
+bool from_json(const Json& j, PrizeRecord& out) {
     return read_text(j, "container_id", out.container_id) &&
            read_any(j, "prize_id", out.prize_id) && read_any(j, "value", out.value) &&
            read_int(j, "shown", out.shown, 0, 1);

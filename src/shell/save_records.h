@@ -29,19 +29,20 @@ struct Trade {
     friend bool operator==(const Trade&, const Trade&) = default;
 };
 
+// A prize slot as the run file stores it (the battle works on its own Prize).
 // `prize_id` is the item class, or the text "empty" in a battle's result list.
-struct Prize {
+struct PrizeRecord {
     std::string container_id = "reward";
     NumOrText prize_id = 0.0;
     NumOrText value = std::string();
     int shown = 0;
-    friend bool operator==(const Prize&, const Prize&) = default;
+    friend bool operator==(const PrizeRecord&, const PrizeRecord&) = default;
 };
 
 struct Mission {
     std::string enemy;    // EnemiesString
     std::string terrain;  // MapString, or a premade map's name
-    std::vector<Prize> prize;
+    std::vector<PrizeRecord> prize;
     std::string mission_type;  // "C", "D", "H", "B", or a shop letter
     std::string size;          // "S", "M", "L", "B"
     std::string difficulty;    // the tier as one character, "1" to "3"
@@ -96,7 +97,7 @@ struct Quest {
 
 Json to_json(const TradeItem& r);
 Json to_json(const Trade& r);
-Json to_json(const Prize& r);
+Json to_json(const PrizeRecord& r);
 Json to_json(const Mission& r);
 Json to_json(const CampaignNode& r);
 Json to_json(const MetaLevel& r);
@@ -106,7 +107,7 @@ Json to_json(const Quest& r);
 // False, with `out` unusable, when the JSON is not such a record.
 bool from_json(const Json& j, TradeItem& out);
 bool from_json(const Json& j, Trade& out);
-bool from_json(const Json& j, Prize& out);
+bool from_json(const Json& j, PrizeRecord& out);
 bool from_json(const Json& j, Mission& out);  // a missing `chests` reads as 0
 bool from_json(const Json& j, CampaignNode& out);
 bool from_json(const Json& j, MetaLevel& out);
