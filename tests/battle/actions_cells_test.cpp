@@ -118,9 +118,9 @@ TEST_F(Actions, OpeningDeployPaysManaNeverSparksAndCountsDown) {
 struct RepeatCase {
     const char* name;
     int card_class;
-    int sparks;         // before the second action
-    bool offered;       // the second action is offered
-    int sparks_after;   // after it
+    int sparks;        // before the second action
+    bool offered;      // the second action is offered
+    int sparks_after;  // after it
 };
 
 class RepeatCost : public Actions, public ::testing::WithParamInterface<RepeatCase> {
