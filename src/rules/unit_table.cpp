@@ -83,6 +83,9 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
         return "The unit property table \"" + file + "\" has " + std::to_string(width) +
                " columns in its header; " + std::to_string(kUnitColumns) + " are needed";
 
+    // Columns past the last one read are dropped as each line is read: a hostile file with a
+    // very wide header must not cost width x lines of memory.
+    const int kept = std::min(width, kUnitColumns);
     std::vector<Line> lines;
     std::unordered_map<std::string, int> keys;
     lines.reserve(raw.size());
@@ -90,9 +93,10 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
         Line line;
         line.cells = split_cells(raw[i]);
         // A short line reads as if its missing cells were empty; extra cells are ignored.
-        line.cells.resize(static_cast<std::size_t>(width));
-        line.nums.resize(static_cast<std::size_t>(width));
-        for (int c = 0; c < width; ++c) {
+        line.cells.resize(static_cast<std::size_t>(kept));
+        line.cells.shrink_to_fit();
+        line.nums.resize(static_cast<std::size_t>(kept));
+        for (int c = 0; c < kept; ++c) {
             double v = 0;
             if (csv_number(line.cells[c], v)) line.nums[c] = v;
         }
@@ -122,7 +126,7 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
 
     lines_ = std::move(lines);
     keys_ = std::move(keys);
-    width_ = width;
+    width_ = kept;
 
     // Summons build their summoned kinds in full, so a chain that comes back to a kind would
     // never finish. Every single-code text of columns 7 and 8 may name a kind.

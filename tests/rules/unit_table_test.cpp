@@ -106,6 +106,17 @@ TEST_F(RulesTest, CellsBeyondTheHeaderAreIgnored) {
     EXPECT_DOUBLE_EQ(unit_prop("e", kUnitColumns), 0.0);
 }
 
+// A header far wider than the table is read like a normal one: only the known columns are
+// kept, so a hostile file cannot cost header width x lines of memory.
+TEST_F(RulesTest, VeryWideHeaderKeepsOnlyTheKnownColumns) {
+    std::string text = make_table({}, {{{0, "e"}, {kColManacost, "3"}}});
+    text.insert(text.find('\n'), std::string(20000, ';'));
+    for (int i = 0; i < 2000; ++i) text += std::string(500, ';') + "\n";
+    ASSERT_FALSE(unit_table().load_text(text, "datau.csv"));
+    EXPECT_EQ(unit_table().column_count(), kUnitColumns);
+    EXPECT_DOUBLE_EQ(unit_prop("e", kColManacost), 3.0);
+}
+
 TEST_F(RulesTest, ByteOrderMarkIsNotPartOfTheHeader) {
     const std::string text = "\xEF\xBB\xBF" + make_table({}, {{{0, "e"}, {kColManacost, "3"}}});
     ASSERT_FALSE(unit_table().load_text(text, "datau.csv"));
