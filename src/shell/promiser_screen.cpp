@@ -10,6 +10,7 @@
 #include "platform/video/draw.h"
 #include "platform/video/richtext.h"
 #include "platform/video/sprite_art.h"
+#include "rules/kinds/unit_kinds.h"
 #include "rules/services.h"
 #include "rules/unit.h"
 #include "shell/app_state.h"
@@ -110,6 +111,7 @@ void o_meta_promiser_screen::on_create() {
     const auto& hook = main_menu_hooks().boss_code;
     boss_code = hook ? hook(faction) : faction_boss_code(faction);
     UnitPose pose = UnitPose::idle;
+    register_unit_kinds();  // cheap once done; the figure needs the kind's record
     if (auto u = unit_type(boss_code)) {
         if (!u->sprite_promiser.empty() && u->sprite_promiser == u->sprite_attack)
             pose = UnitPose::attack;
