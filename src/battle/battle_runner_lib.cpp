@@ -320,7 +320,8 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     // The controller sees what an action started only from the next frame's begin step.
     int acted_phase = -1, acted_turn = -1;
     long frames = 0, acted_frame = -2;
-    for (; frames < o.frame_limit && g->st.game_phase != 10; ++frames) {
+    for (; frames < o.frame_limit && g->st.game_phase != 10 && g->st.game_turn <= o.turn_limit;
+         ++frames) {
         const int p = g->st.game_phase;
         if ((p == 0 || p == 5) && !g->wait_for_anim && frames > acted_frame + 1) {
             const bool fresh = acted_phase != p || acted_turn != g->st.game_turn;
@@ -353,7 +354,8 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     out << "],\"frames\":" << res.frames << ",\"checksum\":" << quoted(res.checksum) << "}\n";
     out.flush();
     if (!res.finished) {
-        err << "korvane-battle: the battle had not ended after " << o.frame_limit << " frames\n";
+        err << "korvane-battle: the battle had not ended after " << res.frames << " frames and "
+            << res.turns << " turns\n";
     }
     scene.destroy_everything();
     scene.flush();

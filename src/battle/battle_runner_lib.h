@@ -18,7 +18,10 @@ struct RunnerOptions {
     std::uint64_t seed = 1;
     std::string policy = "end-turn";  // "end-turn" or "greedy"
     bool trace = false;
-    long frame_limit = 2'000'000;  // a battle that has not ended by then is reported unfinished
+    // A battle that has not ended by then is reported unfinished (a convoy can stall for good
+    // behind enemies that never strike it).
+    long frame_limit = 2'000'000;
+    int turn_limit = 200;
 };
 
 // Parses the flags (without the program name): --map, --enemies, --type, --difficulty,
@@ -41,7 +44,7 @@ struct RunnerOutcome {
 
 // Plays the battle, writing JSON Lines to `out` and messages to `err`. `ui` (kept by the
 // caller; null for none) is the battle interface's seam. Returns the exit status: 0 done, 1 the
-// battle did not end within the frame limit, 2 the mission could not be set up.
+// battle did not end within the frame or turn limit, 2 the mission could not be set up.
 int run_battle(const RunnerOptions& options, std::ostream& out, std::ostream& err,
                GameUi* ui = nullptr, RunnerOutcome* outcome = nullptr);
 
