@@ -1,0 +1,43 @@
+// Whole battles played out headless by the runner's players, from set-up to the results: one
+// iteration is one battle (a new seed each time), on the default "M" board.
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "battle/battle_runner_lib.h"
+#include "battle_ui/battle_ui_install.h"
+
+namespace {
+
+using namespace kv;
+
+void BM_BattlePlayout(benchmark::State& state, const char* type, const char* policy) {
+    RunnerOptions o;
+    o.mission.mission_type = type;
+    o.policy = policy;
+    std::uint64_t seed = 1;
+    long frames = 0;
+    for (auto _ : state) {
+        o.seed = seed++;
+        std::ostringstream out, err;
+        RunnerOutcome r;
+        const int status = run_battle(o, out, err, &battle_ui(), &r);
+        if (status != 0) {
+            state.SkipWithError("a battle did not end");
+            break;
+        }
+        frames += r.frames;
+        benchmark::DoNotOptimize(r.checksum);
+    }
+    state.counters["battles/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(BM_BattlePlayout, convoy_end_turn, "C", "end-turn")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BattlePlayout, convoy_greedy, "C", "greedy")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_BattlePlayout, defence_greedy, "D", "greedy")->Unit(benchmark::kMillisecond);
+
+}  // namespace
