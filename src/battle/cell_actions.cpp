@@ -188,15 +188,16 @@ bool CellActions::affordable_on(const o_cell& c) const {
     return g_.st.mana >= price->mana && g_.st.energy_sparks >= price->sparks;
 }
 
-void CellActions::after_board_change(bool order) {
-    refresh_all_boosts(g_.rules, !order);
+void CellActions::after_board_change(bool order, bool shown) {
+    // A preview taken back shows no pop-ups and no changes.
+    refresh_all_boosts(g_.rules, shown);
     if (order) {
         plr_turn_order(g_.units);
         turn_order_for_show(g_.units);
     }
     replan_all_and_dangers(g_.rules);
     unit_move_find_all_stops(g_.units);
-    g_.rules.vis().show_changes(true);
+    g_.rules.vis().show_changes(shown);
     if (order) g_.rules.vis().gui_update_order();
 }
 
@@ -214,7 +215,7 @@ bool CellActions::preview(o_cell& c) {
             c.type = *card_tile();
             c.sprite_index = c.type.sprite;
             g_.rules.vis().cell_to_layer(c, "Instances");
-            after_board_change(false);
+            after_board_change(false, true);
             break;
         case CellAction::unit_swap: {
             BattleUnit* u = unit_on(&c);
@@ -226,7 +227,7 @@ bool CellActions::preview(o_cell& c) {
             u->current_armor = u->type.magic_armor;
             u->current_hp = u->type.extra_hp;
             for (BattleUnit* v : g_.all_units()) choose_unit_color(*v);
-            after_board_change(true);
+            after_board_change(true, true);
             if (BattleUnit* v = unit_on(&c)) choose_unit_atk_zones(*v);
             break;
         }
@@ -241,7 +242,7 @@ bool CellActions::preview(o_cell& c) {
                 return false;
             }
             preview_unit_ = UnitRef(u);
-            after_board_change(true);
+            after_board_change(true, true);
             break;
         }
         case CellAction::spell:
@@ -272,8 +273,7 @@ void CellActions::return_to_static() {
                 u->current_armor = old_armor_;
                 u->current_hp = old_hp_;
                 for (BattleUnit* v : g_.all_units()) choose_unit_color(*v);
-                g_.rules.vis().show_changes(false);
-                after_board_change(true);
+                after_board_change(true, false);
                 if (BattleUnit* v = unit_on(c)) choose_unit_atk_zones(*v);
             }
             break;
@@ -282,7 +282,7 @@ void CellActions::return_to_static() {
                 u->destroy();
             }
             preview_unit_ = UnitRef();
-            after_board_change(true);
+            after_board_change(true, false);
             break;
         default:
             break;

@@ -91,7 +91,7 @@ class CellActions {
     bool repeat_affordable(int flag) const;
     void mark_cells();
     void reset_modes();
-    void after_board_change(bool order);
+    void after_board_change(bool order, bool shown);
     void pay_repeat(int flag);
     void perk_sparks(o_cell& c, int n);
 };
