@@ -12,7 +12,9 @@
 #include "rules/services.h"
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
+#include "shell/battle_save_run.h"
 #include "shell/premade_map.h"
+#include "shell/rules_bridge.h"
 #include "shell/settings_file.h"
 
 namespace kv {
@@ -46,6 +48,57 @@ void stage_reappearance(o_game& g, bool undo) {
         u->alarm[9] = undo ? 60 + 4 * n : static_cast<int>(120 + 90 / f + 4 * n);
         ++n;
     }
+}
+
+// The run's rules of a battle that is resumed in a new controller.
+RunState run_state_of(const BattleRunRules& k) {
+    RunState r;
+    r.hero_active = k.hero_active;
+    r.total_diffic = k.total_diffic;
+    r.battles_completed_total = k.battles_completed_total;
+    r.campaign_faction = k.campaign_faction;
+    r.mana_per_turn = k.mana_per_turn;
+    r.mana_limit = k.mana_limit;
+    r.start_mana = k.start_mana;
+    r.start_energy_sparks = k.start_energy_sparks;
+    r.max_energy = k.max_energy;
+    r.sparks_in_energy = k.sparks_in_energy;
+    r.spells_available = k.spells_available;
+    r.units_limit = k.units_limit;
+    r.take_button = k.take_button;
+    r.deploys_available = k.deploys_available;
+    r.start_deploy_distance = k.start_deploy_distance;
+    r.deploy_distance = k.deploy_distance;
+    r.start_cooldown_decrease = k.start_cooldown_decrease;
+    r.start_unitpool = k.start_unitpool;
+    r.start_tilepool = k.start_tilepool;
+    r.expa = k.expa;
+    r.zoloto_possible_types = k.zoloto_possible_types;
+    r.can_change_cells_under_your = k.can_change_cells_under_your;
+    r.can_change_cells_under_enemy = k.can_change_cells_under_enemy;
+    r.can_change_cells_under_ally = k.can_change_cells_under_ally;
+    return r;
+}
+
+// What a new battle's set-up takes from the run and the snapshot does not hold.
+void take_run_rules(o_game& g, const BattleRunRules& k) {
+    const RunState& r = g.run;
+    g.st.deploy_distance = r.deploy_distance;
+    g.st.can_change_cells_under = {0, r.can_change_cells_under_your, r.can_change_cells_under_enemy,
+                                   r.can_change_cells_under_ally};
+    g.units.mana_for_enemy_kill = k.mana_for_enemy_kill;
+    g.units.mana_for_our_kill = k.mana_for_our_kill;
+    g.units.mana_for_our_evac = k.mana_for_our_evac;
+    g.units.spark_for_enemy_kill = k.spark_for_enemy_kill;
+    g.units.spark_for_our_kill = k.spark_for_our_kill;
+    g.units.spark_for_our_evac = k.spark_for_our_evac;
+}
+
+void drop_battle() {
+    app().battle_on = 0;
+    shared_values().paused_in_battle = 0;
+    save_settings();
+    app().paused = std::string(app_states::pausing);
 }
 
 }  // namespace
@@ -104,21 +157,20 @@ o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& pr
         log_error(std::string("resume: the battle snapshot is ") +
                   (r == SaveRead::missing ? "missing" : "unreadable") +
                   "; the battle is dropped and the run goes on from the main menu");
-        app().battle_on = 0;
-        save_settings();
-        app().paused = std::string(app_states::pausing);
+        drop_battle();
         return nullptr;
     }
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
     if (!g) return nullptr;
+    const BattleRunRules rules = battle_run_rules();
+    g->run = run_state_of(rules);
     if (prepare) prepare(*g);
+    take_run_rules(*g, rules);
     g->st.undoing = 0;
     if (!load_saved_game(*g)) {
         // The file changed under us: no battle without a board.
         g->destroy();
-        app().battle_on = 0;
-        save_settings();
-        app().paused = std::string(app_states::pausing);
+        drop_battle();
         return nullptr;
     }
     return g;

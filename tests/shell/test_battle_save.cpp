@@ -11,6 +11,11 @@
 #include "shell/battle_save.h"
 #include "shell/test_save_support.h"
 
+namespace kv::test {
+void set_unusual_run_rules();
+void reset_run_rules();
+}  // namespace kv::test
+
 namespace kv {
 namespace {
 
@@ -392,9 +397,16 @@ TEST_F(BattleSaveTest, ResumeFromTheMenuMakesAPreparedController) {
     r->game->destroy();
     scene.flush();
     GameUi ui;
+    test::set_unusual_run_rules();
     o_game* g = resume_saved_battle(scene, [&](o_game& made) { made.set_ui(&ui); });
+    test::reset_run_rules();
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(&g->ui(), &ui);
+    // The run's rules that the snapshot does not hold come from the run file.
+    EXPECT_EQ(g->st.deploy_distance, 3);
+    EXPECT_EQ(g->st.can_change_cells_under[2], 1);
+    EXPECT_EQ(g->units.mana_for_enemy_kill, 2);
+    EXPECT_EQ(g->run.zoloto_possible_types, "G");
     BattleSave s = battle_save_of(g->st);
     s.game_phase = 0;
     EXPECT_EQ(s, saved);
