@@ -125,10 +125,11 @@ void apply_fonts() {
     program_fonts().fonts_set_to_locale(locale, app().dyslexic != 0);
 }
 
-// Volumes move in tenths; rounding keeps 0.1 steps from drifting to 0.30000000000000004.
+// Volumes move by a tenth; rounding off the last digits keeps the steps from drifting.
 double step_volume(double v, bool down) {
-    v = std::round(v * 10) / 10 + (down ? -0.1 : 0.1);
-    return std::clamp(std::round(v * 10) / 10, 0.0, 1.0);
+    if (!std::isfinite(v)) v = 0;
+    v = std::clamp(v + (down ? -0.1 : 0.1), 0.0, 1.0);
+    return std::round(v * 1e6) / 1e6;
 }
 
 void game_unpause() {
