@@ -278,6 +278,10 @@ TEST_F(MainMenu, VolumesStepByATenthAndStopAtTheEnds) {
     EXPECT_NEAR(gain(AudioGroup::Effects1), 0.9, 1e-9);
     EXPECT_NEAR(gain(AudioGroup::Effects2), 0.9, 1e-9);
     EXPECT_EQ(button("S")->hint_text2, " -");
+    // A setting between the tenths (the first start's 0.75) moves by a tenth too.
+    v.sound_volume = 0.75;
+    click("S", 10);
+    EXPECT_DOUBLE_EQ(v.sound_volume, 0.85);
     EXPECT_GE(menu_links.count("save_settings"), 6);
 }
 
