@@ -392,11 +392,11 @@ TEST_F(BattleSaveTest, ResumeFromTheMenuMakesAPreparedController) {
         ASSERT_TRUE(to_turn(*r, 1));
     }
     const BattleSave saved = read_snapshot();
+    GameUi ui;  // outlives the controller
     auto r = saving_run();
     Scene& scene = r->engine().scene();
     r->game->destroy();
     scene.flush();
-    GameUi ui;
     test::set_unusual_run_rules();
     o_game* g = resume_saved_battle(scene, [&](o_game& made) { made.set_ui(&ui); });
     test::reset_run_rules();
