@@ -81,6 +81,11 @@ bool CellActions::choose_card(int card_class, int pool_num) {
     BattleState& b = g_.st;
     if (!planning_phase(b)) return false;
     const int p = b.game_phase;
+    // The tutorial opens the actions one at a time.
+    const int t = b.tutor_scenario_step;
+    const bool tutor_deploy = t == 0 || t == 21 || t > 40;
+    const bool tutor_unit = t == 0 || t == 31 || t > 50;
+    const bool tutor_tile = t == 0 || t == 22 || t == 32 || t > 40;
     card_class_ = card_class;
     pool_num_ = pool_num;
     bool offered = false;
@@ -88,19 +93,19 @@ bool CellActions::choose_card(int card_class, int pool_num) {
         const bool mana_ok = b.mana >= std::max(0, u->manacost);
         int plr1 = 0;
         for (BattleUnit* bu : g_.all_units()) plr1 += bu->player == 1;
-        const bool deploy_ok =
-            (p == 5 ? b.deploys_available > 0 : repeat_affordable(b.magic_deploy_succ));
+        const bool deploy_ok = p == 5 ? b.deploys_available > 0
+                                      : tutor_deploy && repeat_affordable(b.magic_deploy_succ);
         if (mana_ok && deploy_ok && plr1 < b.units_limit) {
             unit_deploy_mode = 1;
             check_for_deploy_type(b, *u);
         }
-        if (mana_ok && p == 0 && repeat_affordable(b.magic_unit_succ)) {
+        if (mana_ok && p == 0 && tutor_unit && repeat_affordable(b.magic_unit_succ)) {
             unit_change_mode = 1;
             check_for_unit_magic_type(b, *u);
         }
         offered = unit_deploy_mode || unit_change_mode;
     } else if (const Tile* t = card_tile()) {
-        if (p == 0 && repeat_affordable(b.magic_cell_succ)) {
+        if (p == 0 && tutor_tile && repeat_affordable(b.magic_cell_succ)) {
             cell_change_mode = 1;
             g_.units.cell_change_mode = 1;
             check_for_cell_magic_type(b, *t);

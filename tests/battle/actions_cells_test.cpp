@@ -198,6 +198,9 @@ TEST_F(Actions, UnitSwapPaysManaAndPutsTheReplacedRecordInTheCardsSlot) {
     o_cell* c = first_cell(CellAction::unit_swap);
     ASSERT_NE(c, nullptr);
     const int hp = c->unit->current_hp;
+    BattleUnit* swapped = unit_on(c);
+    ASSERT_NE(swapped, nullptr);
+    swapped->boosts.push_back(Boost{"vigilant", 999, 0});
     ASSERT_TRUE(act->preview(*c));
     EXPECT_EQ(c->unit->type.letter, "a");
     act->return_to_static();
@@ -212,7 +215,49 @@ TEST_F(Actions, UnitSwapPaysManaAndPutsTheReplacedRecordInTheCardsSlot) {
     EXPECT_EQ(r.st().mana, mana - cost);
     EXPECT_EQ(r.st().magic_unit_succ, 1);
     EXPECT_EQ(r.st().energy_sparks, 0);
+    // The incoming unit is the same board unit: it keeps the boosts, player and id.
+    EXPECT_EQ(unit_on(c), swapped);
+    ASSERT_EQ(swapped->boosts.size(), 1u);
+    EXPECT_EQ(swapped->boosts[0].effect, "vigilant");
+    EXPECT_EQ(swapped->player, 1);
 }
+
+struct OutsideCase {
+    const char* name;
+    int phase;
+    int sparks;
+    bool cells;  // cells outside the zone are offered
+    int sparks_after;
+};
+
+class OutsideZone : public Actions, public ::testing::WithParamInterface<OutsideCase> {};
+
+// A unit that may deploy outside the zone pays 2 sparks there, never a repeat charge; without
+// 2 sparks no such cell is offered.
+TEST_P(OutsideZone, PaysTwoSparksOnAForSparksCell) {
+    const OutsideCase& c = GetParam();
+    start(c.phase, 1, "uu");
+    r.st().mana = 9;
+    r.st().energy_sparks = c.sparks;
+    ASSERT_TRUE(act->choose_card(kCardUnit, 0));
+    o_cell* cell = nullptr;
+    for (o_cell* d : r.st().board.all_cells) {
+        if (d->suits_for_spawn1_for_sparks && !d->suits_for_spawn1 && !d->unit) cell = d;
+    }
+    ASSERT_EQ(cell != nullptr, c.cells);
+    if (!cell) return;
+    ASSERT_EQ(act->price_on(*cell), (ActionPrice{r.st().hand()[0].manacost, 2}));
+    ASSERT_TRUE(act->preview(*cell));
+    ASSERT_TRUE(act->commit(*cell));
+    EXPECT_EQ(r.st().energy_sparks, c.sparks_after);
+    EXPECT_EQ(cell->unit->type.letter, "u");
+}
+
+INSTANTIATE_TEST_SUITE_P(Phases, OutsideZone,
+                         ::testing::Values(OutsideCase{"opening", 5, 6, true, 4},
+                                           OutsideCase{"turn", 0, 3, true, 1},
+                                           OutsideCase{"short", 0, 1, false, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TakeCase {
     int take_button;
