@@ -182,7 +182,9 @@ bool load_saved_game(o_game& g);
 o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& prepare = {});
 
 // Fills services().save_cells and load_saved_game (the running controller of the engine's
-// scene), and the premade map loaders (see premade_map.h).
-void install_battle_save_services();
+// scene), the main menu's resume (`prepare` fits each resumed controller: the battle
+// interface) and the premade map loaders (see premade_map.h). Call it after the battle
+// interface has installed its battle hooks.
+void install_battle_save_services(std::function<void(o_game&)> prepare = {});
 
 }  // namespace kv

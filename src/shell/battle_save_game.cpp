@@ -13,6 +13,7 @@
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
 #include "shell/battle_save_run.h"
+#include "shell/main_menu.h"
 #include "shell/premade_map.h"
 #include "shell/rules_bridge.h"
 #include "shell/settings_file.h"
@@ -176,13 +177,23 @@ o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& pr
     return g;
 }
 
-void install_battle_save_services() {
+void install_battle_save_services(std::function<void(o_game&)> prepare) {
     Services& s = services();
     s.save_cells = [] {
         if (o_game* g = running_game()) save_cells(*g);
     };
     s.load_saved_game = [] {
-        if (o_game* g = running_game()) load_saved_game(*g);
+        o_game* g = running_game();
+        if (!g) return;
+        const bool undo = g->st.undoing != 0;
+        // A resume that finds nothing to read must not leave a battle without a board.
+        if (!load_saved_game(*g) && !undo) {
+            g->destroy();
+            drop_battle();
+        }
+    };
+    main_menu_hooks().resume_saved_battle = [prepare = std::move(prepare)](Scene& scene) {
+        resume_saved_battle(scene, prepare);
     };
     install_premade_map_services();
 }

@@ -9,6 +9,8 @@
 #include "battle_ui/fixtures/game_run.h"
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
+#include "shell/main_menu.h"
+#include "shell/settings_file.h"
 #include "shell/test_save_support.h"
 
 namespace kv::test {
@@ -25,6 +27,7 @@ using test::mission_of;
 class BattleSaveTest : public test::SaveAreaTest {
   protected:
     void TearDown() override {
+        main_menu_hooks().resume_saved_battle = nullptr;
         set_battle_hooks(nullptr);
         reset_services();
         test::SaveAreaTest::TearDown();
@@ -38,6 +41,12 @@ class BattleSaveTest : public test::SaveAreaTest {
     }
     static bool to_turn(GameRun& r, int turn) {
         return r.run_until([&] { return r.st().game_turn == turn && r.phase() == 0; }, 60000);
+    }
+    SettingsFile saved_settings() const {
+        SettingsFile f;
+        f.battle_on = f.katka_save_exists = -1;
+        EXPECT_EQ(load_settings_file(path("settings.sav"), f), SaveRead::loaded);
+        return f;
     }
     std::string snapshot_bytes() const { return bytes_of(battle_save_path()); }
     static BattleSave read_snapshot() {
@@ -60,6 +69,8 @@ TEST_F(BattleSaveTest, SnapshotOfAPlayedTurnReadsBackWhole) {
     const BattleSave taken = battle_save_of(r->st());
     ASSERT_FALSE(taken.board.units.empty());
     ASSERT_FALSE(taken.zoloto_pool.empty());
+    EXPECT_EQ(globals().katka_save_exists, 1);
+    EXPECT_EQ(saved_settings().katka_save_exists, 1);
 
     const std::string bytes = json_encode(to_json(taken));
     ASSERT_EQ(bytes.back(), '\0');
@@ -373,15 +384,23 @@ TEST_F(BattleSaveTest, ResumeWithoutAUsableSnapshotDropsTheBattle) {
         app().paused = "not_paused";
         Scene& scene = r->engine().scene();
         const int controllers = scene.count<o_game>();
-        bool prepared = false;
-        EXPECT_EQ(resume_saved_battle(scene, [&](o_game&) { prepared = true; }), nullptr);
-        EXPECT_FALSE(prepared);
+        ASSERT_TRUE(main_menu_hooks().resume_saved_battle);
+        main_menu_hooks().resume_saved_battle(scene);
         EXPECT_EQ(scene.count<o_game>(), controllers);
         EXPECT_EQ(app().battle_on, 0);
         EXPECT_EQ(app().paused, "pausing");
-        EXPECT_NE(bytes_of(path("settings.sav")).find("battle_on"), std::string::npos);
+        EXPECT_EQ(saved_settings().battle_on, 0);
         EXPECT_EQ(files_starting("savegameC.sav.bad").size(), broken ? 1u : 0u);
     }
+    // A controller someone made first and then asked to resume goes again.
+    auto r = saving_run();
+    app().battle_on = 1;
+    ASSERT_EQ(r->engine().scene().count<o_game>(), 1);
+    services().load_saved_game();
+    r->engine().scene().flush();
+    EXPECT_EQ(r->engine().scene().count<o_game>(), 0);
+    EXPECT_EQ(app().battle_on, 0);
+    r->game = nullptr;
     reset_app();
 }
 
