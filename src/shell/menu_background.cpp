@@ -372,14 +372,15 @@ void paint_keep_and_trees(Canvas& cv) {
 }
 
 void paint_foreground(Canvas& cv) {
-    // Big dark hex tiles at the bottom edge, the nearest layer.
+    // Big dark hex tiles along the bottom edge, the nearest layer. Drawn 2.2 times as large
+    // and 50 lower, the canvas shows down to about y 550, so their tops are placed above it.
     const Colour near{12, 14, 22};
-    const double hw = 120, hh = 138;
-    for (int col = -1; col < 11; ++col) {
-        const double cx = col * hw + (col % 2 ? 20 : 0);
-        const double cy = BH + 10 - (col % 3) * 18;
+    const double hw = 96, hh = 110;
+    for (int col = -1; col < 13; ++col) {
+        const double cx = col * hw + (col % 2 ? 24 : 0);
+        const double cy = 585 - (col % 3) * 12;
         cv.fill_polygon(Canvas::hex_points(cx, cy, hw - 4, hh - 4), near);
-        cv.stroke(Canvas::hex_points(cx, cy, hw - 10, hh - 10), 2, Colour{255, 200, 80}, 0.18,
+        cv.stroke(Canvas::hex_points(cx, cy, hw - 12, hh - 12), 2, Colour{255, 200, 80}, 0.22,
                   true);
     }
 }
