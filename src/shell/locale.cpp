@@ -144,12 +144,16 @@ void LocaleTable::load_text(std::string_view text) {
     if (lines.empty()) return;
 
     width_ = static_cast<int>(split_cells(lines.front()).size());
-    loc_data_.assign(static_cast<std::size_t>(width_), std::vector<std::string>(lines.size()));
+    // Only the key and the language columns are kept: a hostile header of thousands of cells
+    // must not cost header width x lines of memory.
+    const std::size_t kept = std::min(static_cast<std::size_t>(width_),
+                                      static_cast<std::size_t>(1 + locale_count));
+    loc_data_.assign(kept, std::vector<std::string>(lines.size()));
     row_width_.assign(lines.size(), 0);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::vector<std::string_view> cells = split_cells(lines[i]);
         if (cells.front().empty()) continue;
-        const std::size_t n = std::min(cells.size(), static_cast<std::size_t>(width_));
+        const std::size_t n = std::min(cells.size(), kept);
         for (std::size_t j = 0; j < n; ++j) loc_data_[j][i] = std::string(cells[j]);
         row_width_[i] = static_cast<int>(n);
         translations_[std::string(cells.front())] = static_cast<int>(i);

@@ -156,6 +156,17 @@ TEST_F(LocaleTest, HostileTextLoadsWithoutTrustingIt) {
     EXPECT_EQ(table.text("absent", 5), "absent");
 }
 
+// A header of thousands of cells over thousands of lines reads like a normal table: only the
+// key and language columns are kept, so memory follows the lines, not width x lines.
+TEST_F(LocaleTest, VeryWideHeaderKeepsOnlyTheLanguageColumns) {
+    std::string text = "key" + std::string(16000, ';') + "\n";
+    for (int i = 0; i < 4000; ++i) text += "k" + std::to_string(i) + ";A;B\n";
+    table.load_text(text);
+    EXPECT_EQ(table.width(), 16001);
+    EXPECT_EQ(table.text("k3999", 1), "B");
+    EXPECT_EQ(table.text("k0", 11), "k0");  // the line is too short for the last language
+}
+
 TEST_F(LocaleTest, ReloadReplacesTheWholeTable) {
     table.load_text(std::string(kHeader) + "old;Old;Alt;;;;;;;;;;\n");
     table.load_text(std::string(kHeader) + "new;New;Neu;;;;;;;;;;\n");
