@@ -110,6 +110,11 @@ TEST_F(PremadeMapTest, TutorialBattleStartsOnItsMap) {
     EXPECT_EQ(code_at(6, 3), "O");
     ASSERT_FALSE(b.road_cells.empty());
     EXPECT_EQ(b.road_cells[0]->unit ? b.road_cells[0]->unit->type.letter : "-", "T");
+
+    // The first turn ended, the script's next enemy stands on its cell.
+    ASSERT_TRUE(r->run_until([&] { return r->st().game_turn == 2 && r->phase() == 0; }, 20000))
+        << r->phase_string();
+    EXPECT_EQ(code_at(6, 1), "r");
 }
 
 // The sites by mission type: a convoy or boss mission takes the first three road cells and no
