@@ -1,0 +1,44 @@
+#pragma once
+// What the board cells show beyond their terrain picture (which each cell draws itself): their
+// shadows, the day and night tint, the road, the terrain decals, the tower and the chests. Two
+// instances on the cells' layer do it, one behind every cell (shadows) and one in front of
+// every cell but behind the units (road and decals), so that the board reads in one piece.
+#include "platform/engine/instance.h"
+#include "platform/video/colour.h"
+
+namespace kv {
+
+class Scene;
+class o_game;
+class o_cell;
+
+class o_board_view : public Instance {
+  public:
+    enum class Pass { shadows, overlays };
+    Pass pass = Pass::shadows;
+    InstanceId game;  // the battle it draws; it goes when that battle goes
+
+    void on_step() override;
+    void on_draw() override;
+
+  private:
+    void draw_shadows(o_game& g);
+    void draw_overlays(o_game& g);
+};
+
+// Screen point of a road half from a cell centre: exit 1 up-right, 2 right, 3 down-right;
+// entry 1 from the upper left, 2 from the left, 3 from the lower left. `radius` is the
+// distance to the edge. Any other direction gives the centre.
+struct RoadEnd {
+    double x = 0, y = 0;
+};
+RoadEnd road_exit_point(double cx, double cy, int dir, double radius);
+RoadEnd road_entry_point(double cx, double cy, int dir, double radius);
+
+// The two board drawers of a battle on "Tiles".
+void create_board_view(Scene& scene, o_game& g);
+// Removes the battle's background, board drawers and screen-space stand-ins (a failed start,
+// or a battle that went).
+void destroy_battle_screen(Scene& scene);
+
+}  // namespace kv
