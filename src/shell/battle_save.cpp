@@ -629,15 +629,29 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
         why = "the spellbook holds an unknown spell";
         return false;
     }
+    // One cooldown digit per spellbook slot: the battle reads them by slot.
+    if (s.spells_cd.size() != utf8::length(s.spells_available)) {
+        why = "the cooldowns do not match the spellbook";
+        return false;
+    }
     for (char ch : s.spells_cd) {
         if (ch < '0' || ch > '9') {
             why = "a cooldown is not a digit";
             return false;
         }
     }
+    auto status_ok = [](const std::string& st) {
+        return st == "R" || st == "F" || st == "E" || st == "K";
+    };
     for (const SavedZoloto& z : s.zoloto_pool) {
-        if (!z.type.empty() && !unit_known(z.type)) {
-            why = "a convoy member of unknown kind \"" + z.type + "\"";
+        if (!status_ok(z.status) || (!z.type.empty() && !unit_known(z.type))) {
+            why = "a convoy member of unknown kind or status";
+            return false;
+        }
+    }
+    for (const SavedChest& c : s.chest_pool) {
+        if (!status_ok(c.status)) {
+            why = "a chest of unknown status";
             return false;
         }
     }
