@@ -5,6 +5,7 @@
 #include "battle/battle_hooks.h"
 #include "battle/boosts.h"
 #include "battle/o_game.h"
+#include "battle/wait_anim.h"
 #include "platform/engine/engine.h"
 #include "platform/log.h"
 #include "platform/rng.h"
@@ -115,6 +116,8 @@ void save_cells(o_game& g) {
 namespace {
 
 bool put_snapshot(o_game& g, const BattleSave& s) {
+    // Effects of the old board (a hit about to land, pop-ups) must not play on the new one.
+    if (Scene* scene = g.scene()) scene->each<AnimWaiter>([](AnimWaiter& w) { w.destroy(); });
     apply_battle_save(g.st, s, rng_rules());
     g.run.tutor_scenario_step = s.tutor_scenario_step;
     // Records are rebuilt from their kinds: boosts and auras go back on before anything plans.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "battle/battle_hooks.h"
+#include "battle/wait_anim.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
@@ -204,8 +205,13 @@ TEST_F(BattleSaveTest, UndoWhileUnitsActRewindsToTheTurnStart) {
     const BattleSave start = read_snapshot();
     r->game->end_turn_pressed();
     ASSERT_TRUE(r->run_until([&] { return r->phase() >= 1 && r->phase() <= 3; }, 2000, false));
+    // A hit effect still on its way to the old board.
+    Scene& scene = r->engine().scene();
+    scene.create<AnimWaiter>("GUI_1", 0, 0, [](AnimWaiter& w) { w.wait_for_anim = 1; });
     r->st().undoing = 1;
     ASSERT_TRUE(load_saved_game(*r->game));
+    scene.flush();
+    EXPECT_EQ(scene.count<AnimWaiter>(), 0);
     ASSERT_TRUE(r->run_until([&] { return r->phase() == 0; }, 5000, false));
     EXPECT_EQ(r->st().game_turn, 1);
     EXPECT_EQ(now(*r, 0), start);
