@@ -51,62 +51,16 @@ class PopCell : public o_cell {
 
 }  // namespace
 
-// The controller's side of the units' hooks: its own timers and end check; everything visual
+// The controller's side of the units' hooks: its own timers and end check; everything else
 // goes on to the interface's hooks.
-class o_game::Hooks : public UnitHooks {
+class o_game::Hooks : public ForwardingUnitHooks {
   public:
     explicit Hooks(o_game& g) : g_(g) {}
-    UnitHooks* ui() const { return g_.ui().unit_hooks(); }
+    UnitHooks* forward_to() const override { return g_.ui().unit_hooks(); }
 
-    InstanceId create_attack_effect(BattleUnit& v, const std::string& s, double ox) override {
-        if (UnitHooks* h = ui()) return h->create_attack_effect(v, s, ox);
-        return UnitHooks::create_attack_effect(v, s, ox);
-    }
-    void cell_hit_effect(o_cell& c, const std::string& s, double ox) override {
-        if (UnitHooks* h = ui()) h->cell_hit_effect(c, s, ox);
-    }
     void battle_end_check() override { g_.check_for_game_end(); }
     void replan_next_frame() override { g_.alarm[7] = 1; }
     void set_attack_timer(int frames) override { g_.alarm[5] = std::max(1, frames); }
-    InstanceId create_dangerdot(BattleUnit& u) override {
-        return ui() ? ui()->create_dangerdot(u) : InstanceId{};
-    }
-    void order_card_deleting(BattleUnit& u) override {
-        if (ui()) ui()->order_card_deleting(u);
-    }
-    void order_card_evacuated(BattleUnit& u, bool shrink) override {
-        if (ui()) ui()->order_card_evacuated(u, shrink);
-    }
-    void order_card_respawned(BattleUnit& u) override {
-        if (ui()) ui()->order_card_respawned(u);
-    }
-    void gui_order_add_spawn(const std::string& code, double x, double y) override {
-        if (ui()) ui()->gui_order_add_spawn(code, x, y);
-    }
-    void hand_card_from(double x, double y) override {
-        if (ui()) ui()->hand_card_from(x, y);
-    }
-    void reward_tokens(double x, double y, int mana, int sparks, bool to_counters) override {
-        if (ui()) ui()->reward_tokens(x, y, mana, sparks, to_counters);
-    }
-    void particle_burst(double x, double y, int count, std::uint32_t colour) override {
-        if (ui()) ui()->particle_burst(x, y, count, colour);
-    }
-    void unit_puff(double x, double y, double xs, double ys) override {
-        if (ui()) ui()->unit_puff(x, y, xs, ys);
-    }
-    void success_fail_popup(const std::string& s, int status, double x, double y) override {
-        if (ui()) ui()->success_fail_popup(s, status, x, y);
-    }
-    void screenshake(double dx, double dy, double a, int frames) override {
-        if (ui()) ui()->screenshake(dx, dy, a, frames);
-    }
-    void cell_dip(o_cell& c, double amount) override {
-        if (ui()) ui()->cell_dip(c, amount);
-    }
-    void cell_jolt(o_cell& c, double dx, double dy, int delay) override {
-        if (ui()) ui()->cell_jolt(c, dx, dy, delay);
-    }
 
   private:
     o_game& g_;
@@ -162,6 +116,7 @@ o_game::~o_game() {
 
 void o_game::set_ui(GameUi* ui) {
     ui_ = ui;
+    rules.visuals = ui ? ui->rules_visuals() : nullptr;
 }
 
 GameUi& o_game::ui() const {
@@ -178,6 +133,7 @@ std::vector<BattleUnit*> o_game::all_units() const {
 
 void o_game::on_create() {
     units.scene = scene();
+    take_target_mode();
     hint = Text(globals().mobile ? "endturn_hint_andr" : "endturn_hint");
     visible_button = inactive = mouse_over = 0;
     st.chest_turns.clear();
@@ -357,10 +313,8 @@ void o_game::tutorial_pages() {
         if (p.step != st.tutor_scenario_step) continue;
         ui().revert_previews(*this);
         ui().gui_clear_menus(*this);
-        for (BattleUnit* u : all_units()) unit_move_planning(*u);
+        replan_all_and_dangers(rules);
         unit_move_find_all_stops(units);
-        check_for_danger_zones(rules);
-        check_dangers_for_zoloto(rules);
         ui().open_tutor_pages(*this, p.first, p.last);
         // Counted as open at once, so a window closed within the same frame still brings
         // the arrows.

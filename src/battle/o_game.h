@@ -55,6 +55,9 @@ class GameUi {
     virtual void close_tutor_pages(o_game& g) {}
     // Hit effects, pop-ups and the rest the units ask for; null: the headless defaults.
     virtual UnitHooks* unit_hooks() { return nullptr; }
+    // What boosts, spells and the enemy AI show (pop-ups, turn-order cards, cell animations);
+    // read by set_ui. Null: nothing is shown, as headless.
+    virtual RulesVisuals* rules_visuals() { return nullptr; }
 };
 
 // The enemy deployment decisions (a seam, so tests can place enemies by hand).
@@ -79,11 +82,11 @@ class o_game : public Instance {
     RunState run;
     GameAi ai;
 
-    // Sequencer (timer 10) and the phase graph's working state.
+    // Sequencer (timer 10) and the phase graph's working state. The enemy deployment's
+    // position in the turn's plan is rules.marks.ai_deploy_list_index, which the placing reads.
     int moving = 0;
     int moving_unit_index = 1;
     int steps = 0;
-    int ai_deploy_list_index = 1;
     int zoloto_deploy = 0;
     int can_get_ach_sector_clear = 0;
     std::vector<o_cell*> cells_for_chest;  // candidates of the last chest placement
@@ -116,7 +119,8 @@ class o_game : public Instance {
     o_game();
     ~o_game() override;
 
-    void set_ui(GameUi* ui);  // null: the headless defaults
+    // Null: the headless defaults. Also ties the rules' visuals to the interface.
+    void set_ui(GameUi* ui);
     GameUi& ui() const;
 
     // Runs the set-up of a new battle in the controller's scope and arms the board-ready timer.
@@ -173,6 +177,9 @@ class o_game : public Instance {
     int step_i_ = 0;  // steps the acting unit has taken
 
     void phase_entry_common();
+    // The units' target choice follows the program-wide one ("max" unless it is "min" or
+    // "random").
+    void take_target_mode();
     void begin_player_turn();
     void begin_opening_deployment();
     void begin_side(int player);

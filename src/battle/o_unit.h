@@ -48,6 +48,7 @@ BattleUnit* unit_on(const o_cell* c);
 // hand's flying cards) and of the boost rules. The defaults keep a headless battle playable:
 // a pending hit lands at once, poison and weakening are recorded as boosts, and everything
 // visual does nothing.
+// A new hook here also goes into ForwardingUnitHooks below.
 class UnitHooks {
   public:
     virtual ~UnitHooks() = default;
@@ -89,6 +90,93 @@ class UnitHooks {
     // Cell animations of the board: a dip under a jump, a jolt of a neighbour at rest.
     virtual void cell_dip(o_cell& c, double amount) {}
     virtual void cell_jolt(o_cell& c, double dx, double dy, int delay) {}
+};
+
+// Hooks that pass every call on to another set of hooks (the defaults when there is none).
+// A layer that takes over a few hooks derives from it and overrides just those, so nothing
+// else is lost on the way. A new hook in UnitHooks gets its forwarding line here too.
+class ForwardingUnitHooks : public UnitHooks {
+  public:
+    // Where the calls go; null: the defaults of UnitHooks.
+    virtual UnitHooks* forward_to() const = 0;
+
+    InstanceId create_attack_effect(BattleUnit& victim, const std::string& sprite,
+                                    double orig_x) override {
+        UnitHooks* h = forward_to();
+        return h ? h->create_attack_effect(victim, sprite, orig_x)
+                 : UnitHooks::create_attack_effect(victim, sprite, orig_x);
+    }
+    void cell_hit_effect(o_cell& c, const std::string& sprite, double orig_x) override {
+        if (UnitHooks* h = forward_to()) h->cell_hit_effect(c, sprite, orig_x);
+    }
+    void refresh_all_boosts(bool popups) override {
+        if (UnitHooks* h = forward_to()) h->refresh_all_boosts(popups);
+    }
+    void boost_apply_in_auto(BattleUnit& u, const std::string& effect, int duration) override {
+        UnitHooks* h = forward_to();
+        if (h) {
+            h->boost_apply_in_auto(u, effect, duration);
+        } else {
+            UnitHooks::boost_apply_in_auto(u, effect, duration);
+        }
+    }
+    std::string compute_spawn_tune_mode(const BattleState& b) override {
+        UnitHooks* h = forward_to();
+        return h ? h->compute_spawn_tune_mode(b) : UnitHooks::compute_spawn_tune_mode(b);
+    }
+    void battle_end_check() override {
+        if (UnitHooks* h = forward_to()) h->battle_end_check();
+    }
+    void replan_next_frame() override {
+        if (UnitHooks* h = forward_to()) h->replan_next_frame();
+    }
+    void set_attack_timer(int frames) override {
+        if (UnitHooks* h = forward_to()) h->set_attack_timer(frames);
+    }
+    InstanceId create_dangerdot(BattleUnit& u) override {
+        UnitHooks* h = forward_to();
+        return h ? h->create_dangerdot(u) : InstanceId{};
+    }
+    bool unit_hovered(const BattleUnit& u) override {
+        UnitHooks* h = forward_to();
+        return h && h->unit_hovered(u);
+    }
+    void order_card_deleting(BattleUnit& u) override {
+        if (UnitHooks* h = forward_to()) h->order_card_deleting(u);
+    }
+    void order_card_evacuated(BattleUnit& u, bool shrink) override {
+        if (UnitHooks* h = forward_to()) h->order_card_evacuated(u, shrink);
+    }
+    void order_card_respawned(BattleUnit& u) override {
+        if (UnitHooks* h = forward_to()) h->order_card_respawned(u);
+    }
+    void gui_order_add_spawn(const std::string& code, double x, double y) override {
+        if (UnitHooks* h = forward_to()) h->gui_order_add_spawn(code, x, y);
+    }
+    void hand_card_from(double x, double y) override {
+        if (UnitHooks* h = forward_to()) h->hand_card_from(x, y);
+    }
+    void reward_tokens(double x, double y, int mana, int sparks, bool to_counters) override {
+        if (UnitHooks* h = forward_to()) h->reward_tokens(x, y, mana, sparks, to_counters);
+    }
+    void particle_burst(double x, double y, int count, std::uint32_t colour) override {
+        if (UnitHooks* h = forward_to()) h->particle_burst(x, y, count, colour);
+    }
+    void unit_puff(double x, double y, double xscale, double yscale) override {
+        if (UnitHooks* h = forward_to()) h->unit_puff(x, y, xscale, yscale);
+    }
+    void success_fail_popup(const std::string& sprite, int status, double x, double y) override {
+        if (UnitHooks* h = forward_to()) h->success_fail_popup(sprite, status, x, y);
+    }
+    void screenshake(double dx, double dy, double amplitude, int frames) override {
+        if (UnitHooks* h = forward_to()) h->screenshake(dx, dy, amplitude, frames);
+    }
+    void cell_dip(o_cell& c, double amount) override {
+        if (UnitHooks* h = forward_to()) h->cell_dip(c, amount);
+    }
+    void cell_jolt(o_cell& c, double dx, double dy, int delay) override {
+        if (UnitHooks* h = forward_to()) h->cell_jolt(c, dx, dy, delay);
+    }
 };
 
 // The battle-wide side of the units: what the controller keeps for them. One per battle.

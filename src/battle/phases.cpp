@@ -14,6 +14,7 @@
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/globals.h"
+#include "rules/kinds/constants.h"
 #include "rules/services.h"
 
 namespace kv {
@@ -172,12 +173,10 @@ void o_game::dismiss_banner() {
 }
 
 void o_game::replan_everything() {
-    for (BattleUnit* u : all_units()) unit_move_planning(*u);
+    replan_all_and_dangers(rules);
     unit_move_find_all_stops(units);
     plr_turn_order(units);
     turn_order_for_show(units);
-    check_for_danger_zones(rules);
-    check_dangers_for_zoloto(rules);
     danger_take_static(rules);
 }
 
@@ -214,10 +213,20 @@ void o_game::place_danger_dots() {
     }
 }
 
+void o_game::take_target_mode() {
+    const std::string& m = constants().target_select_mode;
+    units.target_select_mode = m == "min" || m == "random" ? m : "max";
+}
+
 void o_game::phase_entry_common() {
     globals().anim_speed = globals().anim_speed_standard;
     st.anim_time = 40;
-    for (BattleUnit* u : all_units()) u->attack_status = "ready";
+    // The developer panel may have switched the target choice since the last phase.
+    take_target_mode();
+    // Units between cells too: a stale status would skip or hold a unit's next attack.
+    for (BattleUnit* u : all_battle_units(units)) {
+        if (u->battle == &units) u->attack_status = "ready";
+    }
 }
 
 void o_game::game_phase_begin() {
@@ -296,7 +305,7 @@ void o_game::game_phase_begin() {
                 }
             }
             st.current_player = 2;
-            ai_deploy_list_index = 1;
+            rules.marks.ai_deploy_list_index = 1;
             alarm[8] = std::max(1, st.anim_time);
             if (ai.check_tune_spawn_difficulty) ai.check_tune_spawn_difficulty(*this);
             break;
@@ -366,15 +375,13 @@ void o_game::begin_player_turn() {
     check_for_deploy(st);
     plr_turn_order(units);
     turn_order_for_show(units);
-    for (BattleUnit* u : all_units()) unit_move_planning(*u);
-    check_for_danger_zones(rules);
+    replan_all_and_dangers(rules);
     unit_move_find_all_stops(units);
     for (BattleUnit* u : all_units()) {
         u->current_armor = u->type.magic_armor;
         u->turn_is_done = 0;
     }
     danger_take_static(rules);
-    check_dangers_for_zoloto(rules);
     for (BattleUnit* u : all_units()) {
         if (u->side == 2) u->danger_for_zoloto_static = u->danger_for_zoloto;
     }
@@ -414,16 +421,13 @@ void o_game::begin_opening_deployment() {
     refresh_all_boosts(rules, true);
     check_for_deploy(st);
     check_for_evac_zone(st);
-    check_for_danger_zones(rules);
     plr_turn_order(units);
     turn_order_for_show(units);
-    for (BattleUnit* u : all_units()) {
-        unit_move_planning(*u);
-        u->current_armor = u->type.magic_armor;
-    }
+    for (BattleUnit* u : all_units()) u->current_armor = u->type.magic_armor;
+    // The marks read the plans: a resumed battle's units have none until they re-plan.
+    replan_all_and_dangers(rules);
     unit_move_find_all_stops(units);
     danger_take_static(rules);
-    check_dangers_for_zoloto(rules);
     for (BattleUnit* u : all_units()) {
         if (u->side == 2) u->danger_for_zoloto_static = u->danger_for_zoloto;
     }

@@ -7,7 +7,6 @@ namespace kv {
 
 namespace {
 RulesVisuals g_no_visuals;
-UnitHooks g_plain_unit_hooks;
 }  // namespace
 
 BattleRules::BattleRules() = default;
@@ -21,10 +20,6 @@ RulesVisuals& BattleRules::vis() const {
     return visuals ? *visuals : g_no_visuals;
 }
 
-UnitHooks& RulesUnitHooks::inner() const {
-    return inner_ ? *inner_ : g_plain_unit_hooks;
-}
-
 void RulesUnitHooks::refresh_all_boosts(bool popups) {
     kv::refresh_all_boosts(rules_, popups);
 }
@@ -36,11 +31,6 @@ void RulesUnitHooks::boost_apply_in_auto(BattleUnit& u, const std::string& effec
 std::string RulesUnitHooks::compute_spawn_tune_mode(const BattleState&) {
     ai_check_tune_spawn_difficulty(rules_);
     return rules_.state().spawn_tune_mode;
-}
-
-InstanceId RulesUnitHooks::create_attack_effect(BattleUnit& victim, const std::string& sprite,
-                                                double orig_x) {
-    return inner().create_attack_effect(victim, sprite, orig_x);
 }
 
 void install_boost_services(BattleRules& rules, UnitHooks* inner) {

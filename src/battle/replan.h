@@ -72,52 +72,17 @@ struct BattleRules {
     RulesVisuals& vis() const;
 };
 
-// The unit hooks with the real boost rules and spawn tuning; everything else goes on to the
+// The unit hooks with the real boost rules and spawn tuning; every other hook goes on to the
 // hooks the interface gave (or the defaults).
-class RulesUnitHooks : public UnitHooks {
+class RulesUnitHooks : public ForwardingUnitHooks {
   public:
     RulesUnitHooks(BattleRules& rules, UnitHooks* inner) : rules_(rules), inner_(inner) {}
-    UnitHooks& inner() const;
+    UnitHooks* forward_to() const override { return inner_; }
     UnitHooks* inner_or_null() const { return inner_; }
 
     void refresh_all_boosts(bool popups) override;
     void boost_apply_in_auto(BattleUnit& u, const std::string& effect, int duration) override;
     std::string compute_spawn_tune_mode(const BattleState& b) override;
-
-    InstanceId create_attack_effect(BattleUnit& victim, const std::string& sprite,
-                                    double orig_x) override;
-    void battle_end_check() override { inner().battle_end_check(); }
-    void replan_next_frame() override { inner().replan_next_frame(); }
-    void set_attack_timer(int frames) override { inner().set_attack_timer(frames); }
-    InstanceId create_dangerdot(BattleUnit& u) override { return inner().create_dangerdot(u); }
-    void order_card_deleting(BattleUnit& u) override { inner().order_card_deleting(u); }
-    void order_card_evacuated(BattleUnit& u, bool shrink) override {
-        inner().order_card_evacuated(u, shrink);
-    }
-    void order_card_respawned(BattleUnit& u) override { inner().order_card_respawned(u); }
-    void gui_order_add_spawn(const std::string& code, double x, double y) override {
-        inner().gui_order_add_spawn(code, x, y);
-    }
-    void hand_card_from(double x, double y) override { inner().hand_card_from(x, y); }
-    void reward_tokens(double x, double y, int mana, int sparks, bool to_counters) override {
-        inner().reward_tokens(x, y, mana, sparks, to_counters);
-    }
-    void particle_burst(double x, double y, int count, std::uint32_t colour) override {
-        inner().particle_burst(x, y, count, colour);
-    }
-    void unit_puff(double x, double y, double xs, double ys) override {
-        inner().unit_puff(x, y, xs, ys);
-    }
-    void success_fail_popup(const std::string& sprite, int status, double x, double y) override {
-        inner().success_fail_popup(sprite, status, x, y);
-    }
-    void screenshake(double dx, double dy, double amplitude, int frames) override {
-        inner().screenshake(dx, dy, amplitude, frames);
-    }
-    void cell_dip(o_cell& c, double amount) override { inner().cell_dip(c, amount); }
-    void cell_jolt(o_cell& c, double dx, double dy, int delay) override {
-        inner().cell_jolt(c, dx, dy, delay);
-    }
 
   private:
     BattleRules& rules_;

@@ -105,10 +105,8 @@ void o_game::on_step() {
         if (p == 0 || p == 5) {
             ui().revert_previews(*this);
             ui().gui_clear_menus(*this);
-            for (BattleUnit* u : all_units()) unit_move_planning(*u);
+            replan_all_and_dangers(rules);
             unit_move_find_all_stops(units);
-            check_for_danger_zones(rules);
-            check_dangers_for_zoloto(rules);
         } else if (p == 10) {
             ui().gui_clear_menus(*this);
         }
@@ -325,7 +323,8 @@ void o_game::deploy_tick() {
     if (st.ai_deploy_modes_full_list.size() <= turn) st.ai_deploy_modes_full_list.resize(turn + 1);
     std::u32string U = utf8::decode(st.ai_deploy_units_full_list[turn]);
     const std::string M = st.ai_deploy_modes_full_list[turn];
-    const int i = ai_deploy_list_index;
+    int& index = rules.marks.ai_deploy_list_index;
+    const int i = index;
     if (i >= 1 && i <= static_cast<int>(M.size())) {
         const std::size_t k = static_cast<std::size_t>(i - 1);
         const char mode = M[k];
@@ -364,7 +363,7 @@ void o_game::deploy_tick() {
             U.erase(pick, 1);
             st.ai_deploy_units_full_list[turn] = utf8::encode(U);
         }
-        ai_deploy_list_index = i + 1;
+        index = i + 1;
         const int placed = std::min(i - 1, 4);  // 0.8 s after the first
         const double frames = room_speed * 0.8 * (1 - 0.17 * placed) / (globals().anim_speed / 1.6);
         alarm[8] = std::max(1, static_cast<int>(frames));
