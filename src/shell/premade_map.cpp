@@ -117,21 +117,43 @@ bool load_map(BattleState& b, const std::string& name) {
 namespace {
 
 // The battle's hooks with load_map filled; everything else goes to the hooks found at install.
+// Other layers chain their hooks the same way, so a call that comes back round stops here.
 class PremadeMapHooks : public BattleHooks {
   public:
     BattleHooks* next = nullptr;
-    void show_message(const std::string& text) override { next->show_message(text); }
-    void gui_set_ready() override { next->gui_set_ready(); }
-    void gui_resize() override { next->gui_resize(); }
+    void show_message(const std::string& text) override {
+        pass([&] { next->show_message(text); });
+    }
+    void gui_set_ready() override {
+        pass([&] { next->gui_set_ready(); });
+    }
+    void gui_resize() override {
+        pass([&] { next->gui_resize(); });
+    }
     bool load_map(BattleState& battle, const std::string& name) override {
-        if (!kv::load_map(battle, name)) return false;
-        next->create_middlelines();
-        return true;
+        bool ok = false;
+        pass([&] {
+            ok = kv::load_map(battle, name);
+            if (ok) next->create_middlelines();
+        });
+        return ok;
     }
     void hand_card_created(BattleState& battle, int pool_num, double x, double y) override {
-        next->hand_card_created(battle, pool_num, x, y);
+        pass([&] { next->hand_card_created(battle, pool_num, x, y); });
     }
-    void create_middlelines() override { next->create_middlelines(); }
+    void create_middlelines() override {
+        pass([&] { next->create_middlelines(); });
+    }
+
+  private:
+    bool busy_ = false;
+    template <class F>
+    void pass(F&& f) {
+        if (busy_ || !next) return;
+        busy_ = true;
+        f();
+        busy_ = false;
+    }
 };
 
 PremadeMapHooks g_map_hooks;

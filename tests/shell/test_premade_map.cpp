@@ -202,6 +202,31 @@ TEST_F(PremadeMapTest, SavedMapBuildsTheSameBoardWithFreshEnemies) {
     EXPECT_EQ(u.zoloto_num, -1);
 }
 
+// The map loader joins the battle's hooks in front of the ones installed before, which still
+// get every other call, however often it is installed.
+TEST_F(PremadeMapTest, MapHooksChainWithTheHooksBefore) {
+    struct Recording : BattleHooks {
+        int messages = 0, middlelines = 0;
+        void show_message(const std::string&) override { ++messages; }
+        void create_middlelines() override { ++middlelines; }
+    };
+    Recording before;
+    set_battle_hooks(&before);
+    install_premade_map_services();
+    install_premade_map_services();
+    battle_hooks().show_message("x");
+    EXPECT_EQ(before.messages, 1);
+    OwningBoardHost host;
+    BattleState b;
+    b.board.host = &host;
+    ASSERT_TRUE(battle_hooks().load_map(b, "Map_TUTORIAL"));
+    EXPECT_EQ(b.board.cell_count(), 42);
+    EXPECT_EQ(before.middlelines, 1);
+    EXPECT_FALSE(battle_hooks().load_map(b, "Map_NOWHERE"));
+    EXPECT_EQ(b.board.cell_count(), 42);
+    EXPECT_EQ(before.middlelines, 1);
+}
+
 struct BadMap {
     const char* name;
     void (*spoil)(Json& j);
