@@ -177,6 +177,10 @@ void create_units_plr3(BattleState& b, const RunState& run, Rng& rng) {
             continue;
         }
         o_unit* u = b.board.host->create_unit(cell->x - 200, -500);
+        if (!u) {
+            log_warn("convoy: the board made no unit");
+            break;
+        }
         u->type = std::move(*kind);
         u->player = u->orig_player = 3;
         u->side = u->orig_side = 1;
@@ -184,7 +188,8 @@ void create_units_plr3(BattleState& b, const RunState& run, Rng& rng) {
         u->sprite_index = u->type.sprite_idle;
         u->current_armor = u->type.magic_armor;
         u->current_hp = u->type.extra_hp;
-        u->unit_id = ++b.last_unit_id_used;
+        // A host that makes battle units has numbered it already.
+        if (u->unit_id == 0) u->unit_id = ++b.last_unit_id_used;
         choose_unit_color(*u);
         choose_unit_atk_zones(*u);
         u->image_xscale *= 2;  // drops in at twice its size

@@ -171,6 +171,8 @@ bool o_game::start_battle(const MissionArgs& mission, const RunState& run_state,
 }
 
 void o_game::begin_load(bool undo) {
+    // The snapshot's units were made through the board's host.
+    adopt_board_units(units);
     const int saved = st.game_phase == 5 || st.game_phase == 9 ? 5 : 0;
     st.loading = 1;
     if (undo) {

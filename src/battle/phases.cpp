@@ -473,6 +473,7 @@ void o_game::board_ready() {
         if ((p == 9 || p == 7) && !st.loading) {
             if (st.mission_type == 'H') create_chests_in_heist();
             create_units_plr3(st, run, rng_rules());
+            adopt_board_units(units);
             int t = 100;
             if (p == 7) {
                 if (auto k = unit_type("k")) ai.deploy_unit_specified(*this, std::move(*k), 3, 5);
