@@ -546,3 +546,39 @@ TEST(ThanksScreen, EachFactionShowsItsBoss) {
 
 }  // namespace
 }  // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// Pressed on a between-battle screen, the menu button remembers that screen for the start
+// button as Esc does, except the results.
+TEST_F(MainMenu, TheMenuButtonRemembersTheBetweenBattleScreen) {
+    o_main& om = open_menu();
+    const ViewState& vs = view_state();
+    auto press_button = [&] {
+        const std::int64_t f = engine->frame();
+        ScriptParse p = parse_input_script(std::to_string(f) + " click " +
+                                           std::to_string(38.0 / vs.gui_w * vs.window_w) + " " +
+                                           std::to_string(38.0 / vs.gui_h * vs.window_h) + "\n");
+        ASSERT_TRUE(p.ok()) << p.error;
+        engine->set_input_script(InputScript(std::move(p.events)));
+        frames(3);
+    };
+    for (const char* screen : {"Map", "Results"}) {
+        app().meta_screen = screen;
+        om.paused_in_meta = 0;
+        app().paused = std::string(app_states::to_meta);
+        frames(2);
+        ASSERT_TRUE(paused_is(app_states::meta)) << screen;
+        auto* mb = scene().find<menu_ui::o_gui_game_menu_button>(om.game_menu_button);
+        ASSERT_NE(mb, nullptr) << screen;
+        const bool results = std::string(screen) == "Results";
+        EXPECT_EQ(mb->visible, !results) << screen;
+        press_button();
+        EXPECT_EQ(om.paused_in_meta, results ? 0 : 1) << screen;
+        EXPECT_EQ(paused_is(app_states::paused), !results) << screen;
+    }
+}
+
+}  // namespace
+}  // namespace kv::test
