@@ -11,6 +11,7 @@
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "shell/app_state.h"
+#include "shell/battle_save.h"
 #include "shell/main_menu.h"
 #include "shell/o_main.h"
 #include "shell/shell_links.h"
@@ -224,6 +225,14 @@ void install_battle_screen() {
         g_hooks.next = &battle_hooks();
         set_battle_hooks(&g_hooks);
     }
+    // A resumed battle gets the same screen as a new one; this also brings the premade maps.
+    install_battle_save_services([](o_game& g) {
+        if (Scene* s = g.scene()) {
+            battle_ui_install(g);
+            create_battle_background(*s, g);
+            create_board_view(*s, g);
+        }
+    });
     MainMenuHooks& h = main_menu_hooks();
     if (!h.start_tutorial_battle) {
         h.start_tutorial_battle = [](Scene& scene) {

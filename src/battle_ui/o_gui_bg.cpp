@@ -16,18 +16,19 @@ namespace {
 // The background area: 640 x 1080 scene units from (-1000, 0).
 constexpr double kAreaX = -1000, kAreaY = 0, kAreaW = 640, kAreaH = 1080;
 
-// The backdrop is a plain 64-unit square tinted by the background's colour; the stripes are
-// a pale diagonal band (frame 0 night, a softer frame 1 by day); the side panels a darker
-// strip with a bright inner edge.
+// The backdrop is a plain 64-unit square tinted by the background's colour; the stripes a
+// band (frame 0 night, a softer frame 1 by day); the side panels a strip with a bright inner
+// edge.
 void define_art() {
     if (sprite_exists("s_bg")) return;
     sprite_define("s_bg", SpriteInfo{64, 64, 1, 0, 0}, [](Canvas& cv, int) {
         cv.fill_polygon({{0, 0}, {64, 0}, {64, 64}, {0, 64}}, c_white);
     });
     sprite_define("s_bg_stripes", SpriteInfo{160, 161, 2, 0, 0}, [](Canvas& cv, int frame) {
-        const double a = frame == 0 ? 0.22 : 0.14;
-        cv.fill_polygon({{0, 161}, {60, 0}, {100, 0}, {40, 161}}, c_white, a);
-        cv.fill_polygon({{100, 161}, {160, 0}, {160, 40}, {115, 161}}, c_white, a * 0.6);
+        // A dark band over half the column, so that the backdrop's tint leaves it a shade
+        // deeper than the backdrop; it tiles down the column without a seam.
+        const double a = frame == 0 ? 0.16 : 0.10;
+        cv.fill_polygon({{0, 0}, {80, 0}, {80, 161}, {0, 161}}, c_black, a);
     });
     sprite_define("s_bg_sides", SpriteInfo{64, 64, 1, 0, 0}, [](Canvas& cv, int) {
         cv.fill_polygon({{0, 0}, {64, 0}, {64, 64}, {0, 64}}, c_white);

@@ -1,0 +1,248 @@
+// A battle on screen under Xvfb: the tutorial started as its main-menu button starts it, and a
+// generated battle played by Enter, each shot and checked by its pixels. The test runs itself
+// again under xvfb-run; the inner run draws, the outer one reads the pictures.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "battle_ui/gui_layout.h"
+#include "battle_ui/o_gui_bg.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/scene.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/services/audio.h"
+#include "platform/video/sdl_video.h"
+#include "shell/app_state.h"
+#include "shell/main_menu.h"
+#include "shell/o_main.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* child_dir() {
+    return std::getenv("KORVANE_SCREEN_CHILD");
+}
+
+// The program as main() puts it together, with a window, and the battle screen installed.
+class Screen {
+  public:
+    Screen(const fs::path& dir, int w, int h) {
+        set_save_area(dir.string());
+        log_open((dir / "debug.log").string());
+        install_battle_screen();
+        EngineOptions eo;
+        engine = std::make_unique<Engine>(eo);
+        video_install_engine_hooks();
+        VideoConfig vc;
+        vc.width = w;
+        vc.height = h;
+        vc.vsync = false;
+        vc.software = true;
+        video = make_sdl_video(vc);
+        if (video) engine->set_backend(video.get());
+        AudioOptions ao;
+        ao.silent = true;
+        audio = std::make_unique<Audio>(ao);
+        app_services().audio = audio.get();
+        app_services().seed = 4;
+        app_services().fonts_on_video = video != nullptr;
+        main = start_application(engine->scene());
+        app().fullscreen = 0;
+        app().windowed_width = w;
+        app().windowed_height = h;
+        main->gui_resize();
+    }
+    ~Screen() {
+        engine->scene().destroy_everything();
+        engine->scene().flush();
+        app_services() = AppServices{};
+        engine.reset();
+        video.reset();
+        audio.reset();
+        log_close();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->step_frame();
+    }
+    // Enter goes down and up, as the player presses it.
+    void enter() {
+        const auto f = engine->frame();
+        ScriptParse p = parse_input_script(std::to_string(f) + " key enter\n");
+        engine->set_input_script(InputScript(std::move(p.events)));
+    }
+    o_game* game() { return find_game(engine->scene()); }
+    int phase() {
+        o_game* g = game();
+        return g ? g->st.game_phase : -1;
+    }
+    bool run_until(int limit, const std::function<bool()>& done) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<VideoBackend> video;
+    std::unique_ptr<Audio> audio;
+    o_main* main = nullptr;
+};
+
+// ---- the inner runs (only under the outer test)
+
+TEST(BattleScreenChild, Tutorial) {
+    if (!child_dir()) GTEST_SKIP() << "run by BattleScreen";
+    const fs::path dir = child_dir();
+    Screen s(dir, 1920, 1080);
+    ASSERT_NE(s.video, nullptr);
+    s.frames(30);
+    // What the main menu's tutorial button does.
+    main_menu_start_tutorial();
+    ASSERT_NE(s.game(), nullptr);
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 0; }));
+    s.frames(90);
+    ASSERT_TRUE(s.shot(dir / "tutorial_day.png"));
+    std::ofstream(dir / "tutorial.txt") << s.phase() << "\n";
+}
+
+TEST(BattleScreenChild, EnterPlaysATurn) {
+    if (!child_dir()) GTEST_SKIP() << "run by BattleScreen";
+    const fs::path dir = child_dir();
+    // A smaller window: the software renderer draws it faster.
+    Screen s(dir, 1280, 720);
+    ASSERT_NE(s.video, nullptr);
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;
+    m.enemies = "rrrooookkkkuuuu";
+    RunState run;
+    run.start_unitpool = "ffa";
+    std::string error;
+    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
+    s.frames(60);
+    ASSERT_TRUE(s.shot(dir / "deploy_day.png"));
+    s.enter();
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 0; }));
+    s.frames(40);
+    s.enter();
+    ASSERT_TRUE(s.run_until(600, [&] { return s.phase() >= 1 && s.phase() <= 3; }));
+    s.frames(45);
+    ASSERT_TRUE(s.shot(dir / "units_act_night.png"));
+    ASSERT_TRUE(s.run_until(6000, [&] { return s.phase() == 0; }));
+    s.frames(60);
+    ASSERT_TRUE(s.shot(dir / "second_turn_day.png"));
+    std::ofstream(dir / "turns.txt") << s.game()->st.game_turn << "\n";
+}
+
+// ---- the outer test
+
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const fs::path& p) {
+        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s) SDL_FreeSurface(s);
+    }
+    SDL_Color at(int x, int y) const {
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return SDL_Color{p[0], p[1], p[2], 255};
+    }
+    // Distinct colours along a row (a rough measure of how much is drawn there).
+    int variety(int y) const {
+        int n = 0;
+        SDL_Color last{0, 0, 0, 0};
+        for (int x = 0; x < s->w; x += 4) {
+            const SDL_Color c = at(x, y);
+            if (std::abs(c.r - last.r) + std::abs(c.g - last.g) + std::abs(c.b - last.b) > 30) ++n;
+            last = c;
+        }
+        return n;
+    }
+};
+
+class BattleScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (child_dir()) GTEST_SKIP() << "inner run";
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+        dir_ = fs::temp_directory_path() / ("korvane_battle_screen_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        // KORVANE_KEEP_SHOTS keeps the pictures for a look.
+        std::error_code ec;
+        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
+    }
+    int child(const std::string& test) {
+        const std::string cmd = "KORVANE_SCREEN_CHILD=" + dir_.string() +
+                                " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                                "SDL_AUDIODRIVER=dummy timeout 240 xvfb-run -a -s \"-screen 0 "
+                                "1920x1080x24\" /proc/" +
+                                std::to_string(::getpid()) +
+                                "/exe --gtest_filter=BattleScreenChild." + test + " > " +
+                                (dir_ / (test + ".out")).string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::string out(const std::string& test) {
+        std::ifstream in(dir_ / (test + ".out"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir_;
+};
+
+// The backdrop fills the window's edges in its day sand or night teal; the board in the
+// middle is busy with cells, road and units.
+void expect_battle_picture(const fs::path& p, int w, int h, bool night) {
+    Picture pic(p);
+    ASSERT_NE(pic.s, nullptr) << p;
+    ASSERT_EQ(pic.s->w, w);
+    ASSERT_EQ(pic.s->h, h);
+    // Right of the board, two thirds down: the backdrop (the left carries the hand panel).
+    const SDL_Color bg = pic.at(w * 9 / 10, h * 2 / 3);
+    if (night) {
+        EXPECT_LT(bg.r, 60) << p;
+        EXPECT_GT(bg.b, bg.r) << p;
+    } else {
+        EXPECT_GT(bg.r, 150) << p;
+        EXPECT_GT(bg.r, bg.b + 60) << p;
+    }
+    EXPECT_GT(pic.variety(h / 2), 12) << p;
+}
+
+TEST_F(BattleScreen, TutorialButtonStartsTheTutorialOnScreen) {
+    ASSERT_EQ(child("Tutorial"), 0) << out("Tutorial");
+    expect_battle_picture(dir_ / "tutorial_day.png", 1920, 1080, false);
+}
+
+TEST_F(BattleScreen, EnterEndsTheTurnAndTheNightFalls) {
+    ASSERT_EQ(child("EnterPlaysATurn"), 0) << out("EnterPlaysATurn");
+    expect_battle_picture(dir_ / "deploy_day.png", 1280, 720, false);
+    expect_battle_picture(dir_ / "units_act_night.png", 1280, 720, true);
+    expect_battle_picture(dir_ / "second_turn_day.png", 1280, 720, false);
+    std::ifstream turns(dir_ / "turns.txt");
+    int turn = 0;
+    turns >> turn;
+    EXPECT_EQ(turn, 2);
+}
+
+}  // namespace
+}  // namespace kv
