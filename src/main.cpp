@@ -13,6 +13,7 @@
 #include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
+#include "shell/main_menu_links.h"
 #include "shell/o_main.h"
 
 int main(int argc, char** argv) {
@@ -69,6 +70,9 @@ int main(int argc, char** argv) {
     services.audio = &audio;
     services.seed = opt.seed;
     services.fonts_on_video = video != nullptr;
+    // The real main menu, menu button and thanks screen in place of the shell's stand-ins.
+    static kv::MenuShellLinks menu_links;
+    kv::set_shell_links(&menu_links);
     kv::start_application(engine.scene());
     // Phones start the program again when the player quits; the scene is empty by then.
     engine.set_restart_handler([](kv::Engine& e) {

@@ -112,8 +112,8 @@ TEST_F(ProgramTest, BadInputScriptStopsBeforeTheFirstFrame) {
     EXPECT_EQ(r.log.find("start-up:"), std::string::npos);
 }
 
-// Under Xvfb with a window: the first frames show the main menu stand-in (the menu colour over
-// the whole window, the title in the game's gold).
+// Under Xvfb with a window: the first frames show the main menu (the night sky over the whole
+// window, the emblem's gold frame in the upper left).
 TEST_F(ProgramTest, WindowShowsTheMainMenu) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const fs::path shot = dir_ / "menu.png";
@@ -135,17 +135,17 @@ TEST_F(ProgramTest, WindowShowsTheMainMenu) {
         const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
         return std::vector<int>{p[0], p[1], p[2]};
     };
-    // The menu's dark blue in all four corners: the menu area fills the window.
+    // The menu's dark sky and hills in all four corners: the menu area fills the window.
     for (auto [x, y] : {std::pair{5, 5}, {s->w - 5, 5}, {5, s->h - 60}, {s->w - 200, s->h - 5}}) {
         const auto c = at(x, y);
         EXPECT_LT(c[0], 40) << x << "," << y;
         EXPECT_GT(c[2], c[0]) << x << "," << y;
         EXPECT_GT(c[2], 10) << x << "," << y;
     }
-    // Gold title pixels across the middle of the upper half.
+    // Gold emblem pixels across the upper quarter.
     int gold = 0;
     for (int x = 0; x < s->w; x += 2) {
-        const auto c = at(x, s->h * 2 / 5);
+        const auto c = at(x, s->h / 4);
         if (c[0] > 200 && c[1] > 170 && c[2] < 80) ++gold;
     }
     EXPECT_GT(gold, 20);
