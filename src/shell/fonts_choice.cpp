@@ -185,16 +185,9 @@ void Fonts::fonts_get_ready() {
     b.set_space_glyph("FontThin_dys", kSpaceLineHeight, 10);
 
     // The thin fonts run wide at the card sizes; tighten every glyph they have.
-    const auto tighten = [&b](std::string_view font, int by) {
-        for (char32_t code = 0; code <= kLastTunedCode; ++code) {
-            if (b.has_glyph(font, code)) {
-                b.set_glyph_advance(font, code, b.glyph_advance(font, code) - by);
-            }
-        }
-    };
-    tighten("FontThin_nodys", 2);
-    tighten("FontThin_dys", 1);
-    tighten("FontThinEU_nodys", 2);
+    b.tighten_glyphs("FontThin_nodys", kLastTunedCode, 2);
+    b.tighten_glyphs("FontThin_dys", kLastTunedCode, 1);
+    b.tighten_glyphs("FontThinEU_nodys", kLastTunedCode, 2);
 
     b.set_default_font("FontThin_nodys");
     for (const SpriteFont& s : sprite_fonts()) b.make_sprite_font(s.font, s.sprite, s.first);

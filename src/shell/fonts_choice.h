@@ -74,9 +74,8 @@ class FontBackend {
     virtual void outline_plain(PlainFont font, double width) = 0;  // black outline
     virtual void bake(const RichFontBake& bake) = 0;
     virtual void set_space_glyph(std::string_view font, int line_height, int width) = 0;
-    virtual bool has_glyph(std::string_view font, char32_t code) = 0;
-    virtual int glyph_advance(std::string_view font, char32_t code) = 0;
-    virtual void set_glyph_advance(std::string_view font, char32_t code, int advance) = 0;
+    // Every glyph the font has from code 0 to last becomes `by` pixels narrower.
+    virtual void tighten_glyphs(std::string_view font, char32_t last, int by) = 0;
     virtual void set_default_font(std::string_view font) = 0;
     virtual void make_sprite_font(std::string_view font, std::string_view sprite,
                                   char32_t first) = 0;

@@ -99,16 +99,8 @@ void VideoFontBackend::set_space_glyph(std::string_view font, int line_height, i
     font_set_space(font_find(font), line_height, width);
 }
 
-bool VideoFontBackend::has_glyph(std::string_view font, char32_t code) {
-    return font_has_glyph(font_find(font), code);
-}
-
-int VideoFontBackend::glyph_advance(std::string_view font, char32_t code) {
-    return font_glyph_advance(font_find(font), code);
-}
-
-void VideoFontBackend::set_glyph_advance(std::string_view font, char32_t code, int advance) {
-    font_set_glyph_advance(font_find(font), code, advance);
+void VideoFontBackend::tighten_glyphs(std::string_view font, char32_t last, int by) {
+    font_tighten(font_find(font), last, by);
 }
 
 void VideoFontBackend::set_default_font(std::string_view font) {

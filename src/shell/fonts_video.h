@@ -15,9 +15,7 @@ class VideoFontBackend : public FontBackend {
     void outline_plain(PlainFont font, double width) override;
     void bake(const RichFontBake& bake) override;
     void set_space_glyph(std::string_view font, int line_height, int width) override;
-    bool has_glyph(std::string_view font, char32_t code) override;
-    int glyph_advance(std::string_view font, char32_t code) override;
-    void set_glyph_advance(std::string_view font, char32_t code, int advance) override;
+    void tighten_glyphs(std::string_view font, char32_t last, int by) override;
     void set_default_font(std::string_view font) override;
     void make_sprite_font(std::string_view font, std::string_view sprite, char32_t first) override;
 

@@ -81,7 +81,7 @@ TEST(FontChoice, EveryRichFontNamedByAChoiceIsBaked) {
 }
 
 // Records what the fonts ask of the renderer. Every font "has" the glyphs 32..126 with an
-// advance of 10.
+// advance of 10, less what the recorded tightenings take off.
 class RecordingBackend : public FontBackend {
   public:
     void outline_plain(PlainFont font, double width) override {
@@ -92,13 +92,16 @@ class RecordingBackend : public FontBackend {
     void set_space_glyph(std::string_view font, int line_height, int width) override {
         space[std::string(font)] = {line_height, width};
     }
-    bool has_glyph(std::string_view, char32_t code) override { return code >= 32 && code <= 126; }
-    int glyph_advance(std::string_view font, char32_t code) override {
-        auto it = advance.find({std::string(font), code});
-        return it == advance.end() ? 10 : it->second;
+    void tighten_glyphs(std::string_view font, char32_t last, int by) override {
+        tightened.push_back({std::string(font), last, by});
     }
-    void set_glyph_advance(std::string_view font, char32_t code, int adv) override {
-        advance[{std::string(font), code}] = adv;
+    static bool has_glyph(char32_t code) { return code >= 32 && code <= 126; }
+    int glyph_advance(std::string_view font, char32_t code) const {
+        int adv = 10;
+        for (const Tightening& t : tightened) {
+            if (t.font == font && code <= t.last && has_glyph(code)) adv -= t.by;
+        }
+        return adv;
     }
     void set_default_font(std::string_view font) override { default_font = font; }
     void make_sprite_font(std::string_view font, std::string_view, char32_t) override {
@@ -114,7 +117,13 @@ class RecordingBackend : public FontBackend {
     double outline_width = 0;
     std::vector<std::string> baked;
     std::map<std::string, std::pair<int, int>> space;
-    std::map<std::pair<std::string, char32_t>, int> advance;
+    struct Tightening {
+        std::string font;
+        char32_t last;
+        int by;
+        bool operator==(const Tightening&) const = default;
+    };
+    std::vector<Tightening> tightened;
     std::string default_font;
     std::vector<std::string> sprite_fonts;
 };
@@ -151,6 +160,11 @@ TEST_F(FontsTest, ThinFontsGetTheirSpaceAndTighterAdvances) {
     EXPECT_EQ(backend.glyph_advance("FontThick_nodys", U'a'), 10);  // thick fonts untouched
     // Each glyph is tightened once, not once per pass.
     EXPECT_EQ(backend.glyph_advance("FontThin_nodys", U'~'), 8);
+    // Every glyph from code 0 to 9999, one request per font.
+    using T = RecordingBackend::Tightening;
+    EXPECT_EQ(backend.tightened, (std::vector<T>{{"FontThin_nodys", 9999, 2},
+                                                 {"FontThin_dys", 9999, 1},
+                                                 {"FontThinEU_nodys", 9999, 2}}));
 }
 
 TEST_F(FontsTest, ChineseFontsArePreparedOnlyWhenFirstChosen) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <list>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,12 @@ struct Font {
     int space_line_height = 0, space_width = -1;
     int advance_delta = 0;
     std::unordered_map<char32_t, int> advance_override;
+    // font_tighten: glyphs of the face itself up to tight_last, with the delta and separation
+    // of that moment; each glyph's advance is worked out on first use and kept.
+    bool tightened = false;
+    char32_t tight_last = 0;
+    int tight_by = 0, tight_extra = 0;
+    std::unordered_map<char32_t, int> tight_cache;
     TTF_Font* main = nullptr;
     TTF_Font* outline = nullptr;
     std::unordered_map<int, TTF_Font*> art_outlines;  // outline width -> face, for the art
@@ -48,6 +55,7 @@ struct FontState {
     std::size_t limit = 4096;
     std::size_t renders = 0, hits = 0;
     bool ttf_started = false;
+    std::map<std::pair<std::string, bool>, std::optional<FontFile>> located;  // font_locate
     ~FontState();
 };
 
@@ -119,16 +127,30 @@ struct Piece {
     bool per_glyph = false;
 };
 
+// The face's own advance plus extra; 0 when the face cannot measure the glyph.
+int face_advance(Font* f, char32_t cp, int extra) {
+    int minx, maxx, miny, maxy, adv = 0;
+    if (TTF_GlyphMetrics32(f->main, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0)
+        return 0;
+    return adv + extra;
+}
+
 int glyph_advance(Font* f, char32_t cp) {
     if (cp == U' ' && f->space_width >= 0) return f->space_width;
     if (!f->advance_override.empty()) {
         auto it = f->advance_override.find(cp);
         if (it != f->advance_override.end()) return it->second;
     }
-    int minx, maxx, miny, maxy, adv = 0;
-    if (TTF_GlyphMetrics32(f->main, static_cast<Uint32>(cp), &minx, &maxx, &miny, &maxy, &adv) != 0)
-        return 0;
-    return adv + f->advance_delta + f->style.extra_separation;
+    if (f->tightened && cp <= f->tight_last) {
+        auto it = f->tight_cache.find(cp);
+        if (it != f->tight_cache.end()) return it->second;
+        if (provides(f, cp)) {
+            const int adv = face_advance(f, cp, f->tight_extra) - f->tight_by;
+            f->tight_cache.emplace(cp, adv);
+            return adv;
+        }
+    }
+    return face_advance(f, cp, f->advance_delta + f->style.extra_separation);
 }
 
 // Splits a line into runs of one font each and measures them.
@@ -146,7 +168,7 @@ std::vector<Piece> lay_out(FontId id, std::string_view utf8, int& width) {
     for (auto& p : pieces) {
         Font* f = opened(p.font);
         p.x = width;
-        p.per_glyph = f->advance_delta != 0 || !f->advance_override.empty() ||
+        p.per_glyph = f->advance_delta != 0 || !f->advance_override.empty() || f->tightened ||
                       f->style.extra_separation != 0 ||
                       (f->space_width >= 0 && p.text.find(U' ') != std::u32string::npos);
         if (p.per_glyph) {
@@ -172,9 +194,22 @@ FcConfig*& fc_config() {
     static FcConfig* cfg = nullptr;
     return cfg;
 }
+
+std::optional<FontFile> locate_uncached(const std::string& family, bool bold);
 }  // namespace
 
 std::optional<FontFile> font_locate(const std::string& family, bool bold) {
+    // Start-up asks for the same few families again and again, and each answer opens the file.
+    auto& known = st().located;
+    auto key = std::make_pair(family, bold);
+    auto it = known.find(key);
+    if (it == known.end()) it = known.emplace(std::move(key), locate_uncached(family, bold)).first;
+    if (!it->second) log_warn("fonts: family not installed: " + family);
+    return it->second;
+}
+
+namespace {
+std::optional<FontFile> locate_uncached(const std::string& family, bool bold) {
     // One fontconfig configuration for the program: loading it scans the font folders.
     FcConfig*& cfg = fc_config();
     if (!cfg) cfg = FcInitLoadConfigAndFonts();
@@ -206,9 +241,9 @@ std::optional<FontFile> font_locate(const std::string& family, bool bold) {
         FcPatternDestroy(match);
     }
     FcPatternDestroy(pat);
-    if (!out) log_warn("fonts: family not installed: " + family);
     return out;
 }
+}  // namespace
 
 int font_face_index_for_family(const std::string& path, const std::string& family) {
     if (!ttf_ready()) return -1;
@@ -468,6 +503,24 @@ void font_set_glyph_advance(FontId id, char32_t cp, int advance) {
     video::fonts_drop_textures();
 }
 
+void font_tighten(FontId id, char32_t last, int by) {
+    Font* f = get(id);
+    if (!f) return;
+    // Glyphs already given an advance are tightened from it. Otherwise the face stays closed
+    // until it is first used: opening it here would slow the start.
+    if (!f->advance_override.empty() && opened(id)) {
+        for (auto& [cp, adv] : f->advance_override) {
+            if (cp <= last && provides(f, cp)) adv -= by;
+        }
+    }
+    f->tightened = true;
+    f->tight_last = last;
+    f->tight_by = by;
+    f->tight_extra = f->advance_delta + f->style.extra_separation;
+    f->tight_cache.clear();
+    video::fonts_drop_textures();
+}
+
 FontCacheStats font_cache_stats() {
     return {st().cache.size(), st().renders, st().hits};
 }
@@ -488,6 +541,7 @@ void fonts_shutdown() {
     s.fonts.clear();
     s.by_name.clear();
     s.renders = s.hits = 0;
+    s.located.clear();
     if (fc_config()) {
         FcConfigDestroy(fc_config());
         fc_config() = nullptr;

@@ -76,6 +76,10 @@ bool font_paint_centred(Canvas& canvas, FontId f, std::string_view utf8, double 
 // Per-glyph advance, as the rich-text fonts are tuned (0 when the font lacks the glyph).
 int font_glyph_advance(FontId f, char32_t cp);
 void font_set_glyph_advance(FontId f, char32_t cp, int advance);
+// Every glyph the font itself has (not its fallback) from code 0 to last is drawn `by` pixels
+// narrower than it measures now; glyph advances set later still win. Replaces an earlier
+// tightening of the font.
+void font_tighten(FontId f, char32_t last, int by);
 
 struct FontCacheStats {
     std::size_t entries = 0, renders = 0, hits = 0;

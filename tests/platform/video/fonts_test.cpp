@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "platform/log.h"
+#include "platform/video/draw.h"
 #include "video_test_util.h"
 
 namespace kv {
@@ -77,6 +81,57 @@ TEST(FontTuning, SpaceAndAdvancesChangeMeasurement) {
     sh.extra_separation = 1;
     const FontId s = font_bake(font_name(base), "t_tuned_shadow", sh);
     EXPECT_EQ(font_measure(s, "abcd").w, font_measure(base, "abcd").w + 4);
+}
+
+// Tightening a whole font at once measures and draws as tightening glyph by glyph did.
+TEST(FontTuning, TighteningAFontEqualsTighteningEachGlyph) {
+    testing_video::SoftwareTarget target(400, 60);
+    ASSERT_TRUE(target.ok());
+    const FontId dys = font_add_family("t_tight_src", "OpenDyslexic", false, 24);
+    if (dys == kNoFont) GTEST_SKIP() << "fonts-opendyslexic is not installed";
+    const FontId latin = testing_video::latin_font(24);
+    ASSERT_NE(latin, kNoFont);
+    constexpr char32_t kLast = 9999;
+    const FontStyle outline{FontEffect::Outline, 2};
+    FontId twins[2];
+    for (int i = 0; i < 2; ++i) {
+        twins[i] = font_bake("t_tight_src", "t_tight_" + std::to_string(i), outline);
+        ASSERT_NE(twins[i], kNoFont);
+        font_set_fallback(twins[i], latin);  // its Cyrillic stays as the fallback draws it
+        font_set_space(twins[i], 25, 9);
+        font_set_glyph_advance(twins[i], U'b', 20);  // set before: tightened from 20
+    }
+    for (char32_t cp = 0; cp <= kLast; ++cp) {
+        if (font_has_glyph(twins[0], cp)) {
+            font_set_glyph_advance(twins[0], cp, font_glyph_advance(twins[0], cp) - 2);
+        }
+    }
+    font_tighten(twins[1], kLast, 2);
+    for (char32_t cp = 0; cp <= kLast + 200; ++cp) {
+        ASSERT_EQ(font_glyph_advance(twins[0], cp), font_glyph_advance(twins[1], cp))
+            << static_cast<unsigned>(cp);
+    }
+    EXPECT_EQ(font_glyph_advance(twins[1], U'b'), 18);
+    const std::vector<std::string> lines = {"Keep the line", "a b  c", "Жук и ёж", "x\u00e9\u0f00y",
+                                            "\u2603\U0001F600"};
+    for (const std::string& line : lines) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(font_measure(twins[0], line).w, font_measure(twins[1], line).w);
+        std::vector<std::vector<std::uint8_t>> pixels;
+        for (FontId f : twins) {
+            SDL_Surface* s = target.surface();
+            SDL_FillRect(s, nullptr, SDL_MapRGBA(s->format, 40, 40, 40, 255));
+            draw_set_font(f);
+            draw_text(4, 4, line);
+            draw_flush();
+            const auto* p = static_cast<const std::uint8_t*>(s->pixels);
+            pixels.emplace_back(p, p + static_cast<std::size_t>(s->pitch) * s->h);
+        }
+        EXPECT_TRUE(pixels[0] == pixels[1]);
+    }
+    // Glyphs given an advance afterwards keep it.
+    font_set_glyph_advance(twins[1], U'a', 3);
+    EXPECT_EQ(font_glyph_advance(twins[1], U'a'), 3);
 }
 
 }  // namespace
