@@ -53,15 +53,16 @@ Colour tinted(Colour c, Colour tint) {
     return make_colour_rgb(c.r * tint.r / 255, c.g * tint.g / 255, c.b * tint.b / 255);
 }
 
-// A road half: a packed-earth band with a darker rim, from the centre to an edge.
-void draw_road_half(double cx, double cy, RoadEnd e, double k, Colour tint, double alpha) {
-    const Colour edge = tinted(kRoadEdge, tint), fill = tinted(kRoadFill, tint);
+// A road half: a packed-earth band with a darker rim, from the centre to an edge. The rims of
+// the whole road go down before any fill, so that one cell's rim never cuts across the next
+// cell's band where they meet.
+void draw_road_half(double cx, double cy, RoadEnd e, double k, Colour c, double alpha, bool rim) {
     const double before = draw_get_alpha();
     draw_set_alpha(alpha);
-    draw_line_width_colour(cx, cy, e.x, e.y, 44 * k, edge, edge);
-    draw_circle_colour(cx, cy, 22 * k, edge, edge, false);
-    draw_line_width_colour(cx, cy, e.x, e.y, 30 * k, fill, fill);
-    draw_circle_colour(cx, cy, 15 * k, fill, fill, false);
+    const double w = (rim ? 44 : 30) * k;
+    draw_line_width_colour(cx, cy, e.x, e.y, w, c, c);
+    draw_circle_colour(cx, cy, w / 2, c, c, false);
+    draw_circle_colour(e.x, e.y, w / 2, c, c, false);
     draw_set_alpha(before);
 }
 
@@ -133,16 +134,20 @@ void o_board_view::draw_overlays(o_game& g) {
     // Decals under the road, the road, the decals over it, then the tower and the chests.
     for (const o_cell* c : g.st.board.all_cells)
         if (c && c->visible && !c->type.decal_above_road) draw_decal(*c, tint);
-    for (const o_cell* c : g.st.board.all_cells) {
-        if (!c || !c->visible || !c->on_road()) continue;
-        const double k = c->image_yscale;
-        if (!(k > 0)) continue;
-        if (c->halfroad[1] != 0)
-            draw_road_half(c->x, c->y, road_entry_point(c->x, c->y, c->halfroad[1], r * k), k, tint,
-                           c->image_alpha);
-        if (c->halfroad[2] != 0)
-            draw_road_half(c->x, c->y, road_exit_point(c->x, c->y, c->halfroad[2], r * k), k, tint,
-                           c->image_alpha);
+    for (const bool rim : {true, false}) {
+        const Colour col = tinted(rim ? kRoadEdge : kRoadFill, tint);
+        for (const o_cell* c : g.st.board.all_cells) {
+            if (!c || !c->visible || !c->on_road()) continue;
+            const double k = c->image_yscale;
+            if (!(k > 0)) continue;
+            for (int half = 1; half <= 2; ++half) {
+                const int dir = c->halfroad[static_cast<std::size_t>(half)];
+                if (dir == 0) continue;
+                const RoadEnd e = half == 1 ? road_entry_point(c->x, c->y, dir, r * k)
+                                            : road_exit_point(c->x, c->y, dir, r * k);
+                draw_road_half(c->x, c->y, e, k, col, c->image_alpha, rim);
+            }
+        }
     }
     for (const o_cell* c : g.st.board.all_cells) {
         if (!c || !c->visible) continue;
