@@ -6,6 +6,7 @@
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_gui_bg.h"
 #include "platform/engine/engine.h"
+#include "shell/main_menu.h"
 
 namespace kv {
 namespace {
@@ -173,6 +174,41 @@ TEST(BoardView, RoadHalvesPointAtTheirEdges) {
         EXPECT_NEAR(e.x, c.x, 1e-9) << c.dir << c.exit;
         EXPECT_NEAR(e.y, c.y, 1e-9) << c.dir << c.exit;
     }
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// A battle left for the main menu and resumed from its snapshot comes back with the same
+// screen: background, board drawers and a layout for the window.
+TEST(BattleBackground, AResumedBattleGetsItsScreenBack) {
+    test::ScreenRun r;
+    ASSERT_NE(r.start(), nullptr) << r.error;
+    r.windowed(1920, 1080);
+    for (int i = 0; i < 20000 && r.game->st.game_phase != 5; ++i) r.frames(1);
+    ASSERT_EQ(r.game->st.game_phase, 5);
+    r.frames(2);
+    Scene& s = r.scene();
+    r.main->kill_o_game();
+    r.frames(2);
+    ASSERT_EQ(s.count<o_game>(), 0);
+    battle_layout() = BattleLayout{};
+    ASSERT_TRUE(main_menu_hooks().resume_saved_battle);
+    r.main->game_unpause();
+    main_menu_hooks().resume_saved_battle(s);
+    o_game* g = find_game(s);
+    ASSERT_NE(g, nullptr);
+    r.frames(2);
+    EXPECT_EQ(s.count<o_gui_bg>(), 1);
+    EXPECT_EQ(s.count<o_board_view>(), 2);
+    EXPECT_EQ(s.count<o_gui_unit_details>(), 1);
+    const BattleLayout want =
+        battle_layout_for(1920, 1080, g->st.board.room_width, g->st.board.room_height);
+    EXPECT_NEAR(battle_layout().display_scalex, want.display_scalex, 1e-6);
+    EXPECT_NEAR(battle_layout().display_offset_x, want.display_offset_x, 1e-6);
 }
 
 }  // namespace
