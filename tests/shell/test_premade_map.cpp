@@ -7,6 +7,7 @@
 #include "battle/battle_hooks.h"
 #include "battle/battle_setup.h"
 #include "battle_ui/fixtures/game_run.h"
+#include "rules/kinds/unit_kinds.h"
 #include "shell/premade_map.h"
 #include "shell/test_save_support.h"
 
@@ -155,6 +156,7 @@ TEST_F(PremadeMapTest, SitesAndRoadFollowTheMissionType) {
 // A map written from a board holds its cells and only the enemy's units; read back, each unit
 // starts with its kind's full extra hit points whatever the file says.
 TEST_F(PremadeMapTest, SavedMapBuildsTheSameBoardWithFreshEnemies) {
+    register_unit_kinds();  // this test may run alone, before anything has registered them
     std::string armoured;
     for (const std::string& code : registered_unit_codes()) {
         auto u = unit_type(code);
