@@ -98,6 +98,10 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
             Camera{-l.display_offset_x / l.display_scalex, -l.display_offset_y / l.display_scaley,
                    w / l.display_scalex, h / l.display_scaley, 0};
         if (!m->menu_view) view_state().world = m->board_camera;
+        // A clamped frame on a wider fullscreen display is stretched over it, the board and
+        // the screen-space interface alike, so the mapping holds for both.
+        view_state().gui_w = w;
+        view_state().gui_h = h;
         m->gui_scale = gui_scale_for_width(w);
         m->gui_scale_left = gui_scale_left_for(m->gui_scale, app().mobile);
     }

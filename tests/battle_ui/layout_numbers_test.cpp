@@ -133,6 +133,11 @@ TEST_P(ScreenLayout, WindowMenuAreaAndBoard) {
     EXPECT_GE(l.gui_zone_curr_width, 270 - kEps);
     EXPECT_GE(l.gui_zone_curr_height, 60 - kEps);
 
+    // The screen-space interface is laid out in the clamped size, stretched over the window
+    // like the board.
+    EXPECT_NEAR(view_state().gui_w, c.cur_w, kEps);
+    EXPECT_NEAR(view_state().gui_h, c.cur_h, kEps);
+
     // The board camera shows board point (x, y) where the mapping puts it on screen.
     const Camera& cam = m.board_camera;
     for (const o_cell* cell : {b.all_cells.front(), b.all_cells.back()}) {
