@@ -247,6 +247,14 @@ void install_battle_screen() {
     }
 }
 
+void uninstall_battle_screen() {
+    if (&shell_links() == &battle_shell_links()) set_shell_links(nullptr);
+    if (&battle_hooks() == &g_hooks) {
+        set_battle_hooks(g_hooks.next == &g_hooks ? nullptr : g_hooks.next);
+        g_hooks.next = nullptr;
+    }
+}
+
 o_game* start_tutorial_on_screen(Scene& scene, std::string* error) {
     MissionArgs m;
     m.map = "Map_TUTORIAL";

@@ -90,6 +90,8 @@ BattleShellLinks& battle_shell_links();
 // board builder makes when a board is built) routed to the application object's gui_resize,
 // and the main menu's tutorial start when nothing else filled it. Idempotent.
 void install_battle_screen();
+// Puts back the links and hooks found at install (tests).
+void uninstall_battle_screen();
 
 // The tutorial's battle: the premade map "Map_TUTORIAL" with one convoy member, from the
 // tutorial's first step. Null when the map cannot be read.
