@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "battle_ui/gui_layout.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
-#include "shell/main_menu_links.h"
 #include "shell/o_main.h"
 
 int main(int argc, char** argv) {
@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
     services.audio = &audio;
     services.seed = opt.seed;
     services.fonts_on_video = video != nullptr;
-    // The real main menu, menu button and thanks screen in place of the shell's stand-ins.
-    static kv::MenuShellLinks menu_links;
-    kv::set_shell_links(&menu_links);
+    // The main menu, the battle screen, battle saves and premade maps in place of the shell's
+    // stand-ins.
+    kv::install_battle_screen();
     kv::start_application(engine.scene());
     // Phones start the program again when the player quits; the scene is empty by then.
     engine.set_restart_handler([](kv::Engine& e) {

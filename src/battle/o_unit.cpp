@@ -645,7 +645,10 @@ void BattleUnit::leave_board() {
 
 void BattleUnit::on_draw() {
     if (!draw_active() || !visible || hidden_for_plan) return;
-    const double xs = image_xscale * squash_x * shrink;
+    double xs = image_xscale * squash_x * shrink;
+    // The drawn figures are symmetric but for their kind's letter, which must stay readable:
+    // they are never mirrored for the unit's facing.
+    if (sprite_index.rfind("s_fig_", 0) == 0) xs = std::fabs(xs);
     const double ys = image_yscale * squash_y;
     const double lift = jump_y * type.jump_height;
     if (state != "dropping") {

@@ -99,15 +99,16 @@ void o_new_turn_announce::on_draw_gui_end() {
     const double xx = globals().cur_width / 2.0, yy = globals().cur_height / 2.0;
     draw_set_colour(c_yellow);
     draw_set_halign(fa_center);
+    // The first line stands above the middle, the second below it.
     if (step > 5) {
         draw_set_valign(fa_bottom);
         draw_set_alpha(alpha1);
-        draw_text_transformed(xx + 50 - 1.5 * step, yy + 20, text1, scale1, scale1, 0);
+        draw_text_transformed(xx + 50 - 1.5 * step, yy - 10, text1, scale1, scale1, 0);
     }
     if (step > 15) {
         draw_set_valign(fa_top);
         draw_set_alpha(alpha2);
-        draw_text_transformed(xx - 50 + 1.5 * step, yy - 20, text2 + text3, scale2, scale2, 0);
+        draw_text_transformed(xx - 50 + 1.5 * step, yy + 10, text2 + text3, scale2, scale2, 0);
     }
     draw_set_alpha(1);
     draw_set_halign(fa_left);

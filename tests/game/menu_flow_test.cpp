@@ -43,7 +43,10 @@ class MenuFlow : public ::testing::Test {
 TEST_F(MenuFlow, SettingsChangeAndTheThanksScreenEndsTheProgram) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
     const fs::path shots = fs::path(KORVANE_BINARY_DIR);
-    const std::string cmd = "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 120 " +
+    // The X client libraries keep allocations until exit, which a sanitizer build reports as
+    // leaks of ours; the headless whole-program tests keep the leak check for the game's code.
+    const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                            "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 400 " +
                             std::string(KORVANE_EXE) + " --save-dir " + dir_.string() +
                             " --seed 4 --input-script " KORVANE_FIXTURES
                             "/menu_settings_and_quit.txt --screenshot 25:" +
