@@ -12,8 +12,10 @@ namespace {
 
 constexpr std::size_t kMaxSummonRecords = 64;
 
+}  // namespace
+
 // The table has no quoting: a cell is whatever lies between two ';'.
-std::vector<std::string> split_cells(std::string_view line) {
+std::vector<std::string> unit_table_split_cells(std::string_view line) {
     std::vector<std::string> cells;
     std::size_t start = 0;
     while (true) {
@@ -28,7 +30,7 @@ std::vector<std::string> split_cells(std::string_view line) {
 }
 
 // Lines up to the first empty one; line ends "\n" or "\r\n".
-std::vector<std::string_view> table_lines(std::string_view text) {
+std::vector<std::string_view> unit_table_lines(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
     std::vector<std::string_view> lines;
     std::size_t start = 0;
@@ -45,8 +47,6 @@ std::vector<std::string_view> table_lines(std::string_view text) {
     }
     return lines;
 }
-
-}  // namespace
 
 bool unit_col_is_number(int col) {
     return (col >= kColIsRangedForAmbush && col <= kColUnpreferredPassability) ||
@@ -72,13 +72,13 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
                                                         std::string_view file_name) {
     clear();
     const std::string file(file_name);
-    const auto raw = table_lines(text);
+    const auto raw = unit_table_lines(text);
     if (raw.size() <= static_cast<std::size_t>(kDefaultsLine))
         return "The unit property table \"" + file + "\" is incomplete: it needs a header, " +
                "a second line and the defaults row, and has " + std::to_string(raw.size()) +
                " line(s)";
 
-    const int width = static_cast<int>(split_cells(raw[0]).size());
+    const int width = static_cast<int>(unit_table_split_cells(raw[0]).size());
     if (width < kUnitColumns)
         return "The unit property table \"" + file + "\" has " + std::to_string(width) +
                " columns in its header; " + std::to_string(kUnitColumns) + " are needed";
@@ -91,7 +91,7 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
     lines.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         Line line;
-        line.cells = split_cells(raw[i]);
+        line.cells = unit_table_split_cells(raw[i]);
         // A short line reads as if its missing cells were empty; extra cells are ignored.
         line.cells.resize(static_cast<std::size_t>(kept));
         line.cells.shrink_to_fit();

@@ -77,6 +77,10 @@ constexpr int kDefaultsLine = 2;
 
 // Whether the loader reads a column as a number (10 to 12 and 18 to 66).
 bool unit_col_is_number(int col);
+// How the table is read, shared with its start-up check: cells split on ';' (no quoting), and
+// the lines up to the first empty one (a leading byte-order mark and "\r\n" line ends taken).
+std::vector<std::string> unit_table_split_cells(std::string_view line);
+std::vector<std::string_view> unit_table_lines(std::string_view text);
 
 class UnitPropertyTable {
     struct Line;

@@ -25,38 +25,6 @@ constexpr std::string_view kConvoyKinds[] = {
     "", "Tt", "ди", "nи", "Ф", "q", "n", "ф", "G", "=", "фq", "TtдиnФqфG=",
 };
 
-std::vector<std::string> split(std::string_view line) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    while (true) {
-        const std::size_t p = line.find(';', start);
-        if (p == std::string_view::npos) {
-            cells.emplace_back(line.substr(start));
-            return cells;
-        }
-        cells.emplace_back(line.substr(start, p - start));
-        start = p + 1;
-    }
-}
-
-// Lines as the loader takes them: up to the first empty one.
-std::vector<std::string_view> lines_of(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t p = text.find('\n', start);
-        const bool last = p == std::string_view::npos;
-        if (last) p = text.size();
-        std::string_view line = text.substr(start, p - start);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (line.empty()) break;
-        lines.push_back(line);
-        if (last) break;
-        start = p + 1;
-    }
-    return lines;
-}
 
 bool is_flag_col(int c) {
     return c == kColIsRangedForAmbush || c == kColStopOnUnpreferred ||
@@ -116,20 +84,20 @@ std::span<const std::string_view> convoy_kinds_by_hero() {
 std::vector<std::string> check_unit_table_text(std::string_view text,
                                                bool (*known_code)(std::string_view code)) {
     std::vector<std::string> out;
-    const auto raw = lines_of(text);
+    const auto raw = unit_table_lines(text);
     if (raw.size() <= static_cast<std::size_t>(kDefaultsLine)) {
         out.push_back("datau.csv: needs a header, a second line and the defaults row");
         return out;
     }
     RawTable t;
-    t.width = static_cast<int>(split(raw[0]).size());
+    t.width = static_cast<int>(unit_table_split_cells(raw[0]).size());
     if (t.width < kUnitColumns) {
         out.push_back("datau.csv: the header has " + std::to_string(t.width) + " columns, " +
                       std::to_string(kUnitColumns) + " are needed");
         return out;
     }
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        auto cells = split(raw[i]);
+        auto cells = unit_table_split_cells(raw[i]);
         if (cells.size() < static_cast<std::size_t>(t.width))
             out.push_back("datau.csv line " + std::to_string(i + 1) + ": " +
                           std::to_string(cells.size()) + " cells, the header has " +
