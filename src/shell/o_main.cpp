@@ -20,6 +20,7 @@
 #include "platform/services/store_client.h"
 #include "platform/video/curves.h"
 #include "platform/video/draw.h"
+#include "shell/anim_clocks.h"
 #include "shell/app_state.h"
 #include "shell/fonts_choice.h"
 #include "shell/fonts_video.h"
@@ -27,6 +28,7 @@
 #include "shell/o_sound_controller.h"
 #include "shell/o_steam.h"
 #include "shell/rules_bridge.h"
+#include "shell/screenshake.h"
 #include "shell/shell_links.h"
 
 namespace kv {
@@ -223,6 +225,8 @@ void o_main::on_create() {
     game_menu_button = links.create_game_menu_button(sc);
     step("o_sound_controller");
     sound_controller = sc.create<o_sound_controller>("main_layer", 150, 150)->id();
+    // The shared clocks live on "main_layer" beside it; battle and menus read them.
+    create_anim_clocks(sc);
 
     // 19., 20. Clocks, depth, the first screen.
     anim_step2 = anim_step3 = 0;
@@ -294,7 +298,7 @@ void o_main::on_step() {
     // 7. Views and parallax.
     menu_view = is_menu_state();
     if (menu_view) links.parallax_update(x_bg_offset, y_bg_offset);
-    view_state().world = menu_view ? menu_camera : board_camera;
+    view_state().world = menu_view ? menu_camera : shaken_board_camera();
 
     // 8. The transient states. The views follow at once, so the screen a transition builds
     // is the one drawn in the same frame.
@@ -302,7 +306,7 @@ void o_main::on_step() {
     run_transitions();
     if (a.paused != before) {
         menu_view = is_menu_state();
-        view_state().world = menu_view ? menu_camera : board_camera;
+        view_state().world = menu_view ? menu_camera : shaken_board_camera();
     }
 
     // 9. Developer builds: Shift + F12 toggles the developer panel.
@@ -549,7 +553,7 @@ void o_main::game_unpause() {
         if (Instance* p = sc.find_any(cheats)) sc.deactivate(*p);
     gui_resize();
     menu_view = false;
-    view_state().world = board_camera;
+    view_state().world = shaken_board_camera();
 }
 
 void o_main::kill_o_game() {
@@ -594,6 +598,13 @@ void o_main::gui_resize() {
         links.main_menu_buttons_sprites_and_align(sc);
     }
     publish();
+}
+
+Camera o_main::shaken_board_camera() const {
+    Camera c = board_camera;
+    c.x += board_shake().x();
+    c.y += board_shake().y();
+    return c;
 }
 
 void o_main::publish() {

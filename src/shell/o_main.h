@@ -71,6 +71,8 @@ class o_main : public Instance {
     // camera over the menu area 2000 units above the board.
     Camera board_camera, menu_camera;
     bool menu_view = false;  // the menu view shows this frame (else the board views)
+    // The board camera moved by the running shakes.
+    Camera shaken_board_camera() const;
 
     // What the start-up constants reported about the unit table (empty when usable).
     std::string unit_table_error;

@@ -5,6 +5,7 @@
 
 #include "platform/engine/instance.h"
 #include "platform/services/store_client.h"
+#include "shell/screenshots_leaderboard.h"
 
 namespace kv {
 
@@ -12,12 +13,15 @@ class o_steam : public Instance {
   public:
     void on_create() override;
     void on_begin_step() override;
+    // Timer 0: armed by the battle's end while the store is ready; the scores go up.
+    void on_alarm(int which) override;
     void on_draw() override {}
 
     // Set before creation to use another client; else the local one in the save area.
     std::unique_ptr<StoreClient> client;
     // 0 not initialised, 1 initialised, 2 initialised with its stats arrived.
     int steam_api = 0;
+    LeaderboardUploads uploads;
 
   private:
     void refresh_state();
