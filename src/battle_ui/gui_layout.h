@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/o_game.h"
+#include "battle_ui/undo_button.h"
 #include "platform/engine/instance.h"
 #include "shell/main_menu_links.h"
 
@@ -56,10 +57,6 @@ class o_box_menu : public Instance {
     void on_create() override;
     void on_draw_gui() override {}
     double panel_width() const { return image_xscale * 120; }
-};
-class o_gui_undo_button : public Instance {
-  public:
-    void on_draw_gui() override {}
 };
 class o_gui_overlay_control_main : public Instance {
   public:

@@ -70,6 +70,13 @@ void plain_hint_on_center(const std::string& hint) {
 
 }  // namespace
 
+void draw_battle_hint_on_center(const std::string& hint) {
+    if (const auto& f = game_menu_button_hooks().draw_hint_on_center)
+        f(hint, 0);
+    else
+        plain_hint_on_center(hint);
+}
+
 namespace menu_ui {
 
 void o_gui_game_menu_button::on_create() {
@@ -122,12 +129,7 @@ void o_gui_game_menu_button::on_draw_gui() {
     draw_sprite_ext(sprite_index, 0, x, y, kScale, kScale, 0, blend_bg, 1);
     draw_sprite_ext(sprite_index, 2, x, y, kScale, kScale, 0, blend_frm, 1);
     draw_sprite_ext(sprite_index, handheld ? 3 : 1, x, y, kScale, kScale, 0, blend_fg, 1);
-    if (mouse_over && shell_links().battle(*scene())) {
-        if (const auto& f = game_menu_button_hooks().draw_hint_on_center)
-            f(hint, 0);
-        else
-            plain_hint_on_center(hint);
-    }
+    if (mouse_over && shell_links().battle(*scene())) draw_battle_hint_on_center(hint);
 }
 
 }  // namespace menu_ui

@@ -43,6 +43,8 @@ struct GameMenuButtonHooks {
     std::function<void(const std::string& hint, int where)> draw_hint_on_center;
 };
 GameMenuButtonHooks& game_menu_button_hooks();
+// The battle's framed hint through the hook above, or the plain line when it is not set.
+void draw_battle_hint_on_center(const std::string& hint);
 
 // Creates the button on "main_layer" at (0, 0).
 InstanceId create_game_menu_button_instance(Scene& scene);
