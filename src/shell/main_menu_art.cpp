@@ -228,10 +228,10 @@ std::vector<Pt> shield(double cx, double top, double w, double h) {
 void paint_logo(Canvas& cv) {
     const double cx = 200;
     cv.fill_polygon(shield(cx, 14, 340, 430), Colour{20, 16, 12});
-    cv.fill_polygon(shield(cx, 24, 316, 404), Colour{190, 150, 40}, 1, [](double, double y) {
+    cv.fill_polygon_rows(shield(cx, 24, 316, 404), Colour{190, 150, 40}, 1, [](double y) {
         return merge_colour(Colour{255, 215, 90}, Colour{150, 100, 20}, y / 440);
     });
-    cv.fill_polygon(shield(cx, 40, 284, 368), Colour{40, 52, 84}, 1, [](double, double y) {
+    cv.fill_polygon_rows(shield(cx, 40, 284, 368), Colour{40, 52, 84}, 1, [](double y) {
         return merge_colour(Colour{60, 78, 128}, Colour{22, 28, 50}, y / 440);
     });
     // A hex board's corner in the field.

@@ -290,7 +290,7 @@ std::vector<Pt> ridge(double base, double amp, double f1, double f2, double phas
 }
 
 void paint_sky(Canvas& cv) {
-    cv.fill_polygon({{0, 0}, {BW, 0}, {BW, BH}, {0, BH}}, c_white, 1, [](double, double y) {
+    cv.fill_polygon_rows({{0, 0}, {BW, 0}, {BW, BH}, {0, BH}}, c_white, 1, [](double y) {
         const double t = y / BH;
         if (t < 0.55) return merge_colour(Colour{18, 24, 58}, Colour{92, 60, 120}, t / 0.55);
         return merge_colour(Colour{92, 60, 120}, Colour{236, 140, 84}, (t - 0.55) / 0.45);
@@ -303,7 +303,7 @@ void paint_sky(Canvas& cv) {
 }
 
 void paint_far_mountains(Canvas& cv) {
-    cv.fill_polygon(ridge(400, 70, 3, 7, 0.4, true), Colour{70, 64, 120}, 1, [](double, double y) {
+    cv.fill_polygon_rows(ridge(400, 70, 3, 7, 0.4, true), Colour{70, 64, 120}, 1, [](double y) {
         return merge_colour(Colour{96, 80, 140}, Colour{150, 100, 120},
                             std::clamp((y - 300) / 300, 0.0, 1.0));
     });
@@ -318,7 +318,7 @@ void paint_moon(Canvas& cv) {
 
 void paint_hex_hills(Canvas& cv) {
     const std::vector<Pt> hill = ridge(470, 40, 2, 5, 2.1, true);
-    cv.fill_polygon(hill, Colour{40, 86, 96}, 1, [](double, double y) {
+    cv.fill_polygon_rows(hill, Colour{40, 86, 96}, 1, [](double y) {
         return merge_colour(Colour{60, 118, 112}, Colour{26, 52, 66},
                             std::clamp((y - 420) / 240, 0.0, 1.0));
     });

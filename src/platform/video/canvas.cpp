@@ -43,7 +43,7 @@ void Canvas::blend(int x, int y, Colour c, double a) {
 }
 
 void Canvas::coverage_fill(const std::vector<std::vector<Pt>>& rings, Colour c, double alpha,
-                           const Shader& shader) {
+                           const Shader& shader, const RowShader* row_shader) {
     struct Edge {
         double y0, y1, x0, slope;
         int dir;
@@ -119,13 +119,14 @@ void Canvas::coverage_fill(const std::vector<std::vector<Pt>>& rings, Colour c, 
             }
         }
         float acc = 0;
+        const Colour row_col = row_shader && maxx >= minx ? (*row_shader)(y + 0.5) : c;
         for (int x = minx; x <= maxx; ++x) {
             acc += run[x];
             const float cv = cov_[x] + acc;
             cov_[x] = 0;
             run[x] = 0;
             if (cv <= 0.001f) continue;
-            const Colour col = shader ? shader(x + 0.5, y + 0.5) : c;
+            const Colour col = shader ? shader(x + 0.5, y + 0.5) : row_col;
             blend(x, y, col, std::min(1.0, static_cast<double>(cv)) * alpha);
         }
         if (maxx >= 0) run[maxx + 1] = 0;
@@ -135,6 +136,12 @@ void Canvas::coverage_fill(const std::vector<std::vector<Pt>>& rings, Colour c, 
 void Canvas::fill_polygon(const std::vector<Pt>& pts, Colour c, double alpha, const Shader& sh) {
     if (pts.size() < 3) return;
     coverage_fill({pts}, c, alpha, sh);
+}
+
+void Canvas::fill_polygon_rows(const std::vector<Pt>& pts, Colour c, double alpha,
+                               const RowShader& row_shader) {
+    if (pts.size() < 3) return;
+    coverage_fill({pts}, c, alpha, nullptr, row_shader ? &row_shader : nullptr);
 }
 
 void Canvas::fill_polygons(const std::vector<std::vector<Pt>>& rings, Colour c, double alpha,

@@ -29,6 +29,10 @@ class Canvas {
     // Non-zero winding fill; the shader, when given, chooses the colour per pixel.
     void fill_polygon(const std::vector<Pt>& pts, Colour c, double alpha = 1,
                       const Shader& shader = nullptr);
+    // The same fill when the colour depends on the row only: asked once per pixel row.
+    using RowShader = std::function<Colour(double y)>;
+    void fill_polygon_rows(const std::vector<Pt>& pts, Colour c, double alpha,
+                           const RowShader& row_shader);
     void fill_polygons(const std::vector<std::vector<Pt>>& rings, Colour c, double alpha = 1,
                        const Shader& shader = nullptr);
     void fill_ellipse(double cx, double cy, double rx, double ry, Colour c, double alpha = 1,
@@ -52,7 +56,7 @@ class Canvas {
   private:
     void blend(int x, int y, Colour c, double a);
     void coverage_fill(const std::vector<std::vector<Pt>>& rings, Colour c, double alpha,
-                       const Shader& shader);
+                       const Shader& shader, const RowShader* row_shader = nullptr);
     int w_, h_;
     std::vector<std::uint8_t> px_;
     std::vector<float> cov_;

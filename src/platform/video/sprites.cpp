@@ -20,6 +20,7 @@ struct Sprite {
     SpritePainter painter;
     SDL_Texture* tex[3] = {nullptr, nullptr, nullptr};  // by SpriteVariant
     int cols = 1;
+    std::vector<bool> painted[3];  // by SpriteVariant, then frame
     bool paint_failed = false;
 };
 
@@ -53,23 +54,7 @@ void drop(Sprite& s) {
     }
 }
 
-// All frames in one texture, in a grid no wider than 4096 pixels, so a sprite binds once.
-bool make_texture(Sprite& s, SpriteVariant variant) {
-    if (s.paint_failed) return false;
-    const int fw = s.info.w, fh = s.info.h;
-    s.cols = std::max(1, std::min(s.info.frames, 4096 / std::max(1, fw)));
-    const int rows = (s.info.frames + s.cols - 1) / s.cols;
-    const int tw = fw * s.cols, th = fh * rows;
-    std::vector<unsigned char> px(static_cast<std::size_t>(tw) * th * 4, 0);
-    for (int f = 0; f < s.info.frames; ++f) {
-        Canvas cv(fw, fh);
-        if (s.painter) s.painter(cv, f);
-        const int ox = (f % s.cols) * fw, oy = (f / s.cols) * fh;
-        for (int y = 0; y < fh; ++y) {
-            std::copy_n(&cv.pixels()[static_cast<std::size_t>(y) * fw * 4], fw * 4,
-                        &px[(static_cast<std::size_t>(oy + y) * tw + ox) * 4]);
-        }
-    }
+void recolour(std::vector<unsigned char>& px, SpriteVariant variant) {
     if (variant == SpriteVariant::flat_white) {
         for (std::size_t i = 0; i < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
     } else if (variant == SpriteVariant::grey) {
@@ -78,8 +63,34 @@ bool make_texture(Sprite& s, SpriteVariant variant) {
             px[i] = px[i + 1] = px[i + 2] = static_cast<unsigned char>(l);
         }
     }
-    SDL_Texture*& slot = s.tex[static_cast<int>(variant)];
-    slot = video::upload_rgba(px.data(), tw, th);
+}
+
+// All frames in one texture, in a grid no wider than 4096 pixels, so a sprite binds once.
+// A sprite of several frames starts blank and each frame is painted when first drawn.
+bool make_texture(Sprite& s, SpriteVariant variant) {
+    if (s.paint_failed) return false;
+    const int fw = s.info.w, fh = s.info.h;
+    s.cols = std::max(1, std::min(s.info.frames, 4096 / std::max(1, fw)));
+    const int rows = (s.info.frames + s.cols - 1) / s.cols;
+    const int tw = fw * s.cols, th = fh * rows;
+    const int v = static_cast<int>(variant);
+    s.painted[v].assign(static_cast<std::size_t>(s.info.frames), false);
+    SDL_Texture*& slot = s.tex[v];
+    if (s.info.frames == 1) {
+        Canvas cv(fw, fh);
+        if (s.painter) s.painter(cv, 0);
+        if (variant == SpriteVariant::normal) {
+            slot = video::upload_rgba(cv.pixels().data(), tw, th);
+        } else {
+            std::vector<unsigned char> px = cv.pixels();
+            recolour(px, variant);
+            slot = video::upload_rgba(px.data(), tw, th);
+        }
+        s.painted[v][0] = true;
+    } else {
+        const std::vector<unsigned char> blank(static_cast<std::size_t>(tw) * th * 4, 0);
+        slot = video::upload_rgba(blank.data(), tw, th);
+    }
     if (!slot) {
         s.paint_failed = true;
         log_warn("sprites: cannot make the texture of " + s.name);
@@ -87,6 +98,18 @@ bool make_texture(Sprite& s, SpriteVariant variant) {
     }
     ++st().textures_made;
     return true;
+}
+
+void paint_frame(Sprite& s, SpriteVariant variant, int frame) {
+    const int v = static_cast<int>(variant);
+    const int fw = s.info.w, fh = s.info.h;
+    Canvas cv(fw, fh);
+    if (s.painter) s.painter(cv, frame);
+    std::vector<unsigned char> px = cv.pixels();
+    recolour(px, variant);
+    const SDL_Rect r{(frame % s.cols) * fw, (frame / s.cols) * fh, fw, fh};
+    SDL_UpdateTexture(s.tex[v], &r, px.data(), fw * 4);
+    s.painted[v][static_cast<std::size_t>(frame)] = true;
 }
 
 }  // namespace
@@ -185,6 +208,9 @@ SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant) {
     const int n = s->info.frames;
     frame %= n;
     if (frame < 0) frame += n;
+    if (!s->painted[static_cast<int>(variant)][static_cast<std::size_t>(frame)]) {
+        paint_frame(*s, variant, frame);
+    }
     SpriteFrame out;
     out.tex = t;
     out.w = s->info.w;
