@@ -25,6 +25,11 @@ std::string read_all(const fs::path& p) {
 
 TEST(Scenario, FirstSessionFromTheSettingsThroughTheTutorialToTheThanksScreen) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_ADDRESS__)
+    // Over five minutes of software drawing under the sanitizers; the same code runs there in
+    // the shorter menu and battle screen tests.
+    GTEST_SKIP() << "too slow under the sanitizers";
+#endif
     const fs::path dir =
         fs::temp_directory_path() / ("korvane_scenario_" + std::to_string(::getpid()));
     fs::remove_all(dir);
