@@ -69,7 +69,15 @@ class SdlVideo final : public VideoBackend {
         present_pending();
         SDL_Event e;
         bool open = true;
-        while (SDL_PollEvent(&e)) {
+        while (SDL_PollEvent(&e))
+            if (!handle_event(e, in)) open = false;
+        return open;
+    }
+
+    // False when the event asks the game to close.
+    bool handle_event(const SDL_Event& e, Input& in) {
+        bool open = true;
+        {
             switch (e.type) {
                 case SDL_QUIT:
                     open = false;
@@ -238,6 +246,11 @@ void layer_effect_end(const Layer& l) {
         distortion_end();
     else if (is_desaturation(l.effect))
         draw_set_desaturation(0);
+}
+
+bool video_feed_event(VideoBackend& video, const SDL_Event& e, Input& in) {
+    auto* sdl = dynamic_cast<SdlVideo*>(&video);
+    return sdl ? sdl->handle_event(e, in) : true;
 }
 
 std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& cfg) {

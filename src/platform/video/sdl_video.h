@@ -8,6 +8,7 @@
 
 struct SDL_Window;
 struct SDL_Renderer;
+union SDL_Event;
 
 namespace kv {
 
@@ -26,6 +27,10 @@ struct VideoConfig {
 // Opens the window (resizable, at least 1280 x 720) and a renderer: accelerated when the
 // machine has one, else the software one. Null, with a log line, when no window can be made.
 std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& config);
+
+// One window event as pump_events handles it; false when it asks the game to close. Lets a
+// test feed events without the display's own ones (focus, pointer) racing them in the queue.
+bool video_feed_event(VideoBackend& video, const SDL_Event& e, Input& in);
 
 // The world passes are shown in this part of the window (points); by default the whole
 // window. The battle sets the board view's port here.

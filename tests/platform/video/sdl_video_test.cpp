@@ -55,39 +55,42 @@ TEST_F(SdlVideoTest, OpensAtLeastAtTheMinimumAndReportsSizes) {
 }
 
 TEST_F(SdlVideoTest, EventsReachTheInput) {
+    // Fed one by one: under a real display the server's own focus and pointer events would
+    // race events pushed through the queue.
     Input in;
-    // Let the display's own events (window shown, pointer entering) pass first.
-    for (int i = 0; i < 10; ++i) {
-        video_->pump_events(in);
-        SDL_Delay(10);
-    }
     in.begin_frame();
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = 321;
     e.motion.y = 123;
-    SDL_PushEvent(&e);
+    EXPECT_TRUE(video_feed_event(*video_, e, in));
     e = SDL_Event{};
     e.type = SDL_KEYDOWN;
     e.key.keysym.sym = SDLK_a;
-    SDL_PushEvent(&e);
+    EXPECT_TRUE(video_feed_event(*video_, e, in));
+    e.key.repeat = 1;  // held keys repeat: not a second press
+    EXPECT_TRUE(video_feed_event(*video_, e, in));
     e = SDL_Event{};
     e.type = SDL_MOUSEBUTTONDOWN;
     e.button.button = SDL_BUTTON_RIGHT;
     e.button.x = 321;
     e.button.y = 123;
-    SDL_PushEvent(&e);
+    EXPECT_TRUE(video_feed_event(*video_, e, in));
     e = SDL_Event{};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = -2;
-    SDL_PushEvent(&e);
-    SDL_FlushEvent(SDL_WINDOWEVENT);
-    EXPECT_TRUE(video_->pump_events(in));
+    EXPECT_TRUE(video_feed_event(*video_, e, in));
     EXPECT_DOUBLE_EQ(in.window_mouse_x(), 321);
     EXPECT_DOUBLE_EQ(in.window_mouse_y(), 123);
     EXPECT_TRUE(in.key_pressed('a'));
     EXPECT_TRUE(in.mouse_pressed(MouseButton::right));
     EXPECT_TRUE(in.wheel_down());
+    e = SDL_Event{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    EXPECT_FALSE(video_feed_event(*video_, e, in));
+
+    // Through the queue: a quit closes the game whatever else the display has sent.
     e = SDL_Event{};
     e.type = SDL_QUIT;
     SDL_PushEvent(&e);
