@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "battle_ui/gui_layout.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/services/audio.h"
@@ -87,10 +88,13 @@ void start_once(bool window, benchmark::State& state) {
         engine.set_backend(video.get());
         s.fonts_on_video = true;
     }
+    // The real main menu and battle screen, as the program installs them.
+    kv::install_battle_screen();
     kv::start_application(engine.scene());
     engine.step_frame();
     benchmark::DoNotOptimize(kv::app().paused);
     engine.scene().destroy_everything();
+    kv::uninstall_battle_screen();
     s = kv::AppServices{};
 }
 

@@ -153,6 +153,10 @@ void MenuLook::create() {
     parts2 = menu_hex_type();
     parts3 = cursor_sparkle_type();
     menu_background_art_register();
+    menu_art_register();
+    // The first menu frame draws every layer: painted side by side while start-up goes on.
+    for (const char* name : {"mmbg5", "mmbg7", "mmbg6", "mmbg3", "mmbg2", "mmbg1", "s_logo_shield"})
+        sprite_paint_ahead(name);
 }
 
 void MenuLook::cursor_update(double gui_scale, bool mobile) {

@@ -106,7 +106,11 @@ double wrap(double v, double modulus) {
 }  // namespace
 
 void o_main::step(const char* name) {
+    static std::chrono::steady_clock::time_point first;
+    const auto now = std::chrono::steady_clock::now();
+    if (startup_log.empty()) first = now;
     startup_log.emplace_back(name);
+    startup_ms.push_back(std::chrono::duration<double, std::milli>(now - first).count());
 }
 
 // ---- start-up
@@ -254,12 +258,19 @@ void o_main::on_create() {
     links.create_menu_particles();
 
     publish();
-    std::string order;
-    for (const auto& s : startup_log) order += (order.empty() ? "" : ", ") + s;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
             .count();
+    std::string order, slow;
+    for (std::size_t i = 0; i < startup_log.size(); ++i) {
+        order += (i ? ", " : "") + startup_log[i];
+        const double end = i + 1 < startup_ms.size() ? startup_ms[i + 1] : ms;
+        const long took = std::lround(end - startup_ms[i]);
+        if (took >= 5)
+            slow += (slow.empty() ? "" : ", ") + startup_log[i] + " " + std::to_string(took) + " ms";
+    }
     log_info("start-up: " + order + " (" + std::to_string(std::lround(ms)) + " ms)");
+    if (!slow.empty()) log_info("start-up steps of 5 ms or more: " + slow);
 }
 
 // ---- every frame

@@ -316,7 +316,10 @@ const char* video_renderer_name() {
 }
 
 void window_set_fullscreen(bool on) {
-    if (ws().window) SDL_SetWindowFullscreen(ws().window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    // Only on a change: under X11 each switch waits for the window manager's answer (up to a
+    // tenth of a second without one).
+    if (ws().window && window_get_fullscreen() != on)
+        SDL_SetWindowFullscreen(ws().window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     refresh_sizes(true);
 }
 
@@ -326,7 +329,11 @@ bool window_get_fullscreen() {
 
 void window_set_size(int w, int h) {
     if (!ws().window) return;
-    SDL_SetWindowSize(ws().window, std::max(w, kWindowMinWidth), std::max(h, kWindowMinHeight));
+    w = std::max(w, kWindowMinWidth);
+    h = std::max(h, kWindowMinHeight);
+    int cw = 0, ch = 0;
+    SDL_GetWindowSize(ws().window, &cw, &ch);
+    if (cw != w || ch != h) SDL_SetWindowSize(ws().window, w, h);
     refresh_sizes(true);
 }
 

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <future>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -22,6 +23,7 @@ struct Sprite {
     int cols = 1;
     std::vector<bool> painted[3];  // by SpriteVariant, then frame
     bool paint_failed = false;
+    std::future<Canvas> ahead;  // the first frame, painted on a worker (sprite_paint_ahead)
 };
 
 struct NameHash {
@@ -48,6 +50,8 @@ Sprite* get(SpriteId id) {
 }
 
 void drop(Sprite& s) {
+    if (s.ahead.valid()) s.ahead.wait();  // the painter may still be reading its definition
+    s.ahead = {};
     for (auto*& t : s.tex) {
         if (t) SDL_DestroyTexture(t);
         t = nullptr;
@@ -77,8 +81,13 @@ bool make_texture(Sprite& s, SpriteVariant variant) {
     s.painted[v].assign(static_cast<std::size_t>(s.info.frames), false);
     SDL_Texture*& slot = s.tex[v];
     if (s.info.frames == 1) {
-        Canvas cv(fw, fh);
-        if (s.painter) s.painter(cv, 0);
+        Canvas cv(1, 1);
+        if (s.ahead.valid()) {
+            cv = s.ahead.get();
+        } else {
+            cv = Canvas(fw, fh);
+            if (s.painter) s.painter(cv, 0);
+        }
         if (variant == SpriteVariant::normal) {
             slot = video::upload_rgba(cv.pixels().data(), tw, th);
         } else {
@@ -136,6 +145,18 @@ SpriteId sprite_define(const std::string& name, SpriteInfo info, SpritePainter p
     s.sprites.push_back(std::move(sp));
     s.by_name.emplace(name, id);
     return id;
+}
+
+void sprite_paint_ahead(std::string_view name) {
+    Sprite* s = get(sprite_find(name));
+    if (!s || !video::renderer() || s->info.frames != 1 || s->ahead.valid() || s->tex[0] ||
+        !s->painter)
+        return;
+    s->ahead = std::async(std::launch::async, [info = s->info, painter = s->painter] {
+        Canvas cv(info.w, info.h);
+        painter(cv, 0);
+        return cv;
+    });
 }
 
 void sprite_add_resolver(SpriteResolver r) {

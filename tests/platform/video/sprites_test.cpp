@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "platform/engine/instance.h"
 #include "platform/video/sdl_video.h"
 #include "platform/video/sprite_art.h"
+#include "video_test_util.h"
 
 namespace kv {
 namespace {
@@ -212,6 +214,44 @@ TEST(SpriteRegistry, RedefinitionAndBadInfoAreSafe) {
     EXPECT_EQ(sprite_get_info(kNoSpriteId).w, 1);
     EXPECT_EQ(sprite_get_info(123456).frames, 1);
     EXPECT_EQ(sprite_paint(kNoSpriteId, 0).width(), 1);
+}
+
+// A layer painted ahead on a worker is the same picture when first drawn, and a sprite
+// redefined while its picture is still being painted gets the new picture.
+TEST(SpriteRegistry, PaintedAheadIsTheSamePicture) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    testing_video::SoftwareTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    std::thread::id painter_thread;
+    auto painter = [&painter_thread](Canvas& cv, int) {
+        painter_thread = std::this_thread::get_id();
+        cv.fill_circle(16, 16, 12, Colour{200, 40, 40});
+    };
+    sprite_define("t_ahead", SpriteInfo{32, 32, 1, 0, 0}, painter);
+    sprite_paint_ahead("t_ahead");
+    sprite_paint_ahead("t_ahead");  // a second call while the first paints does nothing
+    sprite_paint_ahead("t_no_such_sprite");
+    const SpriteFrame f = sprite_frame(sprite_find("t_ahead"), 0);
+    ASSERT_NE(f.tex, nullptr);
+    EXPECT_NE(painter_thread, std::this_thread::get_id());
+    SDL_RenderClear(video_renderer());
+    SDL_Rect dst{0, 0, 32, 32};
+    SDL_RenderCopy(video_renderer(), f.tex, nullptr, &dst);
+    const testing_video::Rgb c = target.at(16, 16);
+    EXPECT_GT(c.r, 190);
+    EXPECT_LT(c.g, 50);
+
+    sprite_define("t_ahead2", SpriteInfo{32, 32, 1, 0, 0},
+                  [](Canvas& cv, int) { cv.fill_circle(16, 16, 12, Colour{40, 40, 200}); });
+    sprite_paint_ahead("t_ahead2");
+    sprite_define("t_ahead2", SpriteInfo{32, 32, 1, 0, 0},
+                  [](Canvas& cv, int) { cv.fill_circle(16, 16, 12, Colour{40, 200, 40}); });
+    const SpriteFrame g = sprite_frame(sprite_find("t_ahead2"), 0);
+    ASSERT_NE(g.tex, nullptr);
+    SDL_RenderClear(video_renderer());
+    SDL_RenderCopy(video_renderer(), g.tex, nullptr, &dst);
+    EXPECT_GT(target.at(16, 16).g, 190);
+    sprite_define("t_ahead", SpriteInfo{32, 32, 1, 0, 0}, nullptr);  // drops the local's painter
 }
 
 }  // namespace
