@@ -183,10 +183,16 @@ int main(int argc, char** argv) {
         const Task& task = tasks[t];
         const SweepBattle& b = battles[t];
         tallies[task.group][task.policy].add(b);
-        if (b.status == 0 || b.status == 1) continue;
-        ++errors;
+        if (b.status == 0) continue;
         const std::string& policy = o.policies[task.policy];
         const RunnerOptions r = battle_options(o, groups[task.group], policy, task.run);
+        // Unfinished battles are listed too, so a stall can be replayed with korvane-battle.
+        if (b.status == 1) {
+            std::cerr << "korvane-sweep: " << mission_text(groups[task.group], policy, r)
+                      << ": did not end within the turn limit\n";
+            continue;
+        }
+        ++errors;
         std::cerr << "korvane-sweep: " << mission_text(groups[task.group], policy, r) << ": "
                   << (b.status == 2 ? "did not start: " + messages[t]
                                     : std::string("no report (its worker died)\n"));
