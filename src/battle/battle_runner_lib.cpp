@@ -89,6 +89,14 @@ char map_size_letter(const std::string& map) {
 
 }  // namespace
 
+bool split_flag_value(std::string& flag, std::string& value) {
+    const std::size_t eq = flag.find('=');
+    if (eq == std::string::npos || flag.rfind("--", 0) != 0) return false;
+    value = flag.substr(eq + 1);
+    flag = flag.substr(0, eq);
+    return true;
+}
+
 std::string runner_usage() {
     return "usage: korvane-battle [--map MAPSTRING] [--enemies CODES] [--type C|D|H|B]\n"
            "                      [--difficulty 1-3] [--convoy N] [--chests N] [--seed N]\n"
@@ -99,13 +107,7 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, s
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];
         std::string value;
-        bool has_value = false;
-        if (const std::size_t eq = flag.find('=');
-            eq != std::string::npos && flag.rfind("--", 0) == 0) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-            has_value = true;
-        }
+        const bool has_value = split_flag_value(flag, value);
         if (flag == "--trace") {
             if (has_value) {
                 error = "--trace takes no value";

@@ -30,6 +30,8 @@ struct RunnerOptions {
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
                        std::string& error);
 std::string runner_usage();
+// "--flag=value" is split into its flag and value (true); any other argument is left alone.
+bool split_flag_value(std::string& flag, std::string& value);
 
 struct RunnerOutcome {
     bool started = false;

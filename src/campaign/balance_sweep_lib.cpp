@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "battle/battle_runner_lib.h"
 #include "campaign/mission_strings.h"
 #include "platform/rng.h"
 
@@ -66,13 +67,7 @@ bool parse_sweep_args(const std::vector<std::string>& args, SweepOptions& o, std
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string flag = args[i];
         std::string value;
-        bool has_value = false;
-        if (const std::size_t eq = flag.find('=');
-            eq != std::string::npos && flag.rfind("--", 0) == 0) {
-            value = flag.substr(eq + 1);
-            flag = flag.substr(0, eq);
-            has_value = true;
-        }
+        const bool has_value = split_flag_value(flag, value);
         if (flag == "--boss" || flag == "--no-boss" || flag == "--newcomer") {
             if (has_value) {
                 error = flag + " takes no value";
