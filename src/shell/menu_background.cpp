@@ -152,10 +152,15 @@ void MenuLook::create() {
     parts = menu_spark_type();
     parts2 = menu_hex_type();
     parts3 = cursor_sparkle_type();
+    menu_art_paint_ahead();
+}
+
+void menu_art_paint_ahead() {
     menu_background_art_register();
     menu_art_register();
     // The first menu frame draws every layer: painted side by side while start-up goes on.
-    for (const char* name : {"mmbg5", "mmbg7", "mmbg6", "mmbg3", "mmbg2", "mmbg1", "s_logo_shield"})
+    for (const char* name : {"mmbg5", "mmbg7", "mmbg6", "mmbg3", "mmbg2", "mmbg1", "s_logo_shield",
+                             "s_main_menu_button"})
         sprite_paint_ahead(name);
 }
 

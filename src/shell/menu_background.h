@@ -54,6 +54,9 @@ MenuLook& menu_look();
 // Defines the background layers mmbg1, mmbg2, mmbg3, mmbg5, mmbg6 and mmbg7 and the curtain
 // s_bg_curtains. Idempotent.
 void menu_background_art_register();
+// Starts painting the menu's large layers on workers (with a window only): start-up calls it
+// before the window settles, so the pictures are ready when the first menu frame draws.
+void menu_art_paint_ahead();
 // The layers are painted at half the menu's size and drawn twice as large.
 inline constexpr double kMenuBgArtScale = 2;
 

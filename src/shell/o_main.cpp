@@ -1,9 +1,5 @@
 #include "shell/o_main.h"
 
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
-#include "shell/save_services.h"
-
 #include <SDL.h>
 
 #include <algorithm>
@@ -25,9 +21,13 @@
 #include "shell/fonts_choice.h"
 #include "shell/fonts_video.h"
 #include "shell/locale.h"
+#include "shell/menu_background.h"
 #include "shell/o_sound_controller.h"
 #include "shell/o_steam.h"
 #include "shell/rules_bridge.h"
+#include "shell/save_global.h"
+#include "shell/save_katka.h"
+#include "shell/save_services.h"
 #include "shell/screenshake.h"
 #include "shell/shell_links.h"
 
@@ -183,6 +183,10 @@ void o_main::on_create() {
     step("quests_add_for_dungeon_dlc");
     links.quests_add_for_dungeon_dlc();
 
+    // Not a step of its own: the menu's pictures are painted on workers from here on, while
+    // the fonts load and the window settles.
+    menu_art_paint_ahead();
+
     // 12. Texts and fonts; Text() works from here on.
     step("InitTranslations");
     InitTranslations();
@@ -267,7 +271,8 @@ void o_main::on_create() {
         const double end = i + 1 < startup_ms.size() ? startup_ms[i + 1] : ms;
         const long took = std::lround(end - startup_ms[i]);
         if (took >= 5)
-            slow += (slow.empty() ? "" : ", ") + startup_log[i] + " " + std::to_string(took) + " ms";
+            slow +=
+                (slow.empty() ? "" : ", ") + startup_log[i] + " " + std::to_string(took) + " ms";
     }
     log_info("start-up: " + order + " (" + std::to_string(std::lround(ms)) + " ms)");
     if (!slow.empty()) log_info("start-up steps of 5 ms or more: " + slow);

@@ -23,7 +23,8 @@ struct Sprite {
     int cols = 1;
     std::vector<bool> painted[3];  // by SpriteVariant, then frame
     bool paint_failed = false;
-    std::future<Canvas> ahead;  // the first frame, painted on a worker (sprite_paint_ahead)
+    // Every frame, painted on workers (sprite_paint_ahead): runs of frames, in order.
+    std::vector<std::future<std::vector<Canvas>>> ahead;
 };
 
 struct NameHash {
@@ -50,8 +51,9 @@ Sprite* get(SpriteId id) {
 }
 
 void drop(Sprite& s) {
-    if (s.ahead.valid()) s.ahead.wait();  // the painter may still be reading its definition
-    s.ahead = {};
+    // The painters may still be reading the definition.
+    for (auto& f : s.ahead) f.wait();
+    s.ahead.clear();
     for (auto*& t : s.tex) {
         if (t) SDL_DestroyTexture(t);
         t = nullptr;
@@ -70,7 +72,8 @@ void recolour(std::vector<unsigned char>& px, SpriteVariant variant) {
 }
 
 // All frames in one texture, in a grid no wider than 4096 pixels, so a sprite binds once.
-// A sprite of several frames starts blank and each frame is painted when first drawn.
+// A sprite of several frames starts blank and each frame is painted when first drawn, unless
+// its frames were painted ahead.
 bool make_texture(Sprite& s, SpriteVariant variant) {
     if (s.paint_failed) return false;
     const int fw = s.info.w, fh = s.info.h;
@@ -80,14 +83,26 @@ bool make_texture(Sprite& s, SpriteVariant variant) {
     const int v = static_cast<int>(variant);
     s.painted[v].assign(static_cast<std::size_t>(s.info.frames), false);
     SDL_Texture*& slot = s.tex[v];
-    if (s.info.frames == 1) {
-        Canvas cv(1, 1);
-        if (s.ahead.valid()) {
-            cv = s.ahead.get();
-        } else {
-            cv = Canvas(fw, fh);
-            if (s.painter) s.painter(cv, 0);
+    if (variant == SpriteVariant::normal && !s.ahead.empty()) {
+        // Painted ahead: the whole grid goes up at once.
+        std::vector<unsigned char> px(static_cast<std::size_t>(tw) * th * 4, 0);
+        int frame = 0;
+        for (auto& f : s.ahead) {
+            for (const Canvas& cv : f.get()) {
+                const int x0 = (frame % s.cols) * fw, y0 = (frame / s.cols) * fh;
+                const auto& src = cv.pixels();
+                for (int y = 0; y < fh; ++y)
+                    std::copy_n(&src[static_cast<std::size_t>(y) * fw * 4], fw * 4,
+                                &px[(static_cast<std::size_t>(y0 + y) * tw + x0) * 4]);
+                s.painted[v][static_cast<std::size_t>(frame)] = true;
+                ++frame;
+            }
         }
+        s.ahead.clear();
+        slot = video::upload_rgba(px.data(), tw, th);
+    } else if (s.info.frames == 1) {
+        Canvas cv(fw, fh);
+        if (s.painter) s.painter(cv, 0);
         if (variant == SpriteVariant::normal) {
             slot = video::upload_rgba(cv.pixels().data(), tw, th);
         } else {
@@ -149,14 +164,22 @@ SpriteId sprite_define(const std::string& name, SpriteInfo info, SpritePainter p
 
 void sprite_paint_ahead(std::string_view name) {
     Sprite* s = get(sprite_find(name));
-    if (!s || !video::renderer() || s->info.frames != 1 || s->ahead.valid() || s->tex[0] ||
-        !s->painter)
-        return;
-    s->ahead = std::async(std::launch::async, [info = s->info, painter = s->painter] {
-        Canvas cv(info.w, info.h);
-        painter(cv, 0);
-        return cv;
-    });
+    if (!s || !video::renderer() || !s->ahead.empty() || s->tex[0] || !s->painter) return;
+    // A few runs of frames, so a sprite of many frames keeps several workers busy.
+    const int n = s->info.frames;
+    const int per = std::max(1, (n + 5) / 6);
+    for (int first = 0; first < n; first += per) {
+        const int last = std::min(n, first + per);
+        s->ahead.push_back(
+            std::async(std::launch::async, [info = s->info, painter = s->painter, first, last] {
+                std::vector<Canvas> out;
+                for (int f = first; f < last; ++f) {
+                    out.emplace_back(info.w, info.h);
+                    painter(out.back(), f);
+                }
+                return out;
+            }));
+    }
 }
 
 void sprite_add_resolver(SpriteResolver r) {

@@ -49,10 +49,11 @@ struct SpriteFrame {
     int sx = 0, sy = 0, w = 0, h = 0;
 };
 SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant = SpriteVariant::normal);
-// Starts painting a one-frame sprite on a worker thread, for a sprite sure to be drawn soon
-// (a screen's large layers); its first draw waits for the picture instead of painting it.
-// Only for painters that draw into their canvas alone: no fonts, no shared state. Does
-// nothing headless, for an unknown sprite, or once the sprite has its texture.
+// Starts painting every frame of a sprite on worker threads, for a sprite sure to be drawn
+// soon (a screen's large layers, its buttons); its first draw waits for the pictures and
+// uploads them at once instead of painting frame by frame. Only for painters that draw into
+// their canvas alone: no fonts, no shared state. Does nothing headless, for an unknown
+// sprite, or once the sprite has its texture.
 void sprite_paint_ahead(std::string_view name);
 // Paints a frame into a canvas without any renderer (tests, and reading the art's pixels).
 Canvas sprite_paint(SpriteId id, int frame);

@@ -241,17 +241,35 @@ TEST(SpriteRegistry, PaintedAheadIsTheSamePicture) {
     EXPECT_GT(c.r, 190);
     EXPECT_LT(c.g, 50);
 
-    sprite_define("t_ahead2", SpriteInfo{32, 32, 1, 0, 0},
-                  [](Canvas& cv, int) { cv.fill_circle(16, 16, 12, Colour{40, 40, 200}); });
+    sprite_define("t_ahead2", SpriteInfo{32, 32, 1, 0, 0}, [](Canvas& cv, int) {
+        cv.fill_circle(16, 16, 12, Colour{40, 40, 200});
+    });
     sprite_paint_ahead("t_ahead2");
-    sprite_define("t_ahead2", SpriteInfo{32, 32, 1, 0, 0},
-                  [](Canvas& cv, int) { cv.fill_circle(16, 16, 12, Colour{40, 200, 40}); });
+    sprite_define("t_ahead2", SpriteInfo{32, 32, 1, 0, 0}, [](Canvas& cv, int) {
+        cv.fill_circle(16, 16, 12, Colour{40, 200, 40});
+    });
     const SpriteFrame g = sprite_frame(sprite_find("t_ahead2"), 0);
     ASSERT_NE(g.tex, nullptr);
     SDL_RenderClear(video_renderer());
     SDL_RenderCopy(video_renderer(), g.tex, nullptr, &dst);
     EXPECT_GT(target.at(16, 16).g, 190);
     sprite_define("t_ahead", SpriteInfo{32, 32, 1, 0, 0}, nullptr);  // drops the local's painter
+
+    // Every frame of a sprite of many frames, each in its own place of the texture.
+    sprite_define("t_ahead_frames", SpriteInfo{8, 8, 13, 0, 0}, [](Canvas& cv, int f) {
+        cv.fill_polygon({{0, 0}, {8, 0}, {8, 8}, {0, 8}},
+                        Colour{static_cast<std::uint8_t>(f * 10), 0, 0});
+    });
+    sprite_paint_ahead("t_ahead_frames");
+    for (int f : {12, 0, 5}) {
+        const SpriteFrame h = sprite_frame(sprite_find("t_ahead_frames"), f);
+        ASSERT_NE(h.tex, nullptr);
+        SDL_RenderClear(video_renderer());
+        const SDL_Rect src{h.sx, h.sy, h.w, h.h};
+        SDL_Rect d{0, 0, 8, 8};
+        SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
+        EXPECT_NEAR(target.at(4, 4).r, f * 10, 2) << f;
+    }
 }
 
 }  // namespace
