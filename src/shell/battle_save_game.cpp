@@ -52,38 +52,8 @@ void stage_reappearance(o_game& g, bool undo) {
     }
 }
 
-// The run's rules of a battle that is resumed in a new controller.
-RunState run_state_of(const BattleRunRules& k) {
-    RunState r;
-    r.hero_active = k.hero_active;
-    r.total_diffic = k.total_diffic;
-    r.battles_completed_total = k.battles_completed_total;
-    r.campaign_faction = k.campaign_faction;
-    r.mana_per_turn = k.mana_per_turn;
-    r.mana_limit = k.mana_limit;
-    r.start_mana = k.start_mana;
-    r.start_energy_sparks = k.start_energy_sparks;
-    r.max_energy = k.max_energy;
-    r.sparks_in_energy = k.sparks_in_energy;
-    r.spells_available = k.spells_available;
-    r.units_limit = k.units_limit;
-    r.take_button = k.take_button;
-    r.deploys_available = k.deploys_available;
-    r.start_deploy_distance = k.start_deploy_distance;
-    r.deploy_distance = k.deploy_distance;
-    r.start_cooldown_decrease = k.start_cooldown_decrease;
-    r.start_unitpool = k.start_unitpool;
-    r.start_tilepool = k.start_tilepool;
-    r.expa = k.expa;
-    r.zoloto_possible_types = k.zoloto_possible_types;
-    r.can_change_cells_under_your = k.can_change_cells_under_your;
-    r.can_change_cells_under_enemy = k.can_change_cells_under_enemy;
-    r.can_change_cells_under_ally = k.can_change_cells_under_ally;
-    return r;
-}
-
 // What a new battle's set-up takes from the run and the snapshot does not hold.
-void take_run_rules(o_game& g, const BattleRunRules& k) {
+void take_run_rules(o_game& g, const KillRewards& k) {
     const RunState& r = g.run;
     g.st.deploy_distance = r.deploy_distance;
     g.st.can_change_cells_under = {0, r.can_change_cells_under_your, r.can_change_cells_under_enemy,
@@ -167,9 +137,9 @@ o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& pr
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
     if (!g) return nullptr;
     const BattleRunRules rules = battle_run_rules();
-    g->run = run_state_of(rules);
+    g->run = rules.run;
     if (prepare) prepare(*g);
-    take_run_rules(*g, rules);
+    take_run_rules(*g, rules.rewards);
     g->st.undoing = 0;
     if (!load_saved_game(*g)) {
         // The file changed under us: no battle without a board.

@@ -7,7 +7,8 @@ namespace kv {
 
 BattleRunRules battle_run_rules() {
     const KatkaSave& k = katka();
-    BattleRunRules r;
+    BattleRunRules out;
+    RunState& r = out.run;
     r.hero_active = k.hero_active;
     r.total_diffic = global_progress().total_diffic;
     r.battles_completed_total = global_progress().battles_completed_total;
@@ -32,13 +33,14 @@ BattleRunRules battle_run_rules() {
     r.can_change_cells_under_your = k.can_change_cells_under_your;
     r.can_change_cells_under_enemy = k.can_change_cells_under_enemy;
     r.can_change_cells_under_ally = k.can_change_cells_under_ally;
-    r.mana_for_enemy_kill = k.mana_for_enemy_kill;
-    r.mana_for_our_kill = k.mana_for_our_kill;
-    r.mana_for_our_evac = k.mana_for_our_evac;
-    r.spark_for_enemy_kill = k.spark_for_enemy_kill;
-    r.spark_for_our_kill = k.spark_for_our_kill;
-    r.spark_for_our_evac = k.spark_for_our_evac;
-    return r;
+    KillRewards& w = out.rewards;
+    w.mana_for_enemy_kill = k.mana_for_enemy_kill;
+    w.mana_for_our_kill = k.mana_for_our_kill;
+    w.mana_for_our_evac = k.mana_for_our_evac;
+    w.spark_for_enemy_kill = k.spark_for_enemy_kill;
+    w.spark_for_our_kill = k.spark_for_our_kill;
+    w.spark_for_our_evac = k.spark_for_our_evac;
+    return out;
 }
 
 }  // namespace kv

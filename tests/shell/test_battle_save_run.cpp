@@ -1,5 +1,4 @@
-// The run's side of a resumed battle, kept apart from the battle's headers (the run's and the
-// battle's prize records share a name).
+// The run's side of a resumed battle.
 #include <gtest/gtest.h>
 
 #include "shell/battle_save_run.h"
@@ -23,10 +22,10 @@ void reset_run_rules() {
 TEST(BattleRunRules, ComeFromTheRun) {
     set_unusual_run_rules();
     const BattleRunRules r = battle_run_rules();
-    EXPECT_EQ(r.deploy_distance, 3);
-    EXPECT_EQ(r.can_change_cells_under_enemy, 1);
-    EXPECT_EQ(r.mana_for_enemy_kill, 2);
-    EXPECT_EQ(r.zoloto_possible_types, "G");
+    EXPECT_EQ(r.run.deploy_distance, 3);
+    EXPECT_EQ(r.run.can_change_cells_under_enemy, 1);
+    EXPECT_EQ(r.rewards.mana_for_enemy_kill, 2);
+    EXPECT_EQ(r.run.zoloto_possible_types, "G");
     reset_run_rules();
 }
 
