@@ -12,6 +12,7 @@
 #include "platform/log.h"
 #include "platform/services/audio.h"
 #include "platform/services/sound_bank.h"
+#include "platform/services/test_tones.h"
 #include "rules/globals.h"
 #include "rules/services.h"
 #include "shell/sound_controller.h"
@@ -21,30 +22,7 @@
 namespace kv {
 namespace {
 
-SoundDef tone(const char* id, AudioGroup g, double seconds, bool music) {
-    synth::Note n;
-    n.wave = synth::Wave::Sine;
-    n.freq = 440;
-    n.gate = seconds - 0.02;
-    n.release = 0.01;
-    SoundDef d;
-    d.id = id;
-    d.group = g;
-    d.music = music;
-    if (music) {
-        synth::Music mu;
-        mu.length = seconds;
-        mu.notes = {n};
-        d.seconds = seconds;
-        d.render = [mu](const std::atomic<bool>* c) { return synth::render_music(mu, c); };
-    } else {
-        synth::Effect e;
-        e.notes = {n};
-        d.seconds = e.length();
-        d.render = [e](const std::atomic<bool>*) { return synth::render_effect(e); };
-    }
-    return d;
-}
+using testing_audio::tone;
 
 const SoundBank& small_bank() {
     static const SoundBank bank = [] {

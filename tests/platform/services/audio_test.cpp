@@ -8,34 +8,14 @@
 #include <thread>
 
 #include "platform/log.h"
+#include "platform/services/test_tones.h"
 
 namespace kv {
 namespace {
 
 // A small bank of short sounds, so tests load in milliseconds.
 SoundDef tone(const char* id, AudioGroup g, double seconds, bool music) {
-    synth::Note n;
-    n.wave = synth::Wave::Triangle;
-    n.freq = 330;
-    n.gate = seconds - 0.02;
-    n.release = 0.01;
-    SoundDef d;
-    d.id = id;
-    d.group = g;
-    d.music = music;
-    if (music) {
-        synth::Music mu;
-        mu.length = seconds;
-        mu.notes = {n};
-        d.seconds = seconds;
-        d.render = [mu](const std::atomic<bool>* c) { return synth::render_music(mu, c); };
-    } else {
-        synth::Effect e;
-        e.notes = {n};
-        d.seconds = e.length();
-        d.render = [e](const std::atomic<bool>*) { return synth::render_effect(e); };
-    }
-    return d;
+    return testing_audio::tone(id, g, seconds, music, synth::Wave::Triangle, 330);
 }
 
 const SoundBank& test_bank() {
