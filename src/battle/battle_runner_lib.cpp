@@ -89,11 +89,39 @@ char map_size_letter(const std::string& map) {
 
 }  // namespace
 
-bool split_flag_value(std::string& flag, std::string& value) {
-    const std::size_t eq = flag.find('=');
-    if (eq == std::string::npos || flag.rfind("--", 0) != 0) return false;
-    value = flag.substr(eq + 1);
-    flag = flag.substr(0, eq);
+bool next_flag(const std::vector<std::string>& args, std::size_t& i,
+               std::initializer_list<const char*> switches,
+               std::initializer_list<const char*> valued, std::string& flag, std::string& value,
+               std::string& error) {
+    const std::string& arg = args[i++];
+    flag = arg;
+    value.clear();
+    bool has_value = false;
+    if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
+        flag = arg.substr(0, eq);
+        value = arg.substr(eq + 1);
+        has_value = true;
+    }
+    auto among = [&flag](std::initializer_list<const char*> list) {
+        for (const char* k : list)
+            if (flag == k) return true;
+        return false;
+    };
+    if (among(switches)) {
+        if (!has_value) return true;
+        error = flag + " takes no value";
+        return false;
+    }
+    if (!among(valued)) {
+        error = "unknown flag " + arg;
+        return false;
+    }
+    if (has_value) return true;
+    if (i >= args.size()) {
+        error = flag + " needs a value";
+        return false;
+    }
+    value = args[i++];
     return true;
 }
 
@@ -104,32 +132,16 @@ std::string runner_usage() {
 }
 
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string flag = args[i];
-        std::string value;
-        const bool has_value = split_flag_value(flag, value);
+    for (std::size_t i = 0; i < args.size();) {
+        std::string flag, value;
+        if (!next_flag(args, i, {"--trace"},
+                       {"--map", "--enemies", "--type", "--difficulty", "--convoy", "--chests",
+                        "--seed", "--policy"},
+                       flag, value, error))
+            return false;
         if (flag == "--trace") {
-            if (has_value) {
-                error = "--trace takes no value";
-                return false;
-            }
             o.trace = true;
             continue;
-        }
-        static const char* kValued[] = {"--map",    "--enemies", "--type", "--difficulty",
-                                        "--convoy", "--chests",  "--seed", "--policy"};
-        bool known = false;
-        for (const char* k : kValued) known = known || flag == k;
-        if (!known) {
-            error = "unknown flag " + args[i];
-            return false;
-        }
-        if (!has_value) {
-            if (i + 1 >= args.size()) {
-                error = flag + " needs a value";
-                return false;
-            }
-            value = args[++i];
         }
         if (flag == "--map") {
             o.mission.map = value;

@@ -2,6 +2,7 @@
 // The battle runner: one battle played headless on the real frame loop by a simple player,
 // reported as JSON Lines. The executable only parses its flags and calls run_battle.
 #include <cstdint>
+#include <initializer_list>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -30,8 +31,13 @@ struct RunnerOptions {
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
                        std::string& error);
 std::string runner_usage();
-// "--flag=value" is split into its flag and value (true); any other argument is left alone.
-bool split_flag_value(std::string& flag, std::string& value);
+// Reads the flag at args[i] and moves i past it: a switch takes no value, any other known
+// flag one, as "--flag value" or "--flag=value". False with a one-line message for an unknown
+// flag, a switch given a value or a missing value.
+bool next_flag(const std::vector<std::string>& args, std::size_t& i,
+               std::initializer_list<const char*> switches,
+               std::initializer_list<const char*> valued, std::string& flag, std::string& value,
+               std::string& error);
 
 struct RunnerOutcome {
     bool started = false;

@@ -64,36 +64,20 @@ std::string sweep_usage() {
 }
 
 bool parse_sweep_args(const std::vector<std::string>& args, SweepOptions& o, std::string& error) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string flag = args[i];
-        std::string value;
-        const bool has_value = split_flag_value(flag, value);
-        if (flag == "--boss" || flag == "--no-boss" || flag == "--newcomer") {
-            if (has_value) {
-                error = flag + " takes no value";
-                return false;
-            }
-            if (flag == "--newcomer") {
-                o.newcomer = true;
-            } else {
-                o.boss = flag == "--boss";
-            }
+    for (std::size_t i = 0; i < args.size();) {
+        std::string flag, value;
+        if (!next_flag(args, i, {"--boss", "--no-boss", "--newcomer"},
+                       {"--runs", "--policy", "--jobs", "--factions", "--tiers", "--sizes",
+                        "--types", "--seed"},
+                       flag, value, error))
+            return false;
+        if (flag == "--newcomer") {
+            o.newcomer = true;
             continue;
         }
-        static const char* kValued[] = {"--runs",  "--policy", "--jobs",  "--factions",
-                                        "--tiers", "--sizes",  "--types", "--seed"};
-        bool known = false;
-        for (const char* k : kValued) known = known || flag == k;
-        if (!known) {
-            error = "unknown flag " + args[i];
-            return false;
-        }
-        if (!has_value) {
-            if (i + 1 >= args.size()) {
-                error = flag + " needs a value";
-                return false;
-            }
-            value = args[++i];
+        if (flag == "--boss" || flag == "--no-boss") {
+            o.boss = flag == "--boss";
+            continue;
         }
         if (flag == "--runs" || flag == "--jobs") {
             // Past these a sweep would run for days or fork the machine to its knees.
