@@ -22,13 +22,6 @@ namespace kv {
 
 namespace {
 
-template <class T>
-bool parse_number(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && !s.empty();
-}
-
 std::string json_escape(std::string_view s) {
     std::string out;
     for (const char ch : s) {
@@ -155,7 +148,7 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, s
             o.mission.mission_type = value;
         } else if (flag == "--difficulty") {
             int d = 0;
-            if (!parse_number(value, d) || d < 1 || d > 3) {
+            if (!parse_flag_number(value, d) || d < 1 || d > 3) {
                 error = "--difficulty must be 1, 2 or 3, not \"" + value + "\"";
                 return false;
             }
@@ -163,14 +156,14 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, s
         } else if (flag == "--convoy" || flag == "--chests") {
             // More than the longest road could hold only slows the set-up down.
             int n = 0;
-            if (!parse_number(value, n) || n < 0 || n > 20) {
+            if (!parse_flag_number(value, n) || n < 0 || n > 20) {
                 error = flag + " must be a whole number from 0 to 20, not \"" + value + "\"";
                 return false;
             }
             (flag == "--convoy" ? o.mission.convoy : o.mission.chests) = n;
         } else if (flag == "--seed") {
             std::uint64_t s = 0;
-            if (!parse_number(value, s)) {
+            if (!parse_flag_number(value, s)) {
                 error = "--seed must be a whole number, not \"" + value + "\"";
                 return false;
             }

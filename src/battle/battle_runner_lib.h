@@ -1,6 +1,7 @@
 #pragma once
 // The battle runner: one battle played headless on the real frame loop by a simple player,
 // reported as JSON Lines. The executable only parses its flags and calls run_battle.
+#include <charconv>
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
@@ -31,6 +32,14 @@ struct RunnerOptions {
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
                        std::string& error);
 std::string runner_usage();
+// A flag's whole number: digits alone (a sign only for signed types), nothing after them.
+template <class T>
+bool parse_flag_number(const std::string& s, T& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && !s.empty();
+}
+
 // Reads the flag at args[i] and moves i past it: a switch takes no value, any other known
 // flag one, as "--flag value" or "--flag=value". False with a one-line message for an unknown
 // flag, a switch given a value or a missing value.

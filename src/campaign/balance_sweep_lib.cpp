@@ -13,13 +13,6 @@ namespace kv {
 
 namespace {
 
-template <class T>
-bool parse_number(const std::string& s, T& out) {
-    const char* end = s.data() + s.size();
-    auto [p, ec] = std::from_chars(s.data(), end, out);
-    return ec == std::errc() && p == end && !s.empty();
-}
-
 // A non-empty pick of letters out of `allowed`, each at most once.
 bool parse_letters(const std::string& flag, const std::string& value, const std::string& allowed,
                    std::string& out, std::string& error) {
@@ -83,7 +76,7 @@ bool parse_sweep_args(const std::vector<std::string>& args, SweepOptions& o, std
             // Past these a sweep would run for days or fork the machine to its knees.
             const int most = flag == "--runs" ? 100000 : 512;
             int n = 0;
-            if (!parse_number(value, n) || n < 1 || n > most) {
+            if (!parse_flag_number(value, n) || n < 1 || n > most) {
                 error = flag + " must be a whole number from 1 to " + std::to_string(most) +
                         ", not \"" + value + "\"";
                 return false;
@@ -108,7 +101,7 @@ bool parse_sweep_args(const std::vector<std::string>& args, SweepOptions& o, std
             if (!parse_letters(flag, value, "CDH", o.types, error)) return false;
         } else if (flag == "--seed") {
             std::uint64_t s = 0;
-            if (!parse_number(value, s)) {
+            if (!parse_flag_number(value, s)) {
                 error = "--seed must be a whole number, not \"" + value + "\"";
                 return false;
             }
