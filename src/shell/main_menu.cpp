@@ -68,20 +68,6 @@ constexpr Colour kCommunityBlue{0, 84, 166};
 // The thick font is drawn larger than the captions were sized for.
 constexpr double kCaptionFontFactor = 0.6;
 
-struct MenuArea {
-    double w = menu_width, h = 1080, y0 = -2000;
-};
-
-MenuArea menu_area() {
-    MenuArea m;
-    if (const o_main* om = main_object()) {
-        m.w = om->cur_width_menu;
-        m.h = om->cur_height_menu;
-    }
-    m.y0 = app().main_y_offset;
-    return m;
-}
-
 Input* frame_input() {
     Engine* e = engine_ptr();
     return e ? &e->input() : nullptr;

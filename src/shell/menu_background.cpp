@@ -216,10 +216,9 @@ void MenuLook::parallax_update(double& xo, double& yo) {
 void MenuLook::draw_background(double xo, double yo) const {
     if (!draw_active()) return;
     const o_main* m = main_object();
-    const double W = m ? m->cur_width_menu : menu_width;
-    const double H = m ? m->cur_height_menu : 1080;
+    const MenuArea area = menu_area();
+    const double W = area.w, H = area.h, Y0 = area.y0;
     const AppState& a = app();
-    const double Y0 = a.main_y_offset;
     const bool main_menu = paused_is(app_states::paused);
     const double s = 1.1 * kMenuBgArtScale;
     const Colour c = main_menu ? Colour{192, 192, 192} : Colour{128, 128, 128};

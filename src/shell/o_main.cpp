@@ -57,6 +57,15 @@ o_main* main_object() {
     return e ? main_object(e->scene()) : nullptr;
 }
 
+MenuArea menu_area() {
+    MenuArea m{static_cast<double>(menu_width), 1080, app().main_y_offset};
+    if (const o_main* om = main_object()) {
+        m.w = om->cur_width_menu;
+        m.h = om->cur_height_menu;
+    }
+    return m;
+}
+
 o_main* start_application(Scene& scene) {
     return scene.create<o_main>("main_layer", 0, 0);
 }

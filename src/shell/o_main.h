@@ -104,6 +104,12 @@ class o_main : public Instance {
 o_main* main_object();
 o_main* main_object(Scene& scene);
 
+// The menus' area in scene space: from (0, y0), w x h (the full-HD menu before o_main exists).
+struct MenuArea {
+    double w = 0, h = 0, y0 = 0;
+};
+MenuArea menu_area();
+
 // Creates o_main on "main_layer": the program's first instance.
 o_main* start_application(Scene& scene);
 

@@ -79,19 +79,6 @@ o_meta_promiser_screen* create_promiser_screen(Scene& scene) {
 
 namespace {
 
-struct Area {
-    double w = menu_width, h = 1080, y0 = -2000;
-};
-Area area() {
-    Area a;
-    if (const o_main* m = main_object()) {
-        a.w = m->cur_width_menu;
-        a.h = m->cur_height_menu;
-    }
-    a.y0 = app().main_y_offset;
-    return a;
-}
-
 std::string font_tag(std::string_view name) {
     return "[" + std::string(name) + "]";
 }
@@ -120,7 +107,7 @@ void o_meta_promiser_screen::on_create() {
     }
     sprite_index = boss_code.empty() ? "" : unit_figure_sprite(boss_code, 2, pose);
     image_speed = 0.25;
-    const Area a = area();
+    const MenuArea a = menu_area();
     x = 20;
     y = a.y0 + 80;
     header_y = a.y0 + 40;
@@ -129,7 +116,7 @@ void o_meta_promiser_screen::on_create() {
 }
 
 void o_meta_promiser_screen::on_step() {
-    const Area a = area();
+    const MenuArea a = menu_area();
     x = 20;
     y = a.y0 + 80;
     header_y = a.y0 + 50;
@@ -149,7 +136,7 @@ void o_meta_promiser_screen::on_step() {
 
 void o_meta_promiser_screen::on_draw() {
     if (!draw_active()) return;
-    const Area a = area();
+    const MenuArea a = menu_area();
     const double W = a.w, H = a.h, Y0 = a.y0, s = H / 250;
     const FontChoice& fc = program_fonts().choice();
     const AppState& app_state = app();

@@ -10,10 +10,8 @@
 namespace kv {
 
 void o_main_menu_title::on_draw() {
-    const o_main* m = main_object();
-    const double w = m ? m->cur_width_menu : menu_width;
-    const double h = m ? m->cur_height_menu : 1080;
-    const double top = app().main_y_offset;
+    const MenuArea area = menu_area();
+    const double w = area.w, h = area.h, top = area.y0;
     draw_set_alpha(1);
     draw_rectangle_colour(0, top, w, top + h, make_colour_rgb(24, 30, 46),
                           make_colour_rgb(24, 30, 46), make_colour_rgb(10, 12, 20),
