@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "battle/test_api.h"
+#include "bench_catalogue.h"
 #include "platform/log.h"
 #include "rules/kinds/constants.h"
 #include "rules/kinds/unit_kinds.h"
@@ -9,15 +10,7 @@
 
 namespace {
 
-void init_catalogue() {
-    static const bool done = [] {
-        kv::log_set_quiet(true);
-        kv::init_units_properties();
-        kv::register_unit_kinds();
-        return true;
-    }();
-    (void)done;
-}
+using kv::bench::init_catalogue;
 
 kv::RunState bench_run() {
     kv::RunState run;

@@ -11,6 +11,7 @@
 #include "battle/replan.h"
 #include "battle/scene_board_host.h"
 #include "platform/engine/scene.h"
+#include "bench_catalogue.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/globals.h"
@@ -19,15 +20,7 @@
 
 namespace {
 
-void init_catalogue() {
-    static const bool done = [] {
-        kv::log_set_quiet(true);
-        kv::init_units_properties();
-        kv::register_unit_kinds();
-        return true;
-    }();
-    (void)done;
-}
+using kv::bench::init_catalogue;
 
 struct BoardB {
     kv::Scene scene;

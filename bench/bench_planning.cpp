@@ -7,6 +7,7 @@
 #include "battle/o_unit.h"
 #include "battle/scene_board_host.h"
 #include "battle/turn_order.h"
+#include "bench_catalogue.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/utf8.h"
@@ -15,15 +16,7 @@
 
 namespace {
 
-void init_catalogue() {
-    static const bool done = [] {
-        kv::log_set_quiet(true);
-        kv::init_units_properties();
-        kv::register_unit_kinds();
-        return true;
-    }();
-    (void)done;
-}
+using kv::bench::init_catalogue;
 
 // A B board of a convoy mission with 20 units a side: the player's on the left half, the
 // enemy's on the right half, on cells their kind can stand on.
