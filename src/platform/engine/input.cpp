@@ -207,24 +207,29 @@ double frac(double v, int size) {
 }
 }  // namespace
 
-double Input::mouse_x() const {
+namespace {
+// The pointer in room space through the world camera (rotation included).
+struct RoomPoint {
+    double x, y;
+};
+RoomPoint room_point(double wx, double wy) {
     const ViewState& vs = view_state();
     const Camera& c = vs.world;
-    const double u = (frac(wx_, vs.window_w) - 0.5) * c.w;
-    const double v = (frac(wy_, vs.window_h) - 0.5) * c.h;
-    if (c.angle == 0) return c.x + c.w / 2 + u;
+    const double u = (frac(wx, vs.window_w) - 0.5) * c.w;
+    const double v = (frac(wy, vs.window_h) - 0.5) * c.h;
+    const double cx = c.x + c.w / 2, cy = c.y + c.h / 2;
+    if (c.angle == 0) return {cx + u, cy + v};
     const double a = c.angle * std::numbers::pi / 180.0;
-    return c.x + c.w / 2 + u * std::cos(a) + v * std::sin(a);
+    return {cx + u * std::cos(a) + v * std::sin(a), cy - u * std::sin(a) + v * std::cos(a)};
+}
+}  // namespace
+
+double Input::mouse_x() const {
+    return room_point(wx_, wy_).x;
 }
 
 double Input::mouse_y() const {
-    const ViewState& vs = view_state();
-    const Camera& c = vs.world;
-    const double u = (frac(wx_, vs.window_w) - 0.5) * c.w;
-    const double v = (frac(wy_, vs.window_h) - 0.5) * c.h;
-    if (c.angle == 0) return c.y + c.h / 2 + v;
-    const double a = c.angle * std::numbers::pi / 180.0;
-    return c.y + c.h / 2 - u * std::sin(a) + v * std::cos(a);
+    return room_point(wx_, wy_).y;
 }
 
 double Input::gui_mouse_x() const {
