@@ -205,9 +205,7 @@ namespace {
 double frac(double v, int size) {
     return size > 0 ? v / size : 0;
 }
-}  // namespace
 
-namespace {
 // The pointer in room space through the world camera (rotation included).
 struct RoomPoint {
     double x, y;
