@@ -11,15 +11,15 @@
 #include <sstream>
 #include <string>
 
+#include "platform/files.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
+// The whole file, or "" when it cannot be read.
 std::string read_all(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return kv::read_file(p.string()).value_or("");
 }
 
 class MenuFlow : public ::testing::Test {

@@ -28,11 +28,9 @@ namespace fs = std::filesystem;
 const std::string kDataDir = KORVANE_DATA_DIR;
 const std::string kSourceDir = kDataDir + "/../src";
 
-std::string read_all(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+// The whole file, or "" when it cannot be read.
+std::string read_all(const fs::path& p) {
+    return kv::read_file(p.string()).value_or("");
 }
 
 std::vector<std::string> split(const std::string& line) {

@@ -32,12 +32,7 @@ class SaveAreaTest : public ::testing::Test {
     }
 
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    static std::string bytes_of(const std::string& p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
+    static std::string bytes_of(const std::string& p) { return read_file(p).value_or(""); }
     static void put(const std::string& p, const std::string& bytes) {
         std::ofstream(p, std::ios::binary) << bytes;
     }
