@@ -234,44 +234,32 @@ struct BadMap {
     void (*spoil)(Json& j);
 };
 
+// An enemy record on cell (3, 3), as a map file stores it.
+Json enemy_at_3_3(const char* obj, const char* letter) {
+    return Json{{"obj", obj},
+                {"grid_x", 3},
+                {"grid_y", 3},
+                {"x", 0},
+                {"y", 0},
+                {"type", {{"letter", letter}}},
+                {"boosts", Json::array()},
+                {"player", 2},
+                {"side", 2},
+                {"orig_player", 2},
+                {"orig_side", 2},
+                {"zoloto_num", -1},
+                {"current_hp", 0},
+                {"unit_id", 1}};
+}
+
 const BadMap kBadMaps[] = {
     {"cell_of_another_type", [](Json& j) { j["cells"][4]["obj"] = "o_button"; }},
     {"unknown_terrain", [](Json& j) { j["cells"][4]["type"]["letter"] = "X"; }},
     {"cell_off_the_board", [](Json& j) { j["cells"][4]["grid_y"] = 6; }},
     {"unit_of_another_type",
-     [](Json& j) {
-         j["units"] = Json::array({Json{{"obj", "o_game"},
-                                        {"grid_x", 3},
-                                        {"grid_y", 3},
-                                        {"x", 0},
-                                        {"y", 0},
-                                        {"type", {{"letter", "k"}}},
-                                        {"boosts", Json::array()},
-                                        {"player", 2},
-                                        {"side", 2},
-                                        {"orig_player", 2},
-                                        {"orig_side", 2},
-                                        {"zoloto_num", -1},
-                                        {"current_hp", 0},
-                                        {"unit_id", 1}}});
-     }},
+     [](Json& j) { j["units"] = Json::array({enemy_at_3_3("o_game", "k")}); }},
     {"unknown_unit_code",
-     [](Json& j) {
-         j["units"] = Json::array({Json{{"obj", "o_unit"},
-                                        {"grid_x", 3},
-                                        {"grid_y", 3},
-                                        {"x", 0},
-                                        {"y", 0},
-                                        {"type", {{"letter", "\xE2\x98\x83"}}},
-                                        {"boosts", Json::array()},
-                                        {"player", 2},
-                                        {"side", 2},
-                                        {"orig_player", 2},
-                                        {"orig_side", 2},
-                                        {"zoloto_num", -1},
-                                        {"current_hp", 0},
-                                        {"unit_id", 1}}});
-     }},
+     [](Json& j) { j["units"] = Json::array({enemy_at_3_3("o_unit", "\xE2\x98\x83")}); }},
     {"entry_cell_off_the_board", [](Json& j) { j["zoloto_spawn_point_x"] = 40; }},
     {"key_missing", [](Json& j) { j.erase("grid_width"); }},
     {"not_an_object", [](Json& j) { j = "Map"; }},
