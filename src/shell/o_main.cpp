@@ -114,18 +114,23 @@ double wrap(double v, double modulus) {
 
 }  // namespace
 
+namespace {
+double clock_ms() {
+    return std::chrono::duration<double, std::milli>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
 void o_main::step(const char* name) {
-    static std::chrono::steady_clock::time_point first;
-    const auto now = std::chrono::steady_clock::now();
-    if (startup_log.empty()) first = now;
     startup_log.emplace_back(name);
-    startup_ms.push_back(std::chrono::duration<double, std::milli>(now - first).count());
+    startup_ms.push_back(clock_ms());
 }
 
 // ---- start-up
 
 void o_main::on_create() {
-    const auto started = std::chrono::steady_clock::now();
+    const double started = clock_ms();
     Scene& sc = *scene();
     ShellLinks& links = shell_links();
     AppState& a = app();
@@ -271,19 +276,18 @@ void o_main::on_create() {
     links.create_menu_particles();
 
     publish();
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
-            .count();
+    const double finished = clock_ms();
     std::string order, slow;
     for (std::size_t i = 0; i < startup_log.size(); ++i) {
         order += (i ? ", " : "") + startup_log[i];
-        const double end = i + 1 < startup_ms.size() ? startup_ms[i + 1] : ms;
+        const double end = i + 1 < startup_ms.size() ? startup_ms[i + 1] : finished;
         const long took = std::lround(end - startup_ms[i]);
         if (took >= 5)
             slow +=
                 (slow.empty() ? "" : ", ") + startup_log[i] + " " + std::to_string(took) + " ms";
     }
-    log_info("start-up: " + order + " (" + std::to_string(std::lround(ms)) + " ms)");
+    log_info("start-up: " + order + " (" + std::to_string(std::lround(finished - started)) +
+             " ms)");
     if (!slow.empty()) log_info("start-up steps of 5 ms or more: " + slow);
 }
 

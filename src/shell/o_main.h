@@ -79,7 +79,7 @@ class o_main : public Instance {
 
     // Start-up steps in the order they ran (for the log and the tests).
     std::vector<std::string> startup_log;
-    std::vector<double> startup_ms;  // when each step began, from the first
+    std::vector<double> startup_ms;  // when each step began, in ms of the steady clock
 
     // The paused_in_battle, paused_in_meta and cheats_active flags.
     int paused_in_meta = 0;
