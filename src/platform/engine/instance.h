@@ -7,6 +7,7 @@
 
 namespace kv {
 
+class DumpFields;
 class Scene;
 struct Layer;
 
@@ -77,6 +78,8 @@ class Instance {
     virtual void on_destroy() {}
     virtual void on_alarm(int /*which*/) {}
     virtual void on_animation_end() {}
+    // The state dump's own fields of this type (a card's class, the controller's phase...).
+    virtual void dump_fields(DumpFields& /*out*/) const {}
 
     // Draws the sprite with the standard fields through the video layer's hook; nothing when
     // headless or when sprite_index is "".
