@@ -11,7 +11,9 @@ class DumpFields {
   public:
     using Value = std::variant<long long, double, std::string, bool>;
 
-    void add(const std::string& name, int v) { items_.emplace_back(name, static_cast<long long>(v)); }
+    void add(const std::string& name, int v) {
+        items_.emplace_back(name, static_cast<long long>(v));
+    }
     void add(const std::string& name, long long v) { items_.emplace_back(name, v); }
     void add(const std::string& name, double v) { items_.emplace_back(name, v); }
     void add(const std::string& name, bool v) { items_.emplace_back(name, v); }

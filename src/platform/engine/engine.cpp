@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/engine/dump.h"
 #include "platform/log.h"
 
 namespace kv {
@@ -78,16 +79,16 @@ OptionsParse parse_options(const std::vector<std::string>& args) {
                 break;
             }
             (a == "--save-dir" ? o.save_dir : a == "--data-dir" ? o.data_dir : o.input_script) = v;
-        } else if (a == "--screenshot") {
+        } else if (a == "--screenshot" || a == "--dump") {
             if (!value(v)) break;
             const std::size_t colon = v.find(':');
             std::int64_t frame = 0;
             if (colon == std::string::npos ||
                 !parse_i64(std::string_view(v).substr(0, colon), frame) || frame < 0 ||
                 colon + 1 >= v.size())
-                r.error = "--screenshot needs FRAME:PATH (a frame from 0, a file), not '" + v + "'";
+                r.error = a + " needs FRAME:PATH (a frame from 0, a file), not '" + v + "'";
             else
-                o.screenshots.push_back({frame, v.substr(colon + 1)});
+                (a == "--dump" ? o.dumps : o.screenshots).push_back({frame, v.substr(colon + 1)});
         } else if (!a.empty() && a[0] == '-') {
             r.error = "unknown option '" + a + "'";
         } else {
@@ -108,6 +109,7 @@ std::string options_usage(const std::string& program) {
            "  --data-dir DIR          folder of locale.csv, datau.csv and the maps\n"
            "  --input-script FILE     replay pointer and key events (docs/input-script.md)\n"
            "  --screenshot FRAME:PATH save a PNG of frame FRAME (repeatable)\n"
+           "  --dump FRAME:PATH       write every instance's state after frame FRAME (repeatable)\n"
            "  --help                  show this text\n"
            "  --version               show the version\n";
 }
@@ -184,6 +186,11 @@ void Engine::take_screenshots() {
     }
 }
 
+void Engine::take_dumps() {
+    for (const ScreenshotRequest& d : options_.dumps)
+        if (d.frame == frame_) write_scene_dump(*scene_, d.path);
+}
+
 void Engine::step_frame() {
     pump();
     // A hook may add or remove hooks: run the ones present now, by index.
@@ -202,6 +209,7 @@ void Engine::step_frame() {
     scene_->run_animation();
     if (backend()) draw();
     take_screenshots();
+    take_dumps();
 
     if (restart_requested_) {
         restart_requested_ = false;

@@ -30,6 +30,7 @@ struct EngineOptions {
     std::string data_dir;
     std::string input_script;
     std::vector<ScreenshotRequest> screenshots;
+    std::vector<ScreenshotRequest> dumps;  // state dumps (JSON Lines) at the end of a frame
     bool help = false;
     bool version = false;
 };
@@ -88,6 +89,7 @@ class Engine {
     void pump();
     void draw();
     void take_screenshots();
+    void take_dumps();
 
     EngineOptions options_;
     std::unique_ptr<Scene> scene_;

@@ -1,8 +1,12 @@
 #include "platform/engine/scene.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
+#include <typeinfo>
 
 #include "platform/log.h"
 
@@ -334,6 +338,28 @@ void Scene::flush() {
 
 void Scene::after_pass() {
     if (busy_ == 0) flush();
+}
+
+std::vector<Instance*> Scene::live_instances() const {
+    std::vector<Instance*> out;
+    out.reserve(live_);
+    for (const Slot& slot : slots_)
+        if (slot.ptr && !slot.ptr->destroyed()) out.push_back(slot.ptr.get());
+    std::sort(out.begin(), out.end(),
+              [](const Instance* a, const Instance* b) { return a->serial() < b->serial(); });
+    return out;
+}
+
+std::string instance_type_name(const Instance& inst) {
+    const std::string& reg = registered_type_name(inst);
+    if (!reg.empty()) return reg;
+    int status = 0;
+    const char* raw = typeid(inst).name();
+    char* dem = abi::__cxa_demangle(raw, nullptr, nullptr, &status);
+    std::string name = status == 0 && dem ? dem : raw;
+    std::free(dem);
+    const std::size_t colon = name.rfind("::");
+    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 std::size_t Scene::instance_count() const {

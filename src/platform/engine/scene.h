@@ -119,6 +119,8 @@ void register_type(std::string name) {
 }
 // Registered name of an instance's type, "" when its type was never registered.
 const std::string& registered_type_name(const Instance& inst);
+// The registered name, else the C++ class name without its namespace.
+std::string instance_type_name(const Instance& inst);
 
 class Scene {
   public:
@@ -291,6 +293,8 @@ class Scene {
     void flush();
 
     std::size_t instance_count() const;  // not destroyed, active or not
+    // Every instance not destroyed, active or not, in creation order (for the state dump).
+    std::vector<Instance*> live_instances() const;
     std::size_t slot_count() const { return slots_.size(); }
 
   private:
