@@ -104,7 +104,6 @@ class LocalStoreClient : public StoreClient {
     std::int64_t next_id_ = 1;
     int frame_ = 0;
     bool screenshot_wanted_ = false;
-    bool key_was_down_ = false;
 };
 
 // A store client that never starts: nothing unlocks, nothing uploads, no screenshots.
