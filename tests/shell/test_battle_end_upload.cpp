@@ -162,6 +162,7 @@ struct UploadCase {
     bool ready;
     int refuse_battles, refuse_bosses;
     bool results_fail;
+    bool results_ask_too;  // the battle's results also ask for the upload, in the same frame
     // Each round: "Bb" (both boards, battles first), with its frame after the first round.
     const char* rounds;
 };
@@ -180,6 +181,11 @@ TEST_P(BattleEndUploadCases, ScoresGoUpTheFrameAfterTheEnd) {
     store.refuse_bosses = c.refuse_bosses;
     store.results_fail = c.results_fail;
     o_steam& s = start(std::move(owned));
+    if (c.results_ask_too) {
+        game_->on_battle_results = [](o_game&) {
+            if (services().leaderboards_upload) services().leaderboards_upload();
+        };
+    }
     ASSERT_EQ(s.steam_api, c.ready ? 2 : 1);
 
     play_to_the_end();
@@ -223,14 +229,15 @@ TEST_P(BattleEndUploadCases, ScoresGoUpTheFrameAfterTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, BattleEndUploadCases,
-    ::testing::Values(UploadCase{"ready", true, 0, 0, false, "B@0b"},
-                      UploadCase{"stats_not_arrived", false, 0, 0, false, ""},
-                      UploadCase{"failed_results_are_not_sent_again", true, 0, 0, true, "B@0b"},
-                      UploadCase{"first_cannot_start", true, 1, 0, false, "B@0b B@60b"},
-                      UploadCase{"second_cannot_start", true, 0, 1, false, "B@0b B@60b"},
-                      UploadCase{"started_at_the_third_round", true, 2, 1, false,
-                                 "B@0b B@60b B@120b"},
-                      UploadCase{"never_starts", true, 100, 0, false, "B@0b B@60b B@120b B@180b"}),
+    ::testing::Values(
+        UploadCase{"ready", true, 0, 0, false, false, "B@0b"},
+        UploadCase{"stats_not_arrived", false, 0, 0, false, false, ""},
+        UploadCase{"failed_results_are_not_sent_again", true, 0, 0, true, false, "B@0b"},
+        UploadCase{"first_cannot_start", true, 1, 0, false, false, "B@0b B@60b"},
+        UploadCase{"second_cannot_start", true, 0, 1, false, false, "B@0b B@60b"},
+        UploadCase{"started_at_the_third_round", true, 2, 1, false, false, "B@0b B@60b B@120b"},
+        UploadCase{"never_starts", true, 100, 0, false, false, "B@0b B@60b B@120b B@180b"},
+        UploadCase{"asked_twice_in_the_frame_goes_up_once", true, 0, 0, false, true, "B@0b"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The local store client in the save area: the scores of a real battle's end reach its file.
