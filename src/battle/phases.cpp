@@ -317,6 +317,9 @@ void o_game::game_phase_begin() {
             if (!results_called_) {
                 results_called_ = true;
                 if (on_battle_results) on_battle_results(*this);
+                // After the results have counted this battle; the scores go up next frame.
+                if (store_ready() && services().leaderboards_upload)
+                    services().leaderboards_upload();
             }
             break;
         default:

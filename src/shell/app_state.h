@@ -20,6 +20,9 @@ inline constexpr std::string_view promiser = "promiser";      // thanks screen b
 inline constexpr std::string_view not_paused = "not_paused";  // a battle runs
 }  // namespace app_states
 
+// The community page of the main menu's "DC" button until the settings name another.
+inline constexpr const char* default_community_page_url = "https://korvane.example/community";
+
 struct AppState {
     // ---- build flags, fixed at start-up. This is the desktop build; KORVANE_PHONE makes
     // the phone build, KORVANE_DEV_BUILD a developer (non-public) build.
@@ -65,6 +68,7 @@ struct AppState {
     int tutorial_finished = 0;
     int survey_shown = 0;
     int scrn_num = 0;
+    std::string community_page_url = default_community_page_url;
 };
 
 AppState& app();

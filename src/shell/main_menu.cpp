@@ -19,6 +19,7 @@
 #include "shell/fonts_choice.h"
 #include "shell/locale.h"
 #include "shell/main_menu_art.h"
+#include "shell/main_menu_links.h"
 #include "shell/menu_button.h"
 #include "shell/o_main.h"
 #include "shell/promiser_screen.h"
@@ -596,8 +597,8 @@ void o_button::left_click(double px) {
     } else if (k == "DC") {
         if (main_menu_hooks().open_community_page)
             main_menu_hooks().open_community_page();
-        else if (!open_url(kCommunityPageUrl))
-            log_warn("the community page could not be opened");
+        else
+            open_community_page();
     } else if (k == "F") {
         a.fullscreen = a.fullscreen ? 0 : 1;
     }

@@ -100,7 +100,7 @@ struct MainMenuHooks {
     // menu button (default: only that, over the menu background).
     std::function<void(Scene&)> open_quests;
     std::function<void(Scene&)> open_korvapedia;
-    // The community page (default: open_url with kCommunityPageUrl).
+    // The community page (default: open_community_page, the settings' address).
     std::function<void()> open_community_page;
 };
 MainMenuHooks& main_menu_hooks();

@@ -2,6 +2,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/log.h"
+#include "platform/services/env.h"
 #include "shell/app_state.h"
 #include "shell/main_menu.h"
 #include "shell/menu_background.h"
@@ -9,6 +11,19 @@
 #include "shell/o_main.h"
 
 namespace kv {
+
+bool open_community_page() {
+    const std::string& url = app().community_page_url;
+    if (!url_is_openable(url)) {
+        log_warn("the community page in the settings is not a plain https address; not opened");
+        return false;
+    }
+    if (!open_url(url)) {
+        log_warn("the community page could not be opened");
+        return false;
+    }
+    return true;
+}
 
 InstanceId MenuShellLinks::create_game_menu_button(Scene& scene) {
     return create_game_menu_button_instance(scene);

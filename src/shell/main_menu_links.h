@@ -5,6 +5,10 @@
 
 namespace kv {
 
+// The "DC" button: opens the settings' community page in the web browser. An address that is
+// not a plain https one is refused with a log line; false when nothing was opened.
+bool open_community_page();
+
 class MenuShellLinks : public ShellLinks {
   public:
     InstanceId create_game_menu_button(Scene& scene) override;

@@ -41,7 +41,8 @@ void o_steam::on_create() {
                         },
                         [](const std::string& id) {
                             if (StoreClient* c = store_client()) c->achievement_unlock(id);
-                        });
+                        },
+                        [] { leaderboards_upload_next_frame(); });
 }
 
 void o_steam::on_begin_step() {
@@ -51,8 +52,9 @@ void o_steam::on_begin_step() {
     if (steam_api > 0) {
         Engine* e = engine_ptr();
         AppWindow& win = app_window();
-        const ScreenshotResult r = screenshot_on_request(
-            *client, steam_api, app().scrn_num, e ? e->backend() : nullptr, win.width(), win.height());
+        const ScreenshotResult r =
+            screenshot_on_request(*client, steam_api, app().scrn_num, e ? e->backend() : nullptr,
+                                  win.width(), win.height());
         if (r.saved) {
             app().scrn_num = r.scrn_num;
             shell_links().save_settings();
@@ -70,6 +72,12 @@ void o_steam::on_alarm(int which) {
 void o_steam::refresh_state() {
     if (steam_api == 0 && client->store_is_initialised()) steam_api = 1;
     if (steam_api == 1 && client->store_stats_ready()) steam_api = 2;
+}
+
+void leaderboards_upload_next_frame() {
+    o_steam* s = the_store_object();
+    // Arming again within the frame is still one upload.
+    if (s && s->steam_api == 2) s->alarm[0] = 1;
 }
 
 StoreClient* store_client() {

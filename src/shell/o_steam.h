@@ -31,5 +31,7 @@ class o_steam : public Instance {
 StoreClient* store_client();
 // Its steam_api value, 0 when there is none.
 int steam_api();
+// A battle has ended: its timer 0 fires next frame and the scores go up (store ready only).
+void leaderboards_upload_next_frame();
 
 }  // namespace kv

@@ -40,11 +40,13 @@ SharedValues shared_values() {
 
 void install_rules_store(std::function<int()> steam_api,
                          std::function<int(const std::string&)> achievement_get,
-                         std::function<void(const std::string&)> achievement_set) {
+                         std::function<void(const std::string&)> achievement_set,
+                         std::function<void()> leaderboards_upload) {
     Services& s = services();
     s.steam_api = std::move(steam_api);
     s.achievement_get = std::move(achievement_get);
     s.achievement_set = std::move(achievement_set);
+    s.leaderboards_upload = std::move(leaderboards_upload);
 }
 
 }  // namespace kv

@@ -47,9 +47,11 @@ struct SharedValues {
 };
 SharedValues shared_values();
 
-// Fills the rules' store seams (steam_api 0 / 1 / 2, achievements).
+// Fills the rules' store seams (steam_api 0 / 1 / 2, achievements, the leaderboard upload
+// that a battle's end asks for).
 void install_rules_store(std::function<int()> steam_api,
                          std::function<int(const std::string&)> achievement_get,
-                         std::function<void(const std::string&)> achievement_set);
+                         std::function<void(const std::string&)> achievement_set,
+                         std::function<void()> leaderboards_upload);
 
 }  // namespace kv

@@ -9,44 +9,37 @@ void LeaderboardUploads::post(StoreClient& store, std::int64_t battles_completed
                               std::int64_t bossfights_completed) {
     boards_[0].score = battles_completed;
     boards_[1].score = bossfights_completed;
-    for (Board& b : boards_) {
-        b.attempts = 0;
-        b.wait = -1;
-        b.post_id = 0;
-        send(store, b);
-    }
+    attempts_ = 0;
+    wait_ = -1;
+    send_both(store);
 }
 
 void LeaderboardUploads::step(StoreClient& store) {
+    if (wait_ < 0) return;
+    if (--wait_ <= 0) {
+        wait_ = -1;
+        send_both(store);
+    }
+}
+
+void LeaderboardUploads::send_both(StoreClient& store) {
+    ++attempts_;
+    bool all_started = true;
     for (Board& b : boards_) {
-        if (b.wait < 0) continue;
-        if (--b.wait <= 0) {
-            b.wait = -1;
-            send(store, b);
+        b.post_id = store.leaderboard_post_score(b.name, b.score);
+        if (b.post_id == 0) {
+            all_started = false;
+        } else {
+            upload_id_ = b.post_id;
         }
     }
-}
-
-void LeaderboardUploads::send(StoreClient& store, Board& b) {
-    ++b.attempts;
-    const std::int64_t id = store.leaderboard_post_score(b.name, b.score);
-    if (id == 0) {
-        b.post_id = 0;
-        failed(b, "could not start");
+    if (all_started) return;
+    if (attempts_ >= kMaxAttempts) {
+        log_warn("leaderboard uploads could not start; dropped after " + std::to_string(attempts_) +
+                 " attempts");
         return;
     }
-    b.post_id = id;
-    upload_id_ = id;
-}
-
-void LeaderboardUploads::failed(Board& b, const char* why) {
-    if (b.attempts >= kMaxAttempts) {
-        log_warn("leaderboard upload to " + b.name + " " + why + "; dropped after " +
-                 std::to_string(b.attempts) + " attempts");
-        b.wait = -1;
-        return;
-    }
-    b.wait = kFirstRetryFrames << (b.attempts - 1);  // 1 s, 2 s, 4 s
+    wait_ = kRetryFrames;
 }
 
 void LeaderboardUploads::on_store_event(const StoreEvent& e) {
@@ -58,14 +51,14 @@ void LeaderboardUploads::on_store_event(const StoreEvent& e) {
                  " updated=" + std::to_string(e.updated));
         log_info(e.success == 1 ? "- Succeeded" : "- Failed");
         b.post_id = 0;
-        if (e.success != 1) failed(b, "failed");
         return;
     }
 }
 
 bool LeaderboardUploads::busy() const {
+    if (wait_ >= 0) return true;
     for (const Board& b : boards_)
-        if (b.wait >= 0 || b.post_id != 0) return true;
+        if (b.post_id != 0) return true;
     return false;
 }
 

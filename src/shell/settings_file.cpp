@@ -6,6 +6,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/services/env.h"
 #include "platform/services/store_client.h"
 #include "rules/globals.h"
 #include "shell/app_state.h"
@@ -59,6 +60,11 @@ SettingsFile settings_from_ini(const IniFile& ini) {
     s.locale = locale_from_stored(read_whole(ini, "locale", d.locale, INT_MIN, INT_MAX));
     s.anim_speed_setting = read_whole(ini, "anim_speed_setting", d.anim_speed_setting, 0, 3);
     s.scrn_num = read_whole(ini, "scrn_num", d.scrn_num, 0, INT_MAX);
+    s.community_page_url =
+        ini.read_string(settings_section, "community_page_url", d.community_page_url);
+    if (!url_is_openable(s.community_page_url))
+        log_warn(
+            "settings: community_page_url is not a plain https address; it will not be opened");
     return s;
 }
 
@@ -78,6 +84,9 @@ IniFile settings_to_ini(const SettingsFile& s) {
     ini.write_real(sec, "locale", s.locale);
     ini.write_real(sec, "anim_speed_setting", s.anim_speed_setting);
     ini.write_real(sec, "scrn_num", s.scrn_num);
+    // Only a page the player chose is written, so a later default still reaches the others.
+    if (s.community_page_url != default_community_page_url)
+        ini.write_string(sec, "community_page_url", s.community_page_url);
     return ini;
 }
 
@@ -157,6 +166,7 @@ SettingsFile gather_settings() {
     s.locale = locale_from_stored(locale);
     s.anim_speed_setting = std::clamp(g.anim_speed_setting, 0, 3);
     s.scrn_num = std::max(sh.scrn_num, 0);
+    s.community_page_url = sh.community_page_url;
     return s;
 }
 
@@ -175,6 +185,7 @@ void apply_settings(const SettingsFile& s) {
     sh.survey_shown = s.survey_shown;
     g.anim_speed_setting = s.anim_speed_setting;
     sh.scrn_num = s.scrn_num;
+    sh.community_page_url = s.community_page_url;
     int lang = locale_from_stored(s.locale);
     if (lang == locale_never_chosen) {
         const auto& ask = settings_store_language();

@@ -31,6 +31,9 @@ struct SettingsFile {
     int locale = 999;            // 0 to 11, or 999: never chosen
     int anim_speed_setting = 1;  // 0 to 3
     int scrn_num = 0;            // next screenshot file
+    // The one text value: kept as read, so the player can mend it; only a plain https
+    // address is ever opened.
+    std::string community_page_url = default_community_page_url;
     friend bool operator==(const SettingsFile&, const SettingsFile&) = default;
 };
 

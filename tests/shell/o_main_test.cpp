@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -610,11 +612,59 @@ TEST_F(AppFixture, AllDetailsShowOnlyWithSomethingToShowAndInQuietPhases) {
     EXPECT_DOUBLE_EQ(o.all_details_curtain_alpha, 0);
 }
 
-TEST_F(AppFixture, StoreObjectReportsItsState) {
+// A store client that starts a few updates late and then stops answering altogether.
+class LateStore : public OfflineStoreClient {
+  public:
+    bool store_is_initialised() const override { return updates >= 3 && updates < 8; }
+    void store_update() override { ++updates; }
+    bool store_stats_ready() const override { return updates >= 5 && updates < 8; }
+    int updates = 0;
+};
+
+struct StoreCase {
+    const char* name;
+    std::function<std::unique_ptr<StoreClient>()> make;
+    const char* states;  // after start-up, then after each of eight frames
+};
+
+class StoreStates : public AppFixture, public ::testing::WithParamInterface<StoreCase> {};
+
+// The store state as start-up and the frames leave it, for the store clients the game may
+// run with: it rises 0, 1, 2 one step at a time, never falls, and the rules see the same.
+TEST_P(StoreStates, RiseWithTheStoreClientAndNeverFall) {
+    app_services().make_store = GetParam().make;
+    start();
+    std::string states;
+    for (int f = 0; f <= 8; ++f) {
+        if (f > 0) frame();
+        EXPECT_EQ(services().steam_api(), steam_api()) << "frame " << f;
+        states += (f ? " " : "") + std::to_string(steam_api());
+    }
+    EXPECT_EQ(states, GetParam().states);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stores, StoreStates,
+    ::testing::Values(
+        StoreCase{"offline", [] { return std::make_unique<OfflineStoreClient>("english"); },
+                  "0 0 0 0 0 0 0 0 0"},
+        StoreCase{
+            "local",
+            [] { return std::make_unique<LocalStoreClient>(save_path(kStoreFileName), "english"); },
+            "2 2 2 2 2 2 2 2 2"},
+        StoreCase{"late", [] { return std::make_unique<LateStore>(); }, "0 0 1 1 2 2 2 2 2"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// With the local store client the rules' achievements reach its file in the save area.
+TEST_F(AppFixture, AchievementsOfTheRulesReachTheLocalStore) {
+    app_services().make_store = [] {
+        return std::make_unique<LocalStoreClient>(save_path(kStoreFileName), "english");
+    };
     start();
     frame();
-    EXPECT_EQ(steam_api(), 0);  // the offline store never starts
-    EXPECT_EQ(services().steam_api(), 0);
+    unlock_achievement("ach_win_battle");
+    EXPECT_TRUE(LocalStoreClient(save_path(kStoreFileName), "english")
+                    .achievement_is_unlocked("ach_win_battle"));
 }
 
 // ---- build variants

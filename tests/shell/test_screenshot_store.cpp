@@ -225,18 +225,27 @@ TEST_F(Uploads, OtherEventsAndUnknownIdsAreIgnored) {
     EXPECT_EQ(frames_to_next_post(300), -1);
 }
 
-// Only the board that could not start is sent again: a repeat of one that started would
-// count as a second upload.
-TEST_F(Uploads, AnUploadThatCannotStartIsRetriedWithGrowingDelay) {
+// When either board cannot start, both are sent again a second later, until both start.
+TEST_F(Uploads, WhenEitherCannotStartBothAreSentAgainASecondLater) {
     store_.refuse["Battles completed"] = 2;
     up_.post(store_, 12, 3);
     EXPECT_EQ(store_.posts.size(), 2u);
     EXPECT_EQ(frames_to_next_post(), 60) << "one second later";
-    EXPECT_EQ(store_.posts.back().board, "Battles completed");
-    EXPECT_EQ(frames_to_next_post(), 120);
-    EXPECT_EQ(store_.posts.back().score, 12);
-    EXPECT_EQ(store_.posts.size(), 4u) << "started at the third try";
+    EXPECT_EQ(frames_to_next_post(), 60);
+    ASSERT_EQ(store_.posts.size(), 6u) << "both boards each round; started at the third";
+    for (std::size_t i = 0; i < store_.posts.size(); i += 2) {
+        EXPECT_EQ(store_.posts[i].board, "Battles completed");
+        EXPECT_EQ(store_.posts[i].score, 12);
+        EXPECT_EQ(store_.posts[i + 1].board, "Bosses defeated");
+        EXPECT_EQ(store_.posts[i + 1].score, 3);
+    }
     EXPECT_EQ(frames_to_next_post(600), -1);
+    // Only the latest round's requests are waited for.
+    up_.on_store_event(result(101, "Bosses defeated", 1));
+    EXPECT_EQ(log_take_recent().find("post id:101"), std::string::npos);
+    up_.on_store_event(result(102, "Battles completed", 1));
+    up_.on_store_event(result(103, "Bosses defeated", 1));
+    EXPECT_FALSE(up_.busy());
 }
 
 TEST_F(Uploads, GivesUpAfterAFewTriesWithALogLine) {
@@ -244,20 +253,21 @@ TEST_F(Uploads, GivesUpAfterAFewTriesWithALogLine) {
     up_.post(store_, 12, 3);
     std::vector<int> delays;
     for (int d; (d = frames_to_next_post()) > 0;) delays.push_back(d);
-    EXPECT_EQ(delays, (std::vector<int>{60, 120, 240}));
-    EXPECT_EQ(store_.posts.size(), 2u + 3u);
-    EXPECT_NE(log_take_recent().find("Bosses defeated could not start; dropped after 4 attempts"),
-              std::string::npos);
+    EXPECT_EQ(delays, (std::vector<int>{60, 60, 60}));
+    EXPECT_EQ(store_.posts.size(), 2u * 4u) << "four rounds of both boards";
+    EXPECT_NE(
+        log_take_recent().find("leaderboard uploads could not start; dropped after 4 attempts"),
+        std::string::npos);
     EXPECT_TRUE(up_.busy()) << "the other board still waits for its result";
 }
 
-TEST_F(Uploads, AFailedResultIsSentAgainAndANewBattleReplacesARetry) {
+// A result that comes back failed is logged and nothing more: the upload had started.
+TEST_F(Uploads, AFailedResultIsNotSentAgainAndANewBattleReplacesARetry) {
     up_.post(store_, 12, 3);
     up_.on_store_event(result(100, "Battles completed", 0));
     EXPECT_NE(log_take_recent().find("- Failed"), std::string::npos);
-    EXPECT_EQ(frames_to_next_post(), 60);
-    EXPECT_EQ(store_.posts.back().board, "Battles completed");
-    EXPECT_EQ(up_.upload_ID(), 102);
+    EXPECT_EQ(frames_to_next_post(600), -1);
+    EXPECT_EQ(store_.posts.size(), 2u);
 
     // The next battle ends while a retry waits: the new scores go up and the old retry is gone.
     store_.refuse["Bosses defeated"] = 1;

@@ -1,8 +1,10 @@
 // o_steam as the frame loop runs it: its state only rises, screenshots are numbered and the
-// settings kept, the scores go up on its timer 0 and their results are logged.
+// settings kept, store results are ignored before the stats arrive. The uploads after a
+// battle are in test_battle_end_upload.cpp.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -13,6 +15,7 @@
 #include "app_test_support.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
 #include "platform/engine/scene.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -105,8 +108,7 @@ class StoreWiring : public ::testing::Test {
     }
     o_steam& start(std::unique_ptr<StoreClient> client) {
         return *engine_->scene().create<o_steam>(
-            "main_layer", 150, 150,
-            [&client](o_steam& s) { s.client = std::move(client); });
+            "main_layer", 150, 150, [&client](o_steam& s) { s.client = std::move(client); });
     }
     o_steam& start_scripted() {
         auto c = std::make_unique<ScriptedStore>();
@@ -178,57 +180,6 @@ TEST_F(StoreWiring, NoScreenshotWhileTheStoreIsDown) {
     EXPECT_EQ(app().scrn_num, 0);
 }
 
-TEST_F(StoreWiring, TimerZeroUploadsTheGlobalCountersAndRetries) {
-    global_progress().battles_completed_total = 17;
-    global_progress().bossfights_completed_total = 3;
-    o_steam& s = start_scripted();
-    store_->refuse = 1;  // the first upload cannot start
-    s.alarm[0] = 1;
-    frames(1);
-    ASSERT_GE(store_->posts.size(), 2u);
-    EXPECT_EQ(store_->posts[0], (std::pair<std::string, std::int64_t>{kBoardBattles, 17}));
-    EXPECT_EQ(store_->posts[1], (std::pair<std::string, std::int64_t>{kBoardBosses, 3}));
-    EXPECT_TRUE(s.uploads.busy());
-    const std::size_t before = store_->posts.size();
-    frames(LeaderboardUploads::kFirstRetryFrames + 2);
-    ASSERT_GT(store_->posts.size(), before) << "sent again from the frame loop";
-    EXPECT_EQ(store_->posts.back().first, kBoardBattles);
-    EXPECT_EQ(store_->posts.back().second, 17);
-}
-
-TEST_F(StoreWiring, NoUploadBeforeTheStatsArrive) {
-    auto c = std::make_unique<ScriptedStore>();
-    c->ready = false;
-    store_ = c.get();
-    o_steam& s = start(std::move(c));
-    s.alarm[0] = 1;
-    frames(2);
-    EXPECT_EQ(s.steam_api, 1);
-    EXPECT_TRUE(store_->posts.empty());
-}
-
-TEST_F(StoreWiring, ResultsOfTheStoreReachTheUploadsOnlyWhenReady) {
-    o_steam& s = start_scripted();
-    s.alarm[0] = 1;
-    frames(1);
-    ASSERT_EQ(store_->posts.size(), 2u);
-    log_take_recent();
-    StoreEvent e;
-    e.event_type = "leaderboard_upload";
-    e.post_id = 100;
-    e.lb_name = kBoardBattles;
-    e.success = 1;
-    e.score = 0;
-    e.updated = 1;
-    store_->send(e);
-    const std::string log = log_take_recent();
-    EXPECT_NE(log.find("leaderboard post id:100 to lb:Battles completed"), std::string::npos)
-        << log;
-    EXPECT_NE(log.find("- Succeeded"), std::string::npos);
-    store_->send(StoreEvent{"something_else", 101, kBoardBosses, 1, 0, 0});
-    EXPECT_EQ(log_take_recent().find("post id:101"), std::string::npos);
-}
-
 TEST_F(StoreWiring, ResultsAreIgnoredBeforeTheStatsArrive) {
     auto c = std::make_unique<ScriptedStore>();
     c->ready = false;
@@ -242,27 +193,48 @@ TEST_F(StoreWiring, ResultsAreIgnoredBeforeTheStatsArrive) {
     EXPECT_EQ(log_take_recent().find("leaderboard post id"), std::string::npos);
 }
 
-TEST_F(StoreWiring, LocalStoreInTheSaveAreaGetsTheScores) {
-    global_progress().battles_completed_total = 9;
-    global_progress().bossfights_completed_total = 1;
-    auto c = std::make_unique<LocalStoreClient>(save_path(kStoreFileName), "english");
-    LocalStoreClient* local = c.get();
-    o_steam& s = start(std::move(c));
-    EXPECT_EQ(s.steam_api, 2) << "the local store is ready after its first update";
-    log_take_recent();
-    s.alarm[0] = 1;
-    frames(LocalStoreClient::kUploadDelayFrames + 3);
-    EXPECT_FALSE(s.uploads.busy());
-    EXPECT_EQ(local->best_score(kBoardBattles), 9);
-    EXPECT_EQ(local->best_score(kBoardBosses), 1);
-    const std::string log = log_take_recent();
-    EXPECT_NE(log.find("to lb:Battles completed with score:9 updated=1"), std::string::npos)
-        << log;
-
-    local->request_screenshot();
-    frames(1);
-    EXPECT_TRUE(fs::exists(dir_ / "Korvane_0.png"));
-    EXPECT_EQ(app().scrn_num, 1);
+// The local store's screenshot key is read from the game's input state, so an input script
+// asks for screenshots as a player's key would: once per press, never for another key.
+TEST_F(StoreWiring, ScreenshotKeyOfTheLocalStoreComesThroughTheInputState) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, const char*>> script;  // frames from now, events
+        std::vector<std::string> files;
+    };
+    const std::vector<Case> cases = {
+        {"one_press", {{2, "key f12"}}, {"Korvane_0.png"}},
+        {"held_down", {{2, "keydown f12"}, {12, "keyup f12"}}, {"Korvane_0.png"}},
+        {"two_presses", {{2, "key f12"}, {6, "key f12"}}, {"Korvane_0.png", "Korvane_1.png"}},
+        {"other_key", {{2, "key f11"}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();  // before the next one, which would otherwise point back to it
+        engine_ = std::make_unique<Engine>();
+        engine_->set_backend(&backend_);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        app().scrn_num = 0;
+        links_.saves = 0;
+        o_steam& s =
+            start(std::make_unique<LocalStoreClient>(save_path(kStoreFileName), "english"));
+        ASSERT_EQ(s.steam_api, 2);
+        std::string script;
+        const std::int64_t now = engine_->frame();
+        for (const auto& [at, event] : c.script)
+            script += std::to_string(now + at) + " " + event + "\n";
+        ScriptParse p = parse_input_script(script);
+        ASSERT_TRUE(p.ok()) << p.error;
+        engine_->set_input_script(InputScript(std::move(p.events)));
+        frames(20);
+        std::vector<std::string> files;
+        for (const auto& f : fs::directory_iterator(dir_))
+            if (f.path().extension() == ".png") files.push_back(f.path().filename().string());
+        std::sort(files.begin(), files.end());
+        EXPECT_EQ(files, c.files);
+        EXPECT_EQ(app().scrn_num, static_cast<int>(c.files.size()));
+        EXPECT_EQ(links_.saves, static_cast<int>(c.files.size()));
+    }
 }
 
 }  // namespace

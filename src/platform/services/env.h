@@ -5,13 +5,11 @@
 
 namespace kv {
 
-// The community page opened from the main menu. A fixed address: nothing else is ever opened.
-inline constexpr const char* kCommunityPageUrl = "https://korvane.example/community";
-
 // The environment variable "SteamDeck" is "1" on the handheld.
 bool steam_deck();
 
-// Only plain https addresses: no spaces, quotes or control characters, at most 2000 bytes.
+// Only plain https addresses: a host name (letters, digits, dots and hyphens, an optional
+// port), no user part, no spaces, quotes or control characters, at most 2000 bytes.
 bool url_is_openable(std::string_view url);
 // Hands the address to the desktop's opener (xdg-open) without a shell; false when refused
 // or when the opener could not be started.

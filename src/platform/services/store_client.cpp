@@ -1,12 +1,12 @@
 #include "platform/services/store_client.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/files.h"
 #include "platform/json_io.h"
 #include "platform/log.h"
@@ -156,12 +156,10 @@ bool LocalStoreClient::save() {
 void LocalStoreClient::store_update() {
     ++frame_;
     stats_ready_ = true;
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        // The key the store overlay offers for screenshots.
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        const bool down = keys && keys[SDL_SCANCODE_F12];
-        if (down && !key_was_down_) screenshot_wanted_ = true;
-        key_was_down_ = down;
+    // The key the store overlay offers for screenshots, read from the game's input state
+    // like every other key, so an input script's F12 counts too.
+    if (Engine* e = engine_ptr(); e && e->input().key_pressed(vk_f12)) {
+        screenshot_wanted_ = true;
     }
     if (dirty_ && --retry_in_ <= 0) {
         dirty_ = !save();

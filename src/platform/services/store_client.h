@@ -65,6 +65,7 @@ class LocalStoreClient : public StoreClient {
                               std::string language = system_store_language());
 
     bool store_is_initialised() const override { return true; }
+    // Also asks for a screenshot when F12 was pressed this frame in the running engine's input.
     void store_update() override;
     bool store_stats_ready() const override { return stats_ready_; }
     bool achievement_is_unlocked(const std::string& id) const override;
@@ -74,7 +75,7 @@ class LocalStoreClient : public StoreClient {
     bool screenshot_requested() override;
     void screenshot_hand_over(const std::string& file, int width, int height) override;
 
-    // The overlay's screenshot key (F12), or any other way the user asks for one.
+    // Any other way the user asks for a screenshot.
     void request_screenshot() { screenshot_wanted_ = true; }
     static constexpr int kUploadDelayFrames = 3;  // results arrive this many updates later
     std::int64_t best_score(const std::string& board) const;  // -1 when none
@@ -104,7 +105,6 @@ class LocalStoreClient : public StoreClient {
     std::int64_t next_id_ = 1;
     int frame_ = 0;
     bool screenshot_wanted_ = false;
-    bool key_was_down_ = false;
 };
 
 // A store client that never starts: nothing unlocks, nothing uploads, no screenshots.

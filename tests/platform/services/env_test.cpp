@@ -44,15 +44,32 @@ TEST(Env, OnlyPlainHttpsAddressesAreOpened) {
         std::string url;
         bool ok;
     };
-    for (const Case& c :
-         {Case{kCommunityPageUrl, true}, Case{"https://example.com/a?b=1&c=2#x", true},
-          Case{"http://example.com", false}, Case{"https://", false},
-          Case{"HTTPS://example.com", false}, Case{"file:///etc/passwd", false},
-          Case{"javascript:alert(1)", false}, Case{"--help", false},
-          Case{" https://example.com", false}, Case{"https://example.com/a b", false},
-          Case{"https://example.com/\n", false}, Case{"https://example.com/\"", false},
-          Case{"https://example.com/'x'", false}, Case{"https://example.com/\xc3\xa9", false},
-          Case{"https://" + std::string(3000, 'a'), false}}) {
+    for (const Case& c : {Case{"https://korvane.example/community", true},
+                          Case{"https://example.com/a?b=1&c=2#x", true},
+                          Case{"http://example.com", false},
+                          Case{"https://", false},
+                          Case{"HTTPS://example.com", false},
+                          Case{"file:///etc/passwd", false},
+                          Case{"javascript:alert(1)", false},
+                          Case{"--help", false},
+                          Case{" https://example.com", false},
+                          Case{"https://example.com/a b", false},
+                          Case{"https://example.com/\n", false},
+                          Case{"https://example.com/\"", false},
+                          Case{"https://example.com/'x'", false},
+                          Case{"https://example.com/\xc3\xa9", false},
+                          Case{"https://" + std::string(3000, 'a'), false},
+                          Case{"https://chat.example.org:8443/x", true},
+                          Case{"https://chat.example.org?q", true},
+                          Case{"https://chat.example.org@evil.example/", false},
+                          Case{"https:///x", false},
+                          Case{"https://a..b/", false},
+                          Case{"https://.a/", false},
+                          Case{"https://a./", false},
+                          Case{"https://a.example:/x", false},
+                          Case{"https://a.example:443x/", false},
+                          Case{"https://a.example:123456/", false},
+                          Case{"https://a_b.example/", false}}) {
         EXPECT_EQ(url_is_openable(c.url), c.ok) << c.url;
         if (!c.ok) {
             EXPECT_FALSE(open_url(c.url)) << c.url;
