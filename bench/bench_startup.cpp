@@ -14,6 +14,7 @@
 #include <string>
 
 #include "battle_ui/gui_layout.h"
+#include "campaign/campaign_install.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/services/audio.h"
@@ -90,6 +91,7 @@ void start_once(bool window, benchmark::State& state) {
     }
     // The real main menu and battle screen, as the program installs them.
     kv::install_battle_screen();
+    kv::install_campaign();
     kv::start_application(engine.scene());
     engine.step_frame();
     benchmark::DoNotOptimize(kv::app().paused);

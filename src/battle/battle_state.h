@@ -65,6 +65,14 @@ struct RunState {
     int can_change_cells_under_your = 0;
     int can_change_cells_under_enemy = 0;
     int can_change_cells_under_ally = 0;
+    // Perks: sparks for the end of a turn and for each kind of action, and the mana and
+    // sparks added to what dying and escaping units pay.
+    int sparks_per_turn = 0;
+    int sparks_for_deploy = 0;
+    int sparks_for_tilechange = 0;
+    int sparks_for_unitchange = 0;
+    int mana_for_enemy_kill = 0, mana_for_our_kill = 0, mana_for_our_evac = 0;
+    int spark_for_enemy_kill = 0, spark_for_our_kill = 0, spark_for_our_evac = 0;
 };
 
 // A cell where at least one unit's planned move ends, with the players of those units.

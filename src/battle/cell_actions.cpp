@@ -28,7 +28,11 @@ int spark_cap(const BattleState& b) {
 
 }  // namespace
 
-CellActions::CellActions(o_game& g) : g_(g) {}
+CellActions::CellActions(o_game& g)
+    : sparks_for_deploy(g.run.sparks_for_deploy),
+      sparks_for_tilechange(g.run.sparks_for_tilechange),
+      sparks_for_unitchange(g.run.sparks_for_unitchange),
+      g_(g) {}
 
 CellActions::~CellActions() {
     // The controller may already be tearing its board down; only a live preview is undone.

@@ -40,7 +40,7 @@ class CellActions {
     // The action modes of the chosen card (a unit card sets deploy and unit swap together).
     int unit_deploy_mode = 0, cell_change_mode = 0, unit_change_mode = 0, unit_take_mode = 0;
     int spell_mode = 0;
-    // Sparks the run's perks pay for each kind of committed action (0 without the perks).
+    // Sparks the run's perks pay for each kind of committed action, from the controller's run.
     int sparks_for_deploy = 0, sparks_for_tilechange = 0, sparks_for_unitchange = 0;
 
     // Picks a hand card: class 0 a unit of the hand, 1 a tile, 2 a spell of the spellbook, 3

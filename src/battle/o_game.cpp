@@ -162,12 +162,23 @@ bool o_game::start_battle(const MissionArgs& mission, const RunState& run_state,
                           std::string* error) {
     run = run_state;
     if (!start_new_battle(st, mission, run, rng_rules(), error)) return false;
+    take_run_perks();
     for (o_cell* c : st.board.all_cells) {
         if (auto* p = dynamic_cast<PopCell*>(c)) p->battle = &st;
     }
     alarm[11] = std::max(1, st.board_ready_timer);
     start_music();
     return true;
+}
+
+void o_game::take_run_perks() {
+    sparks_per_turn = run.sparks_per_turn;
+    units.mana_for_enemy_kill = run.mana_for_enemy_kill;
+    units.mana_for_our_kill = run.mana_for_our_kill;
+    units.mana_for_our_evac = run.mana_for_our_evac;
+    units.spark_for_enemy_kill = run.spark_for_enemy_kill;
+    units.spark_for_our_kill = run.spark_for_our_kill;
+    units.spark_for_our_evac = run.spark_for_our_evac;
 }
 
 void o_game::begin_load(bool undo) {

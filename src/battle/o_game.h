@@ -125,6 +125,8 @@ class o_game : public Instance {
 
     // Runs the set-up of a new battle in the controller's scope and arms the board-ready timer.
     bool start_battle(const MissionArgs& mission, const RunState& run_state, std::string* error);
+    // The run's perks that the controller and its units keep, from `run` (also on resume).
+    void take_run_perks();
     // A snapshot was restored into st (resume, or undo when `undo`): the board pops in again
     // and the saved phase (0 or 5) is entered as a load.
     void begin_load(bool undo);

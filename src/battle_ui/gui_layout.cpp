@@ -1,5 +1,6 @@
 #include "battle_ui/gui_layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/battle_hooks.h"
@@ -12,6 +13,7 @@
 #include "platform/rng.h"
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
+#include "shell/battle_save_run.h"
 #include "shell/main_menu.h"
 #include "shell/o_main.h"
 #include "shell/shell_links.h"
@@ -259,9 +261,13 @@ o_game* start_tutorial_on_screen(Scene& scene, std::string* error) {
     MissionArgs m;
     m.map = "Map_TUTORIAL";
     m.convoy = 1;
-    RunState run;
-    run.tutor_scenario_step = 1;
+    RunState run = battle_run_rules().run;
+    run.tutor_scenario_step = std::max(1, run.tutor_scenario_step);
     return start_battle_on_screen(scene, m, run, error);
+}
+
+o_game* start_run_battle_on_screen(Scene& scene, const MissionArgs& mission, std::string* error) {
+    return start_battle_on_screen(scene, mission, battle_run_rules().run, error);
 }
 
 o_game* start_battle_on_screen(Scene& scene, const MissionArgs& mission, const RunState& run,

@@ -90,9 +90,14 @@ void install_battle_screen();
 // Puts back the links and hooks found at install (tests).
 void uninstall_battle_screen();
 
-// The tutorial's battle: the premade map "Map_TUTORIAL" with one convoy member, from the
-// tutorial's first step. Null when the map cannot be read.
+// The tutorial's battle: the premade map "Map_TUTORIAL" with one convoy member, with the run's
+// rules (the tutorial run's hand and limits), from the tutorial's first step. Null when the
+// map cannot be read.
 o_game* start_tutorial_on_screen(Scene& scene, std::string* error = nullptr);
+
+// A battle of the run: start_battle_on_screen with the run's hand, limits, economy and perks.
+o_game* start_run_battle_on_screen(Scene& scene, const MissionArgs& mission,
+                                   std::string* error = nullptr);
 
 // Starts a battle the way the game shows it: a controller on "GUI_1" with the battle interface
 // installed, the board built from the mission, the background and the board drawing, and the

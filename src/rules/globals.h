@@ -12,6 +12,8 @@ struct Globals {
     int boss_diffic = 1;
     // Set while the korvapedia is open: the act picked there overrides boss_diffic.
     std::optional<int> korvapedia_act_chosen;
+    // The tutorial script's position: 0 in a normal run, 1 when the tutorial run is created.
+    int tutor_scenario_step = 0;
     // Developer sound-tuning mode: run-time sound names, spells without cooldowns.
     bool sound_tune_version = false;
 

@@ -53,17 +53,12 @@ void stage_reappearance(o_game& g, bool undo) {
 }
 
 // What a new battle's set-up takes from the run and the snapshot does not hold.
-void take_run_rules(o_game& g, const KillRewards& k) {
+void take_run_rules(o_game& g) {
     const RunState& r = g.run;
     g.st.deploy_distance = r.deploy_distance;
     g.st.can_change_cells_under = {0, r.can_change_cells_under_your, r.can_change_cells_under_enemy,
                                    r.can_change_cells_under_ally};
-    g.units.mana_for_enemy_kill = k.mana_for_enemy_kill;
-    g.units.mana_for_our_kill = k.mana_for_our_kill;
-    g.units.mana_for_our_evac = k.mana_for_our_evac;
-    g.units.spark_for_enemy_kill = k.spark_for_enemy_kill;
-    g.units.spark_for_our_kill = k.spark_for_our_kill;
-    g.units.spark_for_our_evac = k.spark_for_our_evac;
+    g.take_run_perks();
 }
 
 void drop_battle() {
@@ -136,10 +131,9 @@ o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& pr
     }
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
     if (!g) return nullptr;
-    const BattleRunRules rules = battle_run_rules();
-    g->run = rules.run;
+    g->run = battle_run_rules().run;
     if (prepare) prepare(*g);
-    take_run_rules(*g, rules.rewards);
+    take_run_rules(*g);
     g->st.undoing = 0;
     if (!load_saved_game(*g)) {
         // The file changed under us: no battle without a board.

@@ -1,5 +1,6 @@
 #include "shell/battle_save_run.h"
 
+#include "rules/globals.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
 
@@ -13,6 +14,7 @@ BattleRunRules battle_run_rules() {
     r.total_diffic = global_progress().total_diffic;
     r.battles_completed_total = global_progress().battles_completed_total;
     r.campaign_faction = k.campaign_faction;
+    r.tutor_scenario_step = globals().tutor_scenario_step;
     r.mana_per_turn = k.mana_per_turn;
     r.mana_limit = k.mana_limit;
     r.start_mana = k.start_mana;
@@ -33,13 +35,16 @@ BattleRunRules battle_run_rules() {
     r.can_change_cells_under_your = k.can_change_cells_under_your;
     r.can_change_cells_under_enemy = k.can_change_cells_under_enemy;
     r.can_change_cells_under_ally = k.can_change_cells_under_ally;
-    KillRewards& w = out.rewards;
-    w.mana_for_enemy_kill = k.mana_for_enemy_kill;
-    w.mana_for_our_kill = k.mana_for_our_kill;
-    w.mana_for_our_evac = k.mana_for_our_evac;
-    w.spark_for_enemy_kill = k.spark_for_enemy_kill;
-    w.spark_for_our_kill = k.spark_for_our_kill;
-    w.spark_for_our_evac = k.spark_for_our_evac;
+    r.sparks_per_turn = k.sparks_per_turn;
+    r.sparks_for_deploy = k.sparks_for_deploy;
+    r.sparks_for_tilechange = k.sparks_for_tilechange;
+    r.sparks_for_unitchange = k.sparks_for_unitchange;
+    r.mana_for_enemy_kill = k.mana_for_enemy_kill;
+    r.mana_for_our_kill = k.mana_for_our_kill;
+    r.mana_for_our_evac = k.mana_for_our_evac;
+    r.spark_for_enemy_kill = k.spark_for_enemy_kill;
+    r.spark_for_our_kill = k.spark_for_our_kill;
+    r.spark_for_our_evac = k.spark_for_our_evac;
     return out;
 }
 

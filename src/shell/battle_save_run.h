@@ -1,22 +1,15 @@
 #pragma once
-// The run's rules a resumed battle needs again: the snapshot holds the battle, the run file
-// holds the rules the battle was started with.
+// The run's rules every battle of the run starts with, the tutorial's included; a resumed
+// battle takes them again, since the snapshot holds only the battle.
 #include "battle/battle_state.h"
 
 namespace kv {
 
-// Mana and sparks for kills and escapes, which the battle keeps with its units.
-struct KillRewards {
-    int mana_for_enemy_kill = 0, mana_for_our_kill = 0, mana_for_our_evac = 0;
-    int spark_for_enemy_kill = 0, spark_for_our_kill = 0, spark_for_our_evac = 0;
-};
-
 struct BattleRunRules {
     RunState run;
-    KillRewards rewards;
 };
 
-// From the program-wide run and global progress.
+// From the program-wide run, the global progress and the tutorial's position.
 BattleRunRules battle_run_rules();
 
 }  // namespace kv

@@ -356,8 +356,15 @@ void main_menu_start() {
         return;
     }
     if (run_saved()) {
-        // The run as last saved, not as held in memory.
-        load_katka();
+        // The run as last saved, not as held in memory. One that cannot be read (kept aside
+        // by the loader) is no run: the menu offers a new one instead.
+        if (load_katka() != SaveRead::loaded) {
+            shared_values().katka_save_exists = 0;
+            a.battle_on = 0;
+            shell_links().save_settings();
+            rebuild_buttons();
+            return;
+        }
         if (a.battle_on != 0) {
             m->game_unpause();
             if (h.resume_saved_battle)

@@ -24,7 +24,7 @@ struct TextField {
 
 // Read first, every version wrote them (the node indexes and the list keys are separate).
 constexpr IntField kFirstInts[] = {
-    {"hero_active", &KatkaSave::hero_active, 1, 11},
+    {"hero_active", &KatkaSave::hero_active},  // 1 to 11, checked: it names the run's hero
     {"hero_meta_level", &KatkaSave::hero_meta_level, 0, 1000},
     {"meta_expa", &KatkaSave::meta_expa, 0},
     {"sparks_in_energy", &KatkaSave::sparks_in_energy, 1},  // a divisor of the spark store
@@ -170,6 +170,7 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
     if (!read_list(j, "meta_levels", k.meta_levels)) return refuse("meta_levels");
     if (!read_list(j, "skill_tree", k.skill_tree)) return refuse("skill_tree");
     if (!read_ints(j, k, kFirstInts, bad)) return refuse(bad);
+    if (k.hero_active < 1 || k.hero_active > 11) return refuse("hero_active");
 
     // 2. The later economy keys stand or fall together.
     {

@@ -24,7 +24,7 @@ TEST(BattleRunRules, ComeFromTheRun) {
     const BattleRunRules r = battle_run_rules();
     EXPECT_EQ(r.run.deploy_distance, 3);
     EXPECT_EQ(r.run.can_change_cells_under_enemy, 1);
-    EXPECT_EQ(r.rewards.mana_for_enemy_kill, 2);
+    EXPECT_EQ(r.run.mana_for_enemy_kill, 2);
     EXPECT_EQ(r.run.zoloto_possible_types, "G");
     reset_run_rules();
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app_test_support.h"
+#include "platform/files.h"
+#include "platform/json_io.h"
 #include "platform/video/canvas.h"
 #include "shell/fonts_choice.h"
 #include "shell/main_menu.h"
@@ -229,6 +231,7 @@ TEST_F(MainMenu, ASavedRunIsResumedAndLocksTheTutorial) {
     open_menu([&] {
         app().tutorial_finished = 1;
         shared_values().katka_save_exists = 1;
+        save_katka();
     });
     EXPECT_EQ(button("L")->hint_text, "Continue");
     EXPECT_TRUE(shown("A"));
@@ -249,10 +252,35 @@ TEST_F(MainMenu, ARunSavedInsideABattleResumesTheBattle) {
         app().tutorial_finished = 1;
         shared_values().katka_save_exists = 1;
         app().battle_on = 1;
+        save_katka();
     });
     click("L");
     EXPECT_TRUE(paused_is(app_states::not_paused));
     EXPECT_EQ(calls, (std::vector<std::string>{"resume_saved_battle"}));
+}
+
+// A saved run whose file cannot be read (here: a hero that does not exist) is no run: the
+// file is kept aside, nothing is resumed and the menu offers a new run.
+TEST_F(MainMenu, AnUnreadableSavedRunIsNotResumed) {
+    open_menu([&] {
+        app().tutorial_finished = 1;
+        shared_values().katka_save_exists = 1;
+        app().battle_on = 1;
+        katka().hero_active = 3;
+        save_katka();
+        std::optional<Json> j = json_read_file(game_save_path(katka_file_name));
+        ASSERT_TRUE(j);
+        (*j)["hero_active"] = 12;
+        ASSERT_TRUE(json_write_file(game_save_path(katka_file_name), *j));
+    });
+    EXPECT_EQ(button("L")->hint_text, "Continue");
+    click("L");
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(paused_is(app_states::paused));
+    EXPECT_EQ(shared_values().katka_save_exists, 0);
+    EXPECT_EQ(app().battle_on, 0);
+    EXPECT_NE(button("L")->hint_text, "Continue");
+    EXPECT_FALSE(file_exists(game_save_path(katka_file_name)));
 }
 
 TEST_F(MainMenu, VolumesStepByATenthAndStopAtTheEnds) {

@@ -245,7 +245,6 @@ TEST_F(KatkaFileTest, ARoadMapWithoutASecondNodeIsGivenChests) {
 // Values outside their ranges are brought back into them, never trusted.
 TEST_F(KatkaFileTest, ClampsValuesReadBack) {
     Json j = stored(full_run());
-    j["hero_active"] = 99;
     j["campaign_diffic"] = 7;
     j["money"] = 1e300;
     j["expa"] = -5;
@@ -256,7 +255,6 @@ TEST_F(KatkaFileTest, ClampsValuesReadBack) {
     j["zoloto_total"] = 18446744073709551615ull;
     KatkaSave k;
     ASSERT_EQ(load_from(j, k), SaveRead::loaded);
-    EXPECT_EQ(k.hero_active, 11);
     EXPECT_EQ(k.campaign_diffic, 3);
     EXPECT_EQ(k.money, INT_MAX);
     EXPECT_EQ(k.expa, 0);
@@ -273,12 +271,19 @@ TEST_F(KatkaFileTest, UnusableFilesAreKeptAsideUntouched) {
     no_money.erase("money");
     Json bad_node = stored(full_run());
     bad_node["campaign"][1]["mission"]["prize"][0]["shown"] = "yes";
+    // A run's hero must be one of the eleven: every per-hero list is indexed by it.
+    Json hero_99 = stored(full_run());
+    hero_99["hero_active"] = 99;
+    Json hero_0 = stored(full_run());
+    hero_0["hero_active"] = 0;
     const std::vector<std::string> cases = {
         "{\"campaign\": [",              // cut short
         std::string("\x00\x01\x02", 3),  // not text
         "[1, 2, 3]",                     // not an object
         json_encode(no_money),           // a key every version wrote is missing
         json_encode(bad_node),           // a record inside is broken
+        json_encode(hero_99),            // no such hero
+        json_encode(hero_0),
     };
     for (const std::string& bytes : cases) {
         for (const auto& f : files_starting("savegameH.sav")) std::filesystem::remove(f);
