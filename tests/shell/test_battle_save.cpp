@@ -435,6 +435,7 @@ TEST_F(BattleSaveTest, ResumeFromTheMenuMakesAPreparedController) {
     EXPECT_EQ(g->st.deploy_distance, 3);
     EXPECT_EQ(g->st.can_change_cells_under[2], 1);
     EXPECT_EQ(g->units.mana_for_enemy_kill, 2);
+    EXPECT_EQ(g->sparks_per_turn, 2);
     EXPECT_EQ(g->run.zoloto_possible_types, "G");
     BattleSave s = battle_save_of(g->st);
     s.game_phase = 0;

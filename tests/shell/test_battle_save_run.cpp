@@ -12,6 +12,8 @@ void set_unusual_run_rules() {
     k.deploy_distance = 3;
     k.can_change_cells_under_enemy = 1;
     k.mana_for_enemy_kill = 2;
+    k.sparks_per_turn = 2;
+    k.sparks_for_unitchange = 1;
     k.zoloto_possible_types = "G";
 }
 
@@ -26,6 +28,8 @@ TEST(BattleRunRules, ComeFromTheRun) {
     EXPECT_EQ(r.run.can_change_cells_under_enemy, 1);
     EXPECT_EQ(r.run.mana_for_enemy_kill, 2);
     EXPECT_EQ(r.run.zoloto_possible_types, "G");
+    EXPECT_EQ(r.run.sparks_per_turn, 2);
+    EXPECT_EQ(r.run.sparks_for_unitchange, 1);
     reset_run_rules();
 }
 
