@@ -155,7 +155,6 @@ void install_battle_save_services(std::function<void(o_game&)> prepare) {
     s.save_cells = [] {
         if (o_game* g = running_game()) save_cells(*g);
     };
-    s.battle_on = [](int on) { app().battle_on = on != 0 ? 1 : 0; };
     s.load_saved_game = [] {
         o_game* g = running_game();
         if (!g) return;
