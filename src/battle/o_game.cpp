@@ -147,6 +147,7 @@ void o_game::on_create() {
     };
     constants_core_game_initialize(st, calls);
     st.anim_time = 40;
+    if (services().battle_on) services().battle_on(1);
 }
 
 void o_game::on_destroy() {

@@ -220,6 +220,8 @@ void o_game::sequencer_tick() {
                     } else {
                         u->advance_after_attack_possible = 0;
                         moving = 4;
+                        // A strike on the exit or the tower does not keep the unit there.
+                        unit_check_for_evac(*u);
                     }
                 }
             }

@@ -11,6 +11,7 @@
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
 #include "shell/main_menu.h"
+#include "shell/save_services.h"
 #include "shell/settings_file.h"
 #include "shell/test_save_support.h"
 
@@ -411,6 +412,25 @@ TEST_F(BattleSaveTest, ResumeWithoutAUsableSnapshotDropsTheBattle) {
     EXPECT_EQ(r->engine().scene().count<o_game>(), 0);
     EXPECT_EQ(app().battle_on, 0);
     r->game = nullptr;
+    reset_app();
+}
+
+// The battle is on from its controller's creation to its results, in the settings file too:
+// a battle that has ended is never offered for resume.
+TEST_F(BattleSaveTest, BattleIsOnUntilItsResults) {
+    app().battle_on = 0;
+    GameRun r(nullptr, [] {
+        install_save_services();
+        install_battle_save_services();
+    });
+    EXPECT_EQ(app().battle_on, 1);
+    ASSERT_TRUE(r.start(mission_of("C")));
+    ASSERT_TRUE(to_turn(r, 1));
+    EXPECT_EQ(saved_settings().battle_on, 1);
+    for (Zoloto& z : r.st().zoloto_pool) z.status = "K";
+    ASSERT_TRUE(r.run_to_phase(10, 40000)) << r.phase_string();
+    EXPECT_EQ(app().battle_on, 0);
+    EXPECT_EQ(saved_settings().battle_on, 0);
     reset_app();
 }
 
