@@ -1,5 +1,6 @@
 #include "battle_ui/o_gui_feature_icon.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -55,8 +56,7 @@ void o_gui_feature_icon::on_step() {
         // In battle the icons are drawn in screen space, between battles in the scene.
         const double px = g ? in->gui_mouse_x() : in->mouse_x();
         const double py = g ? in->gui_mouse_y() : in->mouse_y();
-        const BBox b = bbox();
-        mouse_over = !b.empty() && px >= b.left && px < b.right && py >= b.top && py < b.bottom;
+        mouse_over = covers(px, py) ? 1 : 0;
     }
     if (mouse_over && in->mouse_released(MouseButton::left)) show_full = show_full ? 0 : 1;
     if (Instance* c = sc->find(card)) follow_card(*c);
@@ -67,6 +67,17 @@ void o_gui_feature_icon_u::follow_card(Instance& card_inst) {
     x = card_inst.x + x_offset;
     y = card_inst.y + y_offset;
     visible = card_inst.visible;
+}
+
+bool o_gui_feature_icon::covers(double px, double py) const {
+    // From the sprite factory itself, so a run without the engine's size hook still hovers.
+    const SpriteId id = sprite_find(sprite_index);
+    if (id == kNoSpriteId) return false;
+    const SpriteInfo i = sprite_get_info(id);
+    const double l = x - i.xorigin * image_xscale, r = l + i.w * image_xscale;
+    const double t = y - i.yorigin * image_yscale, b = t + i.h * image_yscale;
+    return px >= std::min(l, r) && px < std::max(l, r) && py >= std::min(t, b) &&
+           py < std::max(t, b);
 }
 
 int o_gui_feature_icon::hint_shown() const {
@@ -154,6 +165,10 @@ bool feature_icon_under_pointer(Scene& scene) {
     bool any = false;
     scene.each<o_gui_feature_icon>([&any](o_gui_feature_icon& i) { any = any || i.mouse_over; });
     return any;
+}
+
+bool feature_icons_exist(Scene& scene) {
+    return scene.first<o_gui_feature_icon>() != nullptr;
 }
 
 }  // namespace kv

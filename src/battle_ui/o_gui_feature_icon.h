@@ -35,6 +35,8 @@ class o_gui_feature_icon : public Instance {
     int duration = 999;       // turns left of the boost the icon stands for
     InstanceId card;          // the card that made the icon (its anchor and visibility)
 
+    // Whether a point (screen space in battle, scene space between battles) is on the picture.
+    bool covers(double px, double py) const;
     // Which hint the icon shows now: 0 none, 1 the short one, 2 the full one.
     int hint_shown() const;
 
@@ -74,5 +76,7 @@ class o_gui_feature_icon_s : public o_gui_feature_icon {
 // Whether the pointer is on a feature icon that takes it (a press there is a press on
 // something, so it does not clear the selection).
 bool feature_icon_under_pointer(Scene& scene);
+// Whether any feature icon of the three types exists (the all-details overlay needs one).
+bool feature_icons_exist(Scene& scene);
 
 }  // namespace kv
