@@ -21,6 +21,7 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double C = kIconArtSize / 2.0;  // the disc's centre
+constexpr int kArmorMarkW = 30, kArmorMarkH = 34;
 
 constexpr Colour kWhite{245, 245, 240}, kGold{255, 210, 60}, kSteel{196, 204, 218},
     kSteelDark{110, 118, 134}, kRed{235, 64, 64}, kGreen{96, 196, 90}, kDarkGreen{40, 120, 56},
@@ -814,11 +815,11 @@ void paint_disc(Canvas& cv, IconFamily family) {
 // One armour mark of the row over a unit: a small shield, filled or hollow; the texts tint it
 // (magenta for magic armour, white for armour).
 void paint_armor_mark(Canvas& cv, bool filled) {
-    const Pt c{11, 11};
-    const auto pts = shield_points(c, 0.45);
+    // A dark edge keeps the mark readable over the unit's disc whatever the tint.
+    const auto pts = shield_points({kArmorMarkW / 2.0, kArmorMarkH / 2.0}, 0.75);
     if (filled) cv.fill_polygon(pts, c_white);
-    cv.stroke(pts, filled ? 1.4 : 2.2, c_white, 1, true);
-    if (filled) cv.stroke(pts, 1, Colour{60, 60, 60}, 0.7, true);
+    cv.stroke(pts, 4.5, Colour{20, 20, 24}, 0.9, true);
+    cv.stroke(pts, filled ? 1.5 : 2.6, c_white, 1, true);
 }
 
 void paint_hint_frame(Canvas& cv, int frame) {
@@ -884,12 +885,12 @@ void icon_art_register() {
     }
     sprite_define("s_feat_boost_frame", SpriteInfo{kIconArtSize, kIconArtSize, 1, C, C},
                   [](Canvas& cv, int) { paint_boost_frame(cv); });
-    sprite_define("s_armor_icon", SpriteInfo{22, 22, 1, 0, 0},
+    sprite_define("s_armor_icon", SpriteInfo{kArmorMarkW, kArmorMarkH, 1, 0, 0},
                   [](Canvas& cv, int) { paint_armor_mark(cv, true); });
-    sprite_define("s_armor_icon_empty", SpriteInfo{22, 22, 1, 0, 0},
+    sprite_define("s_armor_icon_empty", SpriteInfo{kArmorMarkW, kArmorMarkH, 1, 0, 0},
                   [](Canvas& cv, int) { paint_armor_mark(cv, false); });
     // Closes the row of marks: a little room after the last shield.
-    sprite_define("s_armor_icon_ending", SpriteInfo{4, 22, 1, 0, 0}, nullptr);
+    sprite_define("s_armor_icon_ending", SpriteInfo{4, kArmorMarkH, 1, 0, 0}, nullptr);
     sprite_define("s_cooldown", SpriteInfo{24, 28, 1, 0, 0},
                   [](Canvas& cv, int) { paint_cooldown(cv); });
     sprite_define("sFontSmallDigits", SpriteInfo{10, 16, 10, 0, 0},

@@ -119,8 +119,10 @@ TEST(IconArt, ArmourMarksAreFilledOrHollowAndTheRowEnds) {
         EXPECT_TRUE(sprite_exists(n)) << n;
     const Canvas full = sprite_paint(sprite_find("s_armor_icon"), 0);
     const Canvas hollow = sprite_paint(sprite_find("s_armor_icon_empty"), 0);
-    EXPECT_GT(full.pixel(11, 11) & 255, 200u);
-    EXPECT_EQ(hollow.pixel(11, 11) & 255, 0u);
+    const int cx = full.width() / 2, cy = full.height() / 2;
+    EXPECT_GT(full.pixel(cx, cy) & 255, 200u);
+    EXPECT_EQ(hollow.pixel(cx, cy) & 255, 0u);
+    EXPECT_GT(hollow.pixel(cx, 3) & 255, 100u);  // the hollow one keeps its outline
     EXPECT_EQ(sprite_get_number("sFontSmallDigits"), 10);
     const Canvas one = sprite_paint(sprite_find("sFontSmallDigits"), 1);
     const Canvas eight = sprite_paint(sprite_find("sFontSmallDigits"), 8);
