@@ -266,14 +266,15 @@ TEST_F(BattleSaveTest, OlderSnapshotsAreCompletedUnderGuards) {
     j.erase("base_unitpool_2");
     j.erase("chest_turns");
     j["cells"][0].erase("base_x");
-    j["cells"][0]["x"] = 12345;
+    const double off_place = j["cells"][0]["x"].get<double>() + 40;
+    j["cells"][0]["x"] = off_place;
     log_take_recent();
     BattleSave s;
     std::string why;
     ASSERT_TRUE(battle_save_from_json(j, s, why)) << why;
     EXPECT_EQ(s.base_unitpool_2, full.unitpool2);
     EXPECT_FALSE(s.chest_turns.has_value());
-    EXPECT_EQ(s.board.cells[0].base_x, 12345);
+    EXPECT_EQ(s.board.cells[0].base_x, off_place);
     EXPECT_EQ(s.board.cells[0].base_y, s.board.cells[0].y);
     const std::string log = log_take_recent();
     EXPECT_NE(log.find("base_unitpool_2"), std::string::npos);
