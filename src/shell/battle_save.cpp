@@ -636,7 +636,7 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
     s.energy_sparks = r.clamped("energy_sparks", 0, kMaxAmount);
     s.max_energy = r.clamped("max_energy", 0, 1000);
     // A band deeper than the board is the whole board.
-    s.start_deploy_distance = r.clamped("start_deploy_distance", 0, kMaxGrid);
+    s.start_deploy_distance = r.clamped("start_deploy_distance", 0, kMaxAmount);
     s.deploys_available = r.clamped("deploys_available", 0, kMaxAmount);
     s.spells_available = r.s("spells_available");
     s.spells_cd = r.s("spells_cd");
