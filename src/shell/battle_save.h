@@ -4,9 +4,12 @@
 //
 // The snapshot is a plain record taken from the battle's data and put back into it, so it
 // round-trips without a screen. Reading is strict: a file that names an object type other than
-// a cell or a unit, a code no kind answers to, or a place off the board is not used at all (it
-// is kept aside and logged), and nothing of the running battle is touched before the whole
-// file has been checked.
+// a cell or a unit, a code no kind answers to, a place off the board, a position outside the
+// board's area or two units of one number is not used at all (it is kept aside and logged),
+// and nothing of the running battle is touched before the whole file has been checked.
+// Counters and amounts (turn, tutorial step, mana, sparks, hit points ...) are clamped into
+// bounds far beyond any battle instead, with a log line, so a snapshot the game wrote always
+// loads.
 #include <array>
 #include <functional>
 #include <optional>

@@ -348,7 +348,8 @@ const BadCase kBadCases[] = {
      [](Json& j) { j["grid_width"] = j["grid_width"].get<int>() + 6; }},
     {"grid_taller_than_its_cells",
      [](Json& j) { j["grid_height"] = j["grid_height"].get<int>() + 1; }},
-    {"two_units_share_a_number", [](Json& j) { j["units"][1]["unit_id"] = j["units"][0]["unit_id"]; }},
+    {"two_units_share_a_number",
+     [](Json& j) { j["units"][1]["unit_id"] = j["units"][0]["unit_id"]; }},
     {"key_every_version_wrote_is_missing", [](Json& j) { j.erase("mana"); }},
     {"number_written_as_text", [](Json& j) { j["game_turn"] = "3"; }},
     {"not_an_object",
@@ -408,7 +409,11 @@ const ClampCase kClampCases[] = {
      [](const BattleSave& s) { return s.sparks_in_energy == 1000; }},
     {"hit_points", [](Json& j) { j["units"][0]["current_hp"] = -1e308; }, "current_hp",
      [](const BattleSave& s) { return s.board.units[0].current_hp == -1000; }},
-    {"chest_turn", [](Json& j) { j["chest_turns"] = Json::array({2, 1e308}); }, "turn",
+    {"chest_turn",
+     [](Json& j) {
+         j["chest_turns"] = Json::array({2, 1e308});
+     },
+     "turn",
      [](const BattleSave& s) {
          return s.chest_turns == std::vector<int>{2, 1000000};
      }},

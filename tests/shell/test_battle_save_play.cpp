@@ -21,7 +21,7 @@ struct PlayCase {
     const char* name;
     MissionArgs mission;
     RunState run;
-    int turns = 12;  // turns checked at most (the tutorial's second turn waits for the player)
+    int turns = 12;      // turns checked at most (the tutorial's second turn waits for the player)
     int step_past = -1;  // a tutorial step some snapshot must hold more than
 };
 
@@ -127,8 +127,7 @@ TEST_P(PlayedSnapshots, EveryTurnsSnapshotLoadsAndUndoes) {
     const int turns = GetParam().turns;
     for (int frame = 0; frame < 200000 && st.game_phase != 10 && last_turn < turns; ++frame) {
         const int p = st.game_phase;
-        const bool fresh =
-            (p == 5 && !deployment_checked) || (p == 0 && st.game_turn != last_turn);
+        const bool fresh = (p == 5 && !deployment_checked) || (p == 0 && st.game_turn != last_turn);
         if (fresh && st.undoing == 0) {
             SCOPED_TRACE("phase " + std::to_string(p) + ", turn " + std::to_string(st.game_turn));
             BattleSave saved;
@@ -140,8 +139,8 @@ TEST_P(PlayedSnapshots, EveryTurnsSnapshotLoadsAndUndoes) {
 
             st.undoing = 1;
             ASSERT_TRUE(load_saved_game(*r->game));
-            ASSERT_TRUE(r->run_until([&] { return st.game_phase == p && st.undoing == 0; }, 5000,
-                                     false));
+            ASSERT_TRUE(
+                r->run_until([&] { return st.game_phase == p && st.undoing == 0; }, 5000, false));
             BattleSave again = battle_save_of(st);
             again.game_phase = p;
             ASSERT_EQ(again, saved) << first_difference(to_json(again), to_json(saved));

@@ -331,7 +331,8 @@ class ShippedMapTest : public PremadeMapTest {
         data_ = dir_ / "shipped";
         std::filesystem::create_directories(data_);
         for (const auto& e : std::filesystem::directory_iterator(old_data_))
-            if (e.is_regular_file()) std::filesystem::copy_file(e.path(), data_ / e.path().filename());
+            if (e.is_regular_file())
+                std::filesystem::copy_file(e.path(), data_ / e.path().filename());
         set_data_dir(data_.string() + "/");
     }
     void TearDown() override {
