@@ -772,9 +772,14 @@ std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, Save
     const HexGeometry& g = board.geom;
     // Everything rests where its grid place is; a file only says which place.
     bool moved = false;
+    auto off = [&](double stored, double want) {
+        moved = moved || std::abs(stored - want) > 1;
+        return want;
+    };
     auto place = [&](double stored_x, double stored_y, int col, int row) {
         const Point p = hex_cell_center(g, col, row);
-        moved = moved || std::abs(stored_x - p.x) > 1 || std::abs(stored_y - p.y) > 1;
+        off(stored_x, p.x);
+        off(stored_y, p.y);
         return p;
     };
     board.grid_width = s.grid_width;
@@ -783,8 +788,8 @@ std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, Save
     const Point tl = place(s.top_left_x, s.top_left_y, 0, 0);
     board.top_left_x = tl.x;
     board.top_left_y = tl.y;
-    board.bottom_left_y = place(s.top_left_x, s.bottom_left_y, 0, s.grid_height - 1).y;
-    board.top_right_x = place(s.top_right_x, s.top_left_y, s.grid_width - 1, 0).x;
+    board.bottom_left_y = off(s.bottom_left_y, hex_cell_center(g, 0, s.grid_height - 1).y);
+    board.top_right_x = off(s.top_right_x, hex_cell_center(g, s.grid_width - 1, 0).x);
     board.room_width = hex_room_width(g, s.grid_width);
     board.room_height = hex_room_height(g, s.grid_height);
     board.camera_ratio = board.room_height > 0 ? board.room_width / board.room_height : 1;

@@ -137,8 +137,13 @@ TEST_P(PlayedSnapshots, EveryTurnsSnapshotLoadsAndUndoes) {
             held.game_phase = p;
             ASSERT_EQ(saved, held) << first_difference(to_json(saved), to_json(held));
 
+            log_take_recent();
             st.undoing = 1;
             ASSERT_TRUE(load_saved_game(*r->game));
+            // What the game wrote needs no correction.
+            const std::string log = log_take_recent();
+            EXPECT_EQ(log.find("taken from the grid"), std::string::npos) << log;
+            EXPECT_EQ(log.find("out of range"), std::string::npos) << log;
             ASSERT_TRUE(
                 r->run_until([&] { return st.game_phase == p && st.undoing == 0; }, 5000, false));
             BattleSave again = battle_save_of(st);
