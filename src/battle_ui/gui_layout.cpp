@@ -241,8 +241,9 @@ void install_battle_screen() {
     if (!h.start_tutorial_battle) {
         h.start_tutorial_battle = [](Scene& scene) {
             std::string error;
-            if (!start_tutorial_on_screen(scene, &error))
-                log_error("the tutorial battle did not start: " + error);
+            if (start_tutorial_on_screen(scene, &error)) return true;
+            log_error("the tutorial battle did not start: " + error);
+            return false;
         };
     }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/battle_hooks.h"
+#include "battle/battle_plan.h"
 #include "battle/boosts.h"
 #include "battle/o_game.h"
 #include "battle/wait_anim.h"
@@ -53,8 +54,13 @@ void stage_reappearance(o_game& g, bool undo) {
 }
 
 // What a new battle's set-up takes from the run and the snapshot does not hold.
-void take_run_rules(o_game& g, const KillRewards& k) {
+void take_run_rules(o_game& g, const BattleRunRules& rules) {
     const RunState& r = g.run;
+    const KillRewards& k = rules.rewards;
+    g.st.mission_difficulty = rules.mission_difficulty;
+    const AiTuneThresholds t = ai_tune_thresholds(rules.mission_difficulty, r.total_diffic);
+    g.st.ai_tune_min_dangers_for_easy = t.min_dangers_for_easy;
+    g.st.ai_tune_max_dangers_for_hard = t.max_dangers_for_hard;
     g.st.deploy_distance = r.deploy_distance;
     g.st.can_change_cells_under = {0, r.can_change_cells_under_your, r.can_change_cells_under_enemy,
                                    r.can_change_cells_under_ally};
@@ -139,7 +145,7 @@ o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& pr
     const BattleRunRules rules = battle_run_rules();
     g->run = rules.run;
     if (prepare) prepare(*g);
-    take_run_rules(*g, rules.rewards);
+    take_run_rules(*g, rules);
     g->st.undoing = 0;
     if (!load_saved_game(*g)) {
         // The file changed under us: no battle without a board.

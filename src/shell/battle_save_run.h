@@ -14,6 +14,9 @@ struct KillRewards {
 struct BattleRunRules {
     RunState run;
     KillRewards rewards;
+    // The difficulty digit of the mission the run is at (1 to 3), which tunes the enemy's
+    // deployments together with the run's difficulty.
+    int mission_difficulty = 1;
 };
 
 // From the program-wide run and global progress.

@@ -329,12 +329,21 @@ void main_menu_start_tutorial() {
     save_run();
     if (o_main* m = main_object()) m->paused_in_meta = 0;
     a.meta_screen = "Hand";
+    game_unpause();
+    Engine* e = engine_ptr();
+    if (!h.start_tutorial_battle || !e || !h.start_tutorial_battle(e->scene())) {
+        // A battle that never began is not marked as on: the next start tries the tutorial
+        // again instead of resuming nothing.
+        log_error("the tutorial battle did not start; back to the main menu");
+        a.battle_on = 0;
+        a.tutorial_started = 0;
+        shell_links().save_settings();
+        a.paused = app_states::pausing;
+        return;
+    }
     a.battle_on = 1;
     a.tutorial_started = 1;
     shell_links().save_settings();
-    game_unpause();
-    if (h.start_tutorial_battle)
-        if (Engine* e = engine_ptr()) h.start_tutorial_battle(e->scene());
 }
 
 void main_menu_start() {

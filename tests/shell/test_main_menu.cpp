@@ -52,7 +52,10 @@ class MainMenu : public AppFixture {
         katka() = KatkaSave();
         global_progress() = GlobalSave();
         MainMenuHooks& h = main_menu_hooks();
-        h.start_tutorial_battle = [this](Scene&) { calls.push_back("start_tutorial_battle"); };
+        h.start_tutorial_battle = [this](Scene&) {
+            calls.push_back("start_tutorial_battle");
+            return true;
+        };
         h.resume_saved_battle = [this](Scene&) { calls.push_back("resume_saved_battle"); };
         h.create_katka_with_hero = [this](int n) {
             calls.push_back("create_katka_with_hero " + std::to_string(n));
