@@ -21,7 +21,7 @@ struct RunnerOptions {
     std::uint64_t seed = 1;
     std::string policy = "end-turn";  // "end-turn" or "greedy"
     bool trace = false;
-    // The folder of the unit table and the premade maps; "" keeps the game's.
+    // The folder of the unit table and the premade maps; "" leaves the data folder as it is.
     std::string data_dir;
     // A battle that has not ended by then is reported unfinished (a convoy can stall for good
     // behind enemies that never strike it).
