@@ -59,8 +59,9 @@ namespace {
 
 constexpr Colour kGold{255, 225, 0};
 constexpr Colour kGoldLight{255, 240, 127};
-constexpr Colour kDiscDark{38, 38, 38};
-constexpr Colour kDiscHover{51, 51, 51};
+// Hovered, the disc darkens and the ring turns full gold.
+constexpr Colour kDiscHovered{38, 38, 38};
+constexpr Colour kDiscResting{51, 51, 51};
 constexpr Colour kGreyDisc{64, 64, 64};
 constexpr Colour kGreyLine{128, 128, 128};
 constexpr Colour kRedLight{255, 127, 127};
@@ -496,8 +497,8 @@ void o_button::on_step() {
 void o_button::update_colours() {
     const bool h = mouse_over != 0;
     const std::string& k = button_func;
-    blend_bg = h ? kDiscHover : kDiscDark;
-    blend_frm = h ? kGoldLight : kGold;
+    blend_bg = h ? kDiscHovered : kDiscResting;
+    blend_frm = h ? kGold : kGoldLight;
     blend_fg = c_white;
     const o_main* om = main_object();
     const bool confirm = om && om->abort_pressed != 0;
@@ -519,8 +520,8 @@ void o_button::update_colours() {
     } else if (k == "LOC") {
         blend_bg = c_white;
     } else if (k == "DC") {
-        blend_bg = h ? kCommunityBlue : c_white;
-        blend_fg = h ? c_white : kCommunityBlue;
+        blend_bg = h ? c_white : kCommunityBlue;
+        blend_fg = h ? kCommunityBlue : c_white;
     }
 }
 
