@@ -110,6 +110,68 @@ bool read_any(const Json& obj, const char* key, NumOrText& out) {
     return j && from_json_value(*j, out);
 }
 
+namespace {
+
+std::string g_reading_file = "save";
+
+std::string number_text(double v) {
+    return json_number(v).dump();
+}
+
+void log_clamp(const char* key, double was, double used, double lo, double hi) {
+    log_warn(g_reading_file + ": \"" + key + "\" was " + number_text(was) + ", using " +
+             number_text(used) + " (the game uses " + number_text(lo) + " to " + number_text(hi) +
+             ")");
+}
+
+}  // namespace
+
+ReadingFile::ReadingFile(std::string name) : outer_(std::move(g_reading_file)) {
+    g_reading_file = std::move(name);
+}
+
+ReadingFile::~ReadingFile() {
+    g_reading_file = std::move(outer_);
+}
+
+bool read_real_clamped(const Json& obj, const char* key, double& out, double lo, double hi) {
+    const Json* j = member(obj, key);
+    double d = 0;
+    if (!j || !number_of(*j, d)) return false;
+    out = std::clamp(d, lo, hi);
+    if (out != d) log_clamp(key, d, out, lo, hi);
+    return true;
+}
+
+bool read_int_clamped(const Json& obj, const char* key, int& out, int lo, int hi) {
+    const Json* j = member(obj, key);
+    double d = 0;
+    if (!j || !number_of(*j, d)) return false;
+    // Clamp as a double first: casting an out-of-range double to int is undefined.
+    const double used = std::clamp(std::round(d), static_cast<double>(lo), static_cast<double>(hi));
+    if (used != d) log_clamp(key, d, used, lo, hi);
+    out = static_cast<int>(used);
+    return true;
+}
+
+bool read_any_clamped(const Json& obj, const char* key, NumOrText& out, double lo, double hi) {
+    NumOrText v;
+    if (!read_any(obj, key, v)) return false;
+    if (double* d = std::get_if<double>(&v)) {
+        const double used = std::clamp(*d, lo, hi);
+        if (used != *d) log_clamp(key, *d, used, lo, hi);
+        *d = used;
+    }
+    out = std::move(v);
+    return true;
+}
+
+int clamp_logged(const char* key, int v, int lo, int hi) {
+    const int used = std::clamp(v, lo, hi);
+    if (used != v) log_clamp(key, v, used, lo, hi);
+    return used;
+}
+
 void log_guard_failure(std::string_view file, std::string_view where, std::string_view message,
                        std::string_view fallback) {
     log_warn(std::string(file) + ": " + std::string(message));
@@ -145,7 +207,11 @@ void keep_copy_aside(const std::string& path, std::string_view why) {
 
 std::optional<Json> open_json_save(const std::string& path, SaveRead& status) {
     if (!file_exists(path)) {
-        status = SaveRead::missing;
+        std::error_code ec;
+        const bool something = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+        status = something ? SaveRead::unreadable : SaveRead::missing;
+        // A folder (or another odd entry) in its place would also block every later save.
+        if (something) set_aside_unusable(path, "not a plain file");
         return std::nullopt;
     }
     std::optional<Json> j = json_read_file(path);

@@ -31,6 +31,27 @@ bool read_real(const Json& obj, const char* key, double& out, double lo = -1e300
 bool read_text(const Json& obj, const char* key, std::string& out);
 bool read_any(const Json& obj, const char* key, NumOrText& out);
 
+// The same reads for the run and the progress, where a number the game cannot use is brought
+// into [lo, hi] (and a whole-number field rounded) with a log line naming the file being read.
+bool read_int_clamped(const Json& obj, const char* key, int& out, int lo, int hi);
+bool read_real_clamped(const Json& obj, const char* key, double& out, double lo, double hi);
+// A number or a text; only a number is clamped.
+bool read_any_clamped(const Json& obj, const char* key, NumOrText& out, double lo, double hi);
+// Brings a value that was read into [lo, hi], logging the change.
+int clamp_logged(const char* key, int v, int lo, int hi);
+
+// Names the file in the clamp log lines while it lives.
+class ReadingFile {
+  public:
+    explicit ReadingFile(std::string name);
+    ~ReadingFile();
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+
+  private:
+    std::string outer_;
+};
+
 // The four log lines of a guarded read that failed: what failed, the long story, where, and
 // the chain of calls that led there.
 void log_guard_failure(std::string_view file, std::string_view where, std::string_view message,
@@ -43,7 +64,7 @@ enum class SaveRead {
 };
 
 // Opens a JSON save: nullopt with `status` missing when there is no file, or unreadable (the
-// file moved aside and logged) when it is not a JSON object.
+// file moved aside and logged) when it is not a JSON object or not a plain file at all.
 std::optional<Json> open_json_save(const std::string& path, SaveRead& status);
 // Moves a save that turned out unusable aside and logs why.
 void set_aside_unusable(const std::string& path, std::string_view why);
