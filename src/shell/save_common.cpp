@@ -205,6 +205,30 @@ void keep_copy_aside(const std::string& path, std::string_view why) {
     }
 }
 
+namespace {
+
+// The files the game writes into the save area, and the copies it keeps of damaged ones.
+bool is_game_file(std::string_view name) {
+    constexpr std::string_view files[] = {"settings.sav",  "settings.ini",  "savegameG.sav",
+                                          "savegameH.sav", "savegameC.sav", "store.json"};
+    for (const std::string_view f : files) {
+        if (name == f) return true;
+        if (name.substr(0, f.size()) == f && name.substr(f.size()).rfind(".damaged-", 0) == 0)
+            return true;
+    }
+    // Maps saved from the developer panel.
+    return name.size() > 4 && name.substr(name.size() - 4) == ".map";
+}
+
+}  // namespace
+
+int remove_stale_save_temporaries() {
+    int removed = remove_stale_temporaries(save_area(), is_game_file);
+    const std::string own = game_save_path("");
+    if (own != save_area()) removed += remove_stale_temporaries(own, is_game_file);
+    return removed;
+}
+
 std::optional<Json> open_json_save(const std::string& path, SaveRead& status) {
     if (!file_exists(path)) {
         std::error_code ec;

@@ -72,4 +72,8 @@ void set_aside_unusable(const std::string& path, std::string_view why);
 // explain, before the defaults that replace it are written over the file.
 void keep_copy_aside(const std::string& path, std::string_view why);
 
+// At start: removes the temporaries that writes of the game's own files, cut off when a process
+// died, left in the save area (see remove_stale_temporaries); nothing else is touched.
+int remove_stale_save_temporaries();
+
 }  // namespace kv
