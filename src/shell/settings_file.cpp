@@ -214,6 +214,26 @@ IniFile screen_settings_to_ini(const ScreenSettings& s) {
     return ini;
 }
 
+bool settings_from_text(std::string_view text, SettingsFile& out, std::string* why) {
+    const std::string bad = malformed(text, kSettingsKeys);
+    if (why) *why = bad;
+    IniFile ini;
+    if (bad.empty()) ini.parse(text);
+    g_reading = std::string(settings_file_name);
+    out = settings_from_ini(ini);
+    return bad.empty();
+}
+
+bool screen_settings_from_text(std::string_view text, ScreenSettings& out, std::string* why) {
+    const std::string bad = malformed(text, kScreenKeys);
+    if (why) *why = bad;
+    IniFile ini;
+    if (bad.empty()) ini.parse(text);
+    g_reading = std::string(screen_settings_file_name);
+    out = screen_settings_from_ini(ini);
+    return bad.empty();
+}
+
 SaveRead load_settings_file(const std::string& path, SettingsFile& out) {
     IniFile ini;
     const SaveRead status = open_ini(path, ini, kSettingsKeys);
