@@ -113,12 +113,14 @@ bool read_any(const Json& obj, const char* key, NumOrText& out) {
 namespace {
 
 std::string g_reading_file = "save";
+long g_clamps = 0;
 
 std::string number_text(double v) {
     return json_number(v).dump();
 }
 
 void log_clamp(const char* key, double was, double used, double lo, double hi) {
+    ++g_clamps;
     log_warn(g_reading_file + ": \"" + key + "\" was " + number_text(was) + ", using " +
              number_text(used) + " (the game uses " + number_text(lo) + " to " + number_text(hi) +
              ")");
@@ -126,8 +128,19 @@ void log_clamp(const char* key, double was, double used, double lo, double hi) {
 
 }  // namespace
 
-ReadingFile::ReadingFile(std::string name) : outer_(std::move(g_reading_file)) {
+void log_clamp(std::string_view key, std::string_view was, std::string_view used) {
+    ++g_clamps;
+    log_warn(g_reading_file + ": \"" + std::string(key) + "\" was " + std::string(was) +
+             ", using " + std::string(used));
+}
+
+ReadingFile::ReadingFile(std::string name)
+    : outer_(std::move(g_reading_file)), clamps_at_start_(g_clamps) {
     g_reading_file = std::move(name);
+}
+
+bool ReadingFile::clamped() const {
+    return g_clamps != clamps_at_start_;
 }
 
 ReadingFile::~ReadingFile() {

@@ -39,17 +39,22 @@ bool read_real_clamped(const Json& obj, const char* key, double& out, double lo,
 bool read_any_clamped(const Json& obj, const char* key, NumOrText& out, double lo, double hi);
 // Brings a value that was read into [lo, hi], logging the change.
 int clamp_logged(const char* key, int v, int lo, int hi);
+// Logs a value read that the game cannot use and what is used instead.
+void log_clamp(std::string_view key, std::string_view was, std::string_view used);
 
-// Names the file in the clamp log lines while it lives.
+// Names the file in the clamp log lines while it lives, and tells whether any number read
+// meanwhile had to be clamped.
 class ReadingFile {
   public:
     explicit ReadingFile(std::string name);
     ~ReadingFile();
     ReadingFile(const ReadingFile&) = delete;
     ReadingFile& operator=(const ReadingFile&) = delete;
+    bool clamped() const;
 
   private:
     std::string outer_;
+    long clamps_at_start_;
 };
 
 // The four log lines of a guarded read that failed: what failed, the long story, where, and

@@ -245,6 +245,8 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
         note_broken({"psb"});
         log_guard_failure(file, kWhere, "key \"psb\" is missing", "an empty boss cycle");
     }
+    // A number the game never writes: the file was damaged, so a copy of it is kept.
+    if (damaged && reading.clamped()) *damaged = true;
     out = std::move(g);
     return true;
 }
@@ -254,7 +256,7 @@ SaveRead load_global_file(const std::string& path, GlobalSave& g, const GlobalLo
     const std::optional<Json> j = open_json_save(path, status);
     bool damaged = false;
     if (j && global_from_json(*j, g, hooks, &damaged)) {
-        if (damaged) keep_copy_aside(path, "a value was broken and its default used");
+        if (damaged) keep_copy_aside(path, "a value was broken or out of range");
         return SaveRead::loaded;
     }
     if (j) {

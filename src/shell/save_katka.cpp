@@ -122,8 +122,7 @@ bool missions_lack_chests(const Json& j) {
 // A node index must name a node of the road map, or be -1.
 int clamp_node_index(const char* key, int id, std::size_t nodes) {
     if (id == -1 || (id >= 0 && static_cast<std::size_t>(id) < nodes)) return id;
-    log_warn(std::string(katka_file_name) + ": \"" + key + "\" was " + std::to_string(id) +
-             ", which names no node of the road map; using -1");
+    log_clamp(key, std::to_string(id) + ", which names no node of the road map", "-1");
     return -1;
 }
 
@@ -231,6 +230,8 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
 
     k.mission_id_from = clamp_node_index("mission_id_from", k.mission_id_from, k.campaign.size());
     k.mission_id_to = clamp_node_index("mission_id_to", k.mission_id_to, k.campaign.size());
+    // A number the game never writes: the file was damaged, so a copy of it is kept.
+    if (damaged && reading.clamped()) *damaged = true;
     out = std::move(k);
     return true;
 }
@@ -244,7 +245,7 @@ SaveRead load_katka_file(const std::string& path, KatkaSave& k, Rng& rng) {
         set_aside_unusable(path, "a run key is missing or broken");
         return SaveRead::unreadable;
     }
-    if (damaged) keep_copy_aside(path, "a value was broken and its default used");
+    if (damaged) keep_copy_aside(path, "a value was broken or out of range");
     return SaveRead::loaded;
 }
 

@@ -358,6 +358,17 @@ TEST_F(ProgressRangeTest, NumbersAtTheEdgesOfTheirRangeLoadUnchanged) {
     }
 }
 
+TEST_F(ProgressRangeTest, AClampedProgressKeepsACopyOfTheFile) {
+    Json j = to_json(full_progress());
+    j["meta_expa_heroes"][3] = -7;
+    GlobalSave g;
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.meta_expa_heroes[3], 0);
+    const auto copies = files_starting("savegameG.sav.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(bytes_of(copies[0]), json_encode(j));
+}
+
 TEST_F(ProgressRangeTest, EveryTopLevelNumberIsInTheTable) {
     std::set<std::string> covered;
     for (const ProgressNumber& n : kProgressNumbers) covered.insert(n.key);

@@ -407,6 +407,22 @@ TEST_F(KatkaFileTest, NumbersInsideRecordsAreClampedAndLogged) {
     }
 }
 
+// A number the game never writes means the file was damaged: it loads, and a copy of it as it
+// was is kept before the next save replaces it.
+TEST_F(KatkaFileTest, AClampedRunKeepsACopyOfTheFile) {
+    Json j = stored(full_run());
+    j["deploy_distance"] = 2147483647;
+    KatkaSave k;
+    ASSERT_EQ(load_from(j, k), SaveRead::loaded);
+    const auto copies = files_starting("savegameH.sav.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(bytes_of(copies[0]), json_encode(j));
+
+    std::filesystem::remove(copies[0]);
+    ASSERT_EQ(load_from(stored(full_run()), k), SaveRead::loaded);
+    EXPECT_TRUE(files_starting("savegameH.sav.damaged-").empty());
+}
+
 TEST_F(KatkaFileTest, NodeIndexesOutsideTheRoadMapBecomeNone) {
     for (const double probe : {3.0, -20.0, 2147483647.0, -2147483648.0}) {
         for (const bool to : {false, true}) {
