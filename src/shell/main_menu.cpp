@@ -367,7 +367,18 @@ void main_menu_start() {
     }
     if (run_saved()) {
         // The run as last saved, not as held in memory.
-        load_katka();
+        const SaveRead run = load_katka();
+        if (run != SaveRead::loaded) {
+            // Nothing may go on from a run that is not there: the menu stops offering it.
+            log_error(std::string("continue: the saved run is ") +
+                      (run == SaveRead::missing ? "missing" : "unreadable") +
+                      "; the menu no longer offers to continue it");
+            shared_values().katka_save_exists = 0;
+            a.battle_on = 0;
+            shell_links().save_settings();
+            rebuild_buttons();
+            return;
+        }
         if (a.battle_on != 0) {
             m->game_unpause();
             if (h.resume_saved_battle)

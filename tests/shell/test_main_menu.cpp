@@ -4,11 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "app_test_support.h"
+#include "platform/log.h"
 #include "platform/video/canvas.h"
 #include "shell/fonts_choice.h"
 #include "shell/main_menu.h"
@@ -233,6 +236,7 @@ TEST_F(MainMenu, ASavedRunIsResumedAndLocksTheTutorial) {
     open_menu([&] {
         app().tutorial_finished = 1;
         shared_values().katka_save_exists = 1;
+        ASSERT_TRUE(save_katka_file(game_save_path(katka_file_name), KatkaSave()));
     });
     EXPECT_EQ(button("L")->hint_text, "Continue");
     EXPECT_TRUE(shown("A"));
@@ -253,10 +257,49 @@ TEST_F(MainMenu, ARunSavedInsideABattleResumesTheBattle) {
         app().tutorial_finished = 1;
         shared_values().katka_save_exists = 1;
         app().battle_on = 1;
+        ASSERT_TRUE(save_katka_file(game_save_path(katka_file_name), KatkaSave()));
     });
     click("L");
     EXPECT_TRUE(paused_is(app_states::not_paused));
     EXPECT_EQ(calls, (std::vector<std::string>{"resume_saved_battle"}));
+}
+
+// The settings say a run (and a battle) is saved, but the run file is gone, a folder or
+// damaged: nothing resumes on a made-up run, it is logged, and the menu stops offering it.
+TEST_F(MainMenu, ASavedRunWhoseFileIsNotThereIsNotResumed) {
+    const std::string run = game_save_path(katka_file_name);
+    const std::function<void()> spoil[] = {
+        [] {},
+        [&] { std::filesystem::create_directories(run); },
+        [&] { std::ofstream(run, std::ios::binary) << "{\"campaign\": ["; },
+    };
+    int n = 0;
+    for (const bool in_battle : {true, false}) {
+        for (const auto& make : spoil) {
+            if (n++ > 0) {
+                TearDown();
+                SetUp();
+                calls.clear();
+            }
+            open_menu([&] {
+                app().tutorial_finished = 1;
+                shared_values().katka_save_exists = 1;
+                app().battle_on = in_battle ? 1 : 0;
+                make();
+            });
+            log_take_recent();
+            EXPECT_EQ(button("L")->hint_text, "Continue");
+            click("L");
+            EXPECT_TRUE(paused_is(app_states::paused));
+            EXPECT_TRUE(calls.empty()) << calls.front();
+            EXPECT_EQ(shared_values().katka_save_exists, 0);
+            EXPECT_EQ(app().battle_on, 0);
+            EXPECT_GE(menu_links.count("save_settings"), 1);
+            EXPECT_NE(log_take_recent().find("the saved run is"), std::string::npos);
+            EXPECT_NE(button("L")->hint_text, "Continue");
+            EXPECT_FALSE(shown("A"));  // nothing to abandon either
+        }
+    }
 }
 
 TEST_F(MainMenu, VolumesStepByATenthAndStopAtTheEnds) {
