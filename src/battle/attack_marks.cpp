@@ -21,15 +21,15 @@ constexpr double kPi = 3.14159265358979323846;
 // centred 82 above it with a radius of 66; the number and the provoke sign ride above its
 // upper left and upper right, clear of the letter the disc carries.
 constexpr double kFigureMidY = 82;
-constexpr double kBadgeDx = 86, kBadgeDy = 168;
+constexpr double kBadgeDx = 72, kBadgeDy = 150;
 
 constexpr Colour kSignRed{235, 30, 36};
 constexpr Colour kSignRim{70, 6, 10};
 constexpr Colour kPlate{34, 36, 48};
 
-constexpr int kSignSide = 264;
+constexpr int kSignSide = 220;
 constexpr int kPlateSide = 100;
-constexpr int kNumberPx = 60;
+constexpr int kNumberPx = 56;
 
 void define_art() {
     if (sprite_exists("s_attack_target_sign")) return;
@@ -42,13 +42,13 @@ void define_art() {
                       for (const bool rim : {true, false}) {
                           const Colour col = rim ? kSignRim : kSignRed;
                           const double w = rim ? 5 : 0;
-                          cv.ring(c, c, 96, 12 + w, col, rim ? 0.85 : 1);
+                          cv.ring(c, c, 80, 10 + w, col, rim ? 0.85 : 1);
                           for (int k = 0; k < 4; ++k) {
                               const double a = k * kPi / 2;
                               const double ca = std::cos(a), sa = std::sin(a);
-                              cv.stroke({{c + ca * (74 - w / 2), c + sa * (74 - w / 2)},
-                                         {c + ca * (124 + w / 2), c + sa * (124 + w / 2)}},
-                                        12 + w, col, rim ? 0.85 : 1);
+                              cv.stroke({{c + ca * (62 - w / 2), c + sa * (62 - w / 2)},
+                                         {c + ca * (102 + w / 2), c + sa * (102 + w / 2)}},
+                                        10 + w, col, rim ? 0.85 : 1);
                           }
                       }
                   });
@@ -57,9 +57,9 @@ void define_art() {
                   SpriteInfo{kPlateSide, kPlateSide, 1, kPlateSide / 2.0, kPlateSide / 2.0},
                   [](Canvas& cv, int) {
                       const double c = kPlateSide / 2.0;
-                      cv.fill_circle(c, c + 2, 47, c_black, 0.35);
-                      cv.fill_circle(c, c, 45, kPlate, 0.95);
-                      cv.ring(c, c, 43, 4, Colour{235, 235, 240}, 1);
+                      cv.fill_circle(c, c + 2, 42, c_black, 0.35);
+                      cv.fill_circle(c, c, 40, kPlate, 0.95);
+                      cv.ring(c, c, 38, 4, Colour{235, 235, 240}, 1);
                   });
 }
 
@@ -146,7 +146,7 @@ void draw_attack_mark(const BattleUnit& u) {
         draw_set_valign(old_v);
     }
     if (v.provoke) {
-        draw_sprite_ext("s_feat_provoke", 0, u.x + kBadgeDx, by, 1.4, 1.4, 0, c_white, v.alpha * a);
+        draw_sprite_ext("s_feat_provoke", 0, u.x + kBadgeDx, by, 1.2, 1.2, 0, c_white, v.alpha * a);
     }
 }
 
