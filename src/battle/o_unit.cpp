@@ -8,6 +8,7 @@
 #include "battle/attack_marks.h"
 #include "battle/movement.h"
 #include "battle/suitability.h"
+#include "battle/unit_art.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/video/colour.h"
@@ -673,7 +674,15 @@ void BattleUnit::on_draw_end() {
     if (small_turn_number_shown(*this)) {
         draw_text_colour(x - 60, y - 90, order_for_show_str, to_colour(order_color), image_alpha);
     }
-    if (!hp_string.empty()) rich_draw(x, y - 120, hp_string);
+    if (!hp_string.empty()) {
+        // Centred over the figure, clear of its letter.
+        unit_art_ready();
+        RichOptions o;
+        o.halign = fa_center;
+        o.valign = fa_bottom;
+        o.alpha = image_alpha;
+        rich_draw(x, y - 150, hp_string, o);
+    }
     if (boosts.size() == 1) {
         draw_sprite_ext("s_boost_badge", 0, x - 80 * dir, y - 40, 1, 1, 0, c_white, image_alpha);
     } else if (boosts.size() > 1) {
