@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "battle/attack.h"
+#include "battle/attack_marks.h"
 #include "battle/boosts.h"
 #include "battle/danger.h"
 #include "battle/movement.h"
@@ -292,9 +293,11 @@ void o_game::attack_tick() {
                 break;
             }
             choose_enemy_to_attack(*a);
+            mark_attack_candidates(*a, false);
             alarm[5] = T;
             break;
         case 3:
+            mark_attack_candidates(*a, true);
             alarm[5] = std::max(1, static_cast<int>(1.5 * T));
             break;
         case 4: {
