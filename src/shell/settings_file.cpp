@@ -22,7 +22,9 @@ namespace {
 constexpr std::string_view kSettingsKeys[] = {
     "music_volume", "sound_volume",       "katka_save_exists", "battle_on",         "dyslexic",
     "easy_mode",    "hints_enabled",      "tutorial_started",  "tutorial_finished", "survey_shown",
-    "locale",       "anim_speed_setting", "scrn_num"};
+    "locale",       "anim_speed_setting", "scrn_num",          "community_page_url"};
+// Keys whose value is a text, not a number.
+constexpr std::string_view kTextKeys[] = {"community_page_url"};
 constexpr std::string_view kScreenKeys[] = {"fullscreen", "windowed_width", "windowed_height",
                                             "windowed_x", "windowed_y"};
 
@@ -119,7 +121,9 @@ std::string malformed(std::string_view text, const std::string_view (&keys)[N]) 
             value = value.substr(1, value.size() - 2);
         }
         if (value.find('"') != std::string_view::npos) return where + " has an unpaired quote";
-        if (!is_number(value)) return where + " has a value that is no number";
+        const bool text_key =
+            std::find(std::begin(kTextKeys), std::end(kTextKeys), key) != std::end(kTextKeys);
+        if (!text_key && !is_number(value)) return where + " has a value that is no number";
     }
     if (!header) return "it has no [Settings] header";
     return {};
