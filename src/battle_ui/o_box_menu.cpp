@@ -7,6 +7,7 @@
 #include "battle_ui/hand_art.h"
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/selection.h"
+#include "battle_ui/undo_button.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -154,13 +155,32 @@ void o_box_menu::on_create() {
 
 void o_box_menu::on_end_step() {
     gui_box_rescale();
-    const o_game* g = battle();
+    o_game* g = battle();
     visible = g && shown_phase(g->st.game_phase);
+    if (g) end_on_press_elsewhere(*g);
     if (std::abs(box_yscale - box_target_yscale) > 0.02) {
         box_yscale += (box_target_yscale - box_yscale) * 0.08;
     } else {
         box_yscale = box_target_yscale;
     }
+}
+
+void o_box_menu::end_on_press_elsewhere(o_game& g) {
+    // A left press on nothing that takes part in choosing (a cell, a card, the buttons) ends
+    // the selection, the panel's own background and the action icons included.
+    Engine* e = engine_ptr();
+    Scene* s = scene();
+    const int p = g.st.game_phase;
+    if (!e || !s || (p != 0 && p != 5) || g.show_tutor_splash) return;
+    if (!e->input().mouse_pressed(MouseButton::left)) return;
+    if (g.cell_hovered || g.mouse_over) return;
+    bool taken = false;
+    s->each<o_box_dummy>([&](o_box_dummy& c) { taken = taken || c.mouse_over; });
+    s->each<o_gui_undo_button>([&](o_gui_undo_button& b) { taken = taken || b.mouse_over; });
+    if (taken) return;
+    const bool chosen = !g.dummy_fixed.is_none() || !g.no_magic_menus_active() ||
+                        !g.cell_fixed.is_none() || g.cell_selected();
+    if (chosen) cancel_selection(g);
 }
 
 void o_box_menu::on_draw_gui() {

@@ -70,6 +70,9 @@ class o_box_menu : public Instance {
     void gui_box_rescale();
     o_game* battle() const;
     o_box_dummy* card(std::size_t slot) const;
+
+  private:
+    void end_on_press_elsewhere(o_game& g);
 };
 
 // The panel of the scene, or null.
