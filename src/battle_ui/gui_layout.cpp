@@ -102,6 +102,10 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
 
     // The hand panel once per battle; it places itself.
     o_box_menu* panel = scene.first<o_box_menu>();
+    if (panel && panel->game != g.id()) {
+        panel->destroy();  // a battle before this one left it
+        panel = nullptr;
+    }
     if (!panel) panel = scene.create<o_box_menu>("Instances", 0, 0);
     g.ui().gui_clear_menus(g);
     // The panel takes the new scale before anything is placed by its width: placed first, the

@@ -116,8 +116,9 @@ void paint_cooldown(Canvas& cv, int) {
     cv.stroke({{50, 50}, {70, 60}}, 8, c_white);
 }
 
+// A slim band from the lower left to the upper right, inside the card.
 void paint_stripe(Canvas& cv, int) {
-    cv.fill_polygon({{0, 230}, {230, 0}, {300, 70}, {70, 300}}, c_white);
+    cv.fill_polygon({{24, 160}, {160, 24}, {176, 40}, {40, 176}}, c_white);
 }
 
 // Tile card edges: 0 the rough white edge, 1 the heavy outline, 2 the filled hex (halo).
@@ -276,7 +277,7 @@ void hand_art_register() {
     sprite_define("s_magic_icons", card, paint_magic_icons);
     sprite_define("s_evac", SpriteInfo{kCardArt, kCardArt, 4, C, C}, paint_evac);
     sprite_define("s_card_hex_edges", SpriteInfo{kCardArt, kCardArt, 3, C, C}, paint_tile_edges);
-    sprite_define("s_disabled_stripe", SpriteInfo{kCardArt, kCardArt, 1, C, C}, paint_stripe);
+    sprite_define("s_disabled_stripe", SpriteInfo{200, 200, 1, 100, 100}, paint_stripe);
     sprite_define("s_mana", SpriteInfo{100, 124, 1, 50, 62}, paint_mana);
     sprite_define("s_cooldown", SpriteInfo{100, 100, 1, 50, 50}, paint_cooldown);
     sprite_define("s_frame_shaped_inventory2", SpriteInfo{kPanelArtW, kPanelArtH, 2, 0, 0},

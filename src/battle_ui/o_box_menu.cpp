@@ -153,9 +153,19 @@ void o_box_menu::on_create() {
     if (o_game* g = battle()) box_dummy_rebuild(*scene(), *g);
 }
 
+void o_box_menu::on_destroy() {
+    // The cards go with the panel (and the panel with its battle).
+    rebuilding = true;
+    if (Scene* s = scene()) s->destroy_all<o_box_dummy>();
+}
+
 void o_box_menu::on_end_step() {
     gui_box_rescale();
     o_game* g = battle();
+    if (!g) {
+        destroy();
+        return;
+    }
     visible = g && shown_phase(g->st.game_phase);
     if (g) end_on_press_elsewhere(*g);
     if (std::abs(box_yscale - box_target_yscale) > 0.02) {

@@ -59,6 +59,7 @@ class o_box_menu : public Instance {
     bool rebuilding = false;  // cards destroyed by a rebuild do not re-lay the hand
 
     void on_create() override;
+    void on_destroy() override;
     void on_end_step() override;
     void on_draw() override {}
     void on_draw_gui() override;

@@ -279,6 +279,10 @@ TEST_F(Hand, OrderSpellsTilesTakeBackUnitsInTheirSlots) {
     to_turn();
     for (o_box_dummy* c : cards()) EXPECT_NE(c->card_class, 3);
     EXPECT_EQ(cards().size(), 7u);
+    // The second battle's panel is its own, shown in its turns.
+    ASSERT_NE(hand_panel(r.scene()), nullptr);
+    EXPECT_EQ(hand_panel(r.scene())->battle(), r.game);
+    EXPECT_TRUE(hand_panel(r.scene())->visible);
 }
 
 TEST_F(Hand, PressSequencesChooseRechooseSwitchRefuseCancel) {
