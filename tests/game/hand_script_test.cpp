@@ -13,6 +13,8 @@
 #include <string>
 
 #include "platform/files.h"
+#include "rules/kinds/unit_kinds.h"
+#include "rules/unit_table.h"
 #include "shell/battle_save.h"
 
 namespace {
@@ -48,6 +50,9 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;
     ASSERT_EQ(WEXITSTATUS(rc), 0) << log << read_all(dir / "out.txt");
 
+    // The snapshot names its units by kind: the catalogue reads it.
+    ASSERT_FALSE(kv::init_units_properties().has_value());
+    kv::register_unit_kinds();
     kv::BattleSave s;
     ASSERT_EQ(kv::read_battle_save((dir / "savegameC.sav").string(), s), kv::SaveRead::loaded)
         << log;
@@ -57,8 +62,9 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
     int deployed = 0;
     for (const kv::SavedUnit& u : s.board.units) deployed += u.orig_player == 1 && u.type == "s";
     EXPECT_EQ(deployed, 1) << log;
-    // The tutorial's hand "shfeAS" without its first unit.
-    EXPECT_EQ(s.unitpool1, "hfeAS");
+    // The tutorial's hand "shfeAS" without its first unit, and the horseman "e" the tutorial
+    // hands out at the start of the third turn.
+    EXPECT_EQ(s.unitpool1, "hfeASe");
     bool forest = false;
     for (const kv::SavedCell& c : s.board.cells) {
         if (c.grid_x == 5 && c.grid_y == 3) forest = c.type == "F";
