@@ -193,7 +193,10 @@ bool o_game::start_battle(const MissionArgs& mission, const RunState& run_state,
 }
 
 void o_game::begin_load(bool undo) {
-    // The snapshot's units were made through the board's host.
+    // The snapshot's units were made through the board's host; a preview went with the old
+    // board.
+    actions_->forget();
+    actions_->drop_modes();
     adopt_board_units(units);
     const int saved = st.game_phase == 5 || st.game_phase == 9 ? 5 : 0;
     st.loading = 1;
@@ -254,7 +257,8 @@ std::string o_game::hover_icon() const {
 }
 
 void o_game::reset_selection() {
-    actions_->return_to_static();
+    // Called as a board is (re)built: a preview's cell belongs to the board that went.
+    actions_->forget();
     actions_->drop_modes();
     dummy_fixed = InstanceId::none();
     hovered_pool_unit_type.reset();
