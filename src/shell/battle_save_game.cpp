@@ -125,8 +125,13 @@ bool load_saved_game(o_game& g) {
     g.begin_load(undo);
     stage_reappearance(g, undo);
     battle_hooks().create_middlelines();
-    if (!undo) battle_hooks().gui_set_ready();
-    battle_hooks().gui_resize();
+    if (undo) {
+        // Mid-turn only the hand is laid out again; the rest of the screen stays as it is.
+        g.ui().box_dummy_rearrange(g);
+    } else {
+        battle_hooks().gui_set_ready();
+        battle_hooks().gui_resize();
+    }
     return true;
 }
 
