@@ -66,7 +66,7 @@ void start_attacking(BattleUnit& u) {
     u.move_val = 0;
 }
 
-// Steps 1 to 5 and 7 of a strike: the marks. The victim, when there is one.
+// Steps 1 to 5 of a strike: the marks. The victim, when there is one.
 BattleUnit* strike(BattleUnit& u, o_cell* c) {
     const Unit& t = u.type;
     if (t.spawn_instead_attack) {
@@ -122,25 +122,34 @@ BattleUnit* strike(BattleUnit& u, o_cell* c) {
         u.current_armor = 0;
         u.current_hp = -1;
     }
+    return v;
+}
 
-    // Advance into the victim's cell when this hit kills it.
+// Step 7, once the chain of counterattacks is over: the attacker may advance into the cell of
+// a victim that will die.
+void decide_advance(BattleUnit& u, o_cell* c, const BattleUnit& v) {
+    const Unit& t = u.type;
     u.advance_after_attack_possible = 0;
+    u.advance_cell = nullptr;
     if ((t.advance_after_attack || t.super_advance) && u.current_hp >= 0 &&
-        v->current_hp + v->current_armor <= 0 && terrain_enterable(t, c)) {
-        const Unit* spawn = v->type.spawn_after_death.get();
+        v.current_hp + v.current_armor <= 0 && terrain_enterable(t, c)) {
+        const Unit* spawn = v.type.spawn_after_death.get();
         if (!spawn || !terrain_enterable(*spawn, c)) {
             u.advance_after_attack_possible = 1;
             u.advance_cell = c;
             u.step_order.push_back(c);
         }
     }
-    return v;
 }
 
+// The units of one chain of attack and counterattacks that have struck back.
+using Chain = std::vector<const BattleUnit*>;
+
+void execute_in_chain(BattleUnit& u, o_cell* c, Chain& chain);
+
 // Step 6: the victim strikes back; each unit of a chain strikes back at most once.
-void counterattack(BattleUnit& victim, BattleUnit& attacker,
-                   std::vector<const BattleUnit*>& struck_back) {
-    if (std::find(struck_back.begin(), struck_back.end(), &victim) != struck_back.end()) return;
+void counterattack(BattleUnit& victim, BattleUnit& attacker, Chain& chain) {
+    if (std::find(chain.begin(), chain.end(), &victim) != chain.end()) return;
     const Unit& t = victim.type;
     if (!((t.attack_back && victim.attack_status != "success") || t.attack_back_infinite)) return;
     if (!victim.cell || !attacker.cell || victim.dying) return;
@@ -149,8 +158,22 @@ void counterattack(BattleUnit& victim, BattleUnit& attacker,
         victim.enemies_in_los.end()) {
         return;
     }
-    struck_back.push_back(&victim);
-    if (strike(victim, attacker.cell)) counterattack(attacker, victim, struck_back);
+    chain.push_back(&victim);
+    execute_in_chain(victim, attacker.cell, chain);
+}
+
+void execute_in_chain(BattleUnit& u, o_cell* c, Chain& chain) {
+    BattleUnit* v = strike(u, c);
+    if (!v) return;
+    counterattack(*v, u, chain);
+    decide_advance(u, c, *v);
+}
+
+// An attack adds at most one step, into the cell of the target that decided last: several
+// targets, or a strike back at a counterattacker, must not leave a trail of cells.
+void keep_one_advance(BattleUnit& u, std::size_t planned) {
+    if (u.step_order.size() > planned) u.step_order.resize(planned);
+    if (u.advance_after_attack_possible && u.advance_cell) u.step_order.push_back(u.advance_cell);
 }
 
 void make_hit_effects(BattleUnit& u) {
@@ -248,17 +271,20 @@ void attack(BattleUnit& u) {
 }
 
 void attack_execute(BattleUnit& u, o_cell* c) {
-    attack_execute_all(u, {c});
+    const std::size_t planned = u.step_order.size();
+    Chain chain;
+    execute_in_chain(u, c, chain);
+    keep_one_advance(u, planned);
 }
 
 void attack_execute_all(BattleUnit& u, const std::vector<o_cell*>& cells) {
-    std::vector<BattleUnit*> victims;
+    const std::size_t planned = u.step_order.size();
     for (o_cell* c : cells) {
-        if (BattleUnit* v = strike(u, c)) victims.push_back(v);
+        Chain chain;
+        execute_in_chain(u, c, chain);
         if (u.type.spawn_instead_attack) break;  // one spawn per attack
     }
-    std::vector<const BattleUnit*> struck_back;
-    for (BattleUnit* v : victims) counterattack(*v, u, struck_back);
+    keep_one_advance(u, planned);
 }
 
 void unit_hurt(BattleUnit& u) {

@@ -14,10 +14,11 @@ void choose_enemy_to_attack(BattleUnit& u);
 // Starts the acting unit's attack ("ongoing") or reports "no_targets".
 void attack(BattleUnit& u);
 
-// The strike on the unit of cell c.
+// The strike on the unit of cell c, the victim's counterattack, then whether the attacker may
+// advance into c.
 void attack_execute(BattleUnit& u, o_cell* c);
-// The strike on several cells in one step: every hit is marked first, then the victims
-// counterattack.
+// One attack_execute per cell, in order, each with its own chain of counterattacks; the last
+// target decides the advance.
 void attack_execute_all(BattleUnit& u, const std::vector<o_cell*>& cells);
 
 // Marks a pending damage hit.

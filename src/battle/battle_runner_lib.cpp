@@ -1,19 +1,24 @@
 #include "battle/battle_runner_lib.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <sstream>
+#include <utility>
 
 #include "battle/cell_actions.h"
 #include "battle/mission_strings.h"
 #include "battle/o_game.h"
 #include "battle/results.h"
 #include "platform/engine/engine.h"
+#include "platform/files.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/utf8.h"
 #include "rules/globals.h"
+#include "rules/kinds/constants.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/services.h"
 #include "rules/unit_table.h"
@@ -64,14 +69,29 @@ std::string prize_json(const PrizeSlot& p) {
            ",\"value\":" + v + "}";
 }
 
+// The game's start-up constants and code lists over the unit table of the data folder, read
+// once per folder. The start-up hooks belong to the window and the campaign, which a headless
+// battle has not: they are left out while it runs.
 bool catalogue_ready(std::string& error) {
-    static const std::optional<std::string> table_error = init_units_properties();
+    static std::string loaded_from;
+    static std::optional<std::string> table_error;
+    if (loaded_from.empty() || loaded_from != data_dir()) {
+        StartupHooks hooks = std::exchange(startup_hooks(), StartupHooks{});
+        MainFields main;
+        table_error = constants_main_initialize(main);
+        startup_hooks() = std::move(hooks);
+        loaded_from = data_dir();
+    }
     if (table_error) {
         error = *table_error;
         return false;
     }
     return true;
 }
+
+// The first hero's unlock lists at the start of a fresh run; prize draws read them.
+constexpr const char* kFirstHeroUnits = "fFsbahx";
+constexpr const char* kFirstHeroSpells = "tusRvbcCSa";
 
 char map_size_letter(const std::string& map) {
     MapRecipe r;
@@ -81,6 +101,24 @@ char map_size_letter(const std::string& map) {
 }
 
 }  // namespace
+
+RunTally fresh_run_tally(const RunState& run, int convoy) {
+    RunTally t;
+    t.hero_active = 1;
+    // A fresh run's lives, or as many as the mission puts at stake.
+    t.zoloto_total = std::max(t.zoloto_total, convoy);
+    t.mana_limit = run.mana_limit;
+    t.spells_available = run.spells_available;
+    t.start_unitpool = run.start_unitpool;
+    t.start_tilepool = run.start_tilepool;
+    t.units_unlocked = kFirstHeroUnits;
+    t.spells_unlocked = kFirstHeroSpells;
+    t.units_unlocked_high_priority.clear();
+    t.spells_unlocked_high_priority.clear();
+    t.units_all_unlockable = constants().units_all_unlockable;
+    t.spells_all_unlockable = constants().spells_all_unlockable;
+    return t;
+}
 
 bool next_flag(const std::vector<std::string>& args, std::size_t& i,
                std::initializer_list<const char*> switches,
@@ -121,7 +159,7 @@ bool next_flag(const std::vector<std::string>& args, std::size_t& i,
 std::string runner_usage() {
     return "usage: korvane-battle [--map MAPSTRING] [--enemies CODES] [--type C|D|H|B]\n"
            "                      [--difficulty 1-3] [--convoy N] [--chests N] [--seed N]\n"
-           "                      [--policy end-turn|greedy] [--trace]\n";
+           "                      [--policy end-turn|greedy] [--trace] [--data-dir DIR]\n";
 }
 
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -129,7 +167,7 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, s
         std::string flag, value;
         if (!next_flag(args, i, {"--trace"},
                        {"--map", "--enemies", "--type", "--difficulty", "--convoy", "--chests",
-                        "--seed", "--policy"},
+                        "--seed", "--policy", "--data-dir"},
                        flag, value, error))
             return false;
         if (flag == "--trace") {
@@ -174,6 +212,12 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, s
                 return false;
             }
             o.policy = value;
+        } else if (flag == "--data-dir") {
+            if (value.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            o.data_dir = value;
         }
     }
     return true;
@@ -276,6 +320,7 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     log_set_quiet(true);
     reset_globals();
     reset_services();
+    if (!o.data_dir.empty()) set_data_dir(o.data_dir);
     if (!catalogue_ready(error)) {
         err << "korvane-battle: " << error << "\n";
         if (outcome) *outcome = res;
@@ -290,20 +335,29 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
     if (ui) g->set_ui(ui);
     const bool greedy = o.policy == "greedy";
-    RunTally tally;
-    tally.zoloto_total = std::max(1, o.mission.convoy);
+    RunState run;
+    RunTally tally = fresh_run_tally(run, o.mission.convoy);
     BattleResults results;
     bool settled = false;
     const ResultNode node{false, map_size_letter(o.mission.map), o.mission.difficulty, false};
-    int last_phase = -1, last_turn = -1;
+    // The controller tells of an entry before running it, so an entry's lines wait until it
+    // has run: until the next entry begins or the frame ends, whichever comes first.
+    int last_phase = -1, last_turn = -1, entered = -1;
+    auto print_entry = [&] {
+        if (entered < 0) return;
+        out << "{\"event\":\"phase\",\"phase\":" << entered << ",\"turn\":" << g->st.game_turn
+            << "}\n";
+        if (entered == 0 || entered == 5) out << board_json(*g) << "\n";
+        entered = -1;
+    };
     g->on_phase_begin = [&](o_game& game) {
         const int p = game.st.game_phase;
         if (p == last_phase && game.st.game_turn == last_turn) return;
         last_phase = p;
         last_turn = game.st.game_turn;
         if (!o.trace) return;
-        out << "{\"event\":\"phase\",\"phase\":" << p << ",\"turn\":" << game.st.game_turn << "}\n";
-        if (p == 0 || p == 5) out << board_json(game) << "\n";
+        print_entry();
+        entered = p;
     };
     g->on_battle_results = [&](o_game& game) {
         if (settled) return;
@@ -313,7 +367,6 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     };
 
     rng_rules().reseed(o.seed);
-    RunState run;
     if (!g->start_battle(o.mission, run, &error)) {
         err << "korvane-battle: the mission cannot be played: " << error << "\n";
         scene.destroy_everything();
@@ -343,7 +396,9 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
             }
         }
         engine.step_frame();
+        print_entry();
     }
+    print_entry();
     // The results run as phase 10 begins; let that frame finish.
     res.finished = g->st.game_phase == 10 && settled;
     res.victory = results.victory;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/battle_setup.h"
+#include "battle/results.h"
 
 namespace kv {
 
@@ -20,6 +21,8 @@ struct RunnerOptions {
     std::uint64_t seed = 1;
     std::string policy = "end-turn";  // "end-turn" or "greedy"
     bool trace = false;
+    // The folder of the unit table and the premade maps; "" leaves the data folder as it is.
+    std::string data_dir;
     // A battle that has not ended by then is reported unfinished (a convoy can stall for good
     // behind enemies that never strike it).
     long frame_limit = 2'000'000;
@@ -27,8 +30,8 @@ struct RunnerOptions {
 };
 
 // Parses the flags (without the program name): --map, --enemies, --type, --difficulty,
-// --convoy, --chests, --seed, --policy, --trace; "--flag value" or "--flag=value". False with a
-// one-line message naming the bad flag.
+// --convoy, --chests, --seed, --policy, --trace, --data-dir; "--flag value" or "--flag=value".
+// False with a one-line message naming the bad flag.
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
                        std::string& error);
 std::string runner_usage();
@@ -69,6 +72,10 @@ int run_battle(const RunnerOptions& options, std::ostream& out, std::ostream& er
 // it can afford without sparks on the cell where it threatens most enemies (ties: the first
 // cell). True when it deployed.
 bool greedy_deploy(o_game& g);
+
+// The run values the battle's results settle into: a fresh run of the first hero with the
+// hand and spells of `run` and at least `convoy` lives.
+RunTally fresh_run_tally(const RunState& run, int convoy);
 
 // The board line of the trace (without the newline).
 std::string board_json(const o_game& g);

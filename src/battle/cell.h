@@ -29,7 +29,10 @@ class o_cell : public Instance {
     double decal2_alpha = 1;
     int magically_deploy_zone = 0;
     int protected_by_unit = 0;
+    // Size of the attack highlight over the cell's unit while an attacker picks its target.
+    double cell_under_attack_anim = 0;
     double pitch = 1, gain = 1;
+    int mouse_over = 0;  // the pointer is on the cell (phases 0 and 5)
 
     // Suitability marks (rewritten by each pass of their check).
     int suits_for_spawn1 = 0;

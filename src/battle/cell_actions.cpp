@@ -134,6 +134,17 @@ bool CellActions::choose_card(int card_class, int pool_num) {
     return offered;
 }
 
+void CellActions::drop_modes() {
+    reset_modes();
+}
+
+void CellActions::forget() {
+    selected_ = nullptr;
+    shown_ = CellAction::none;
+    preview_unit_ = UnitRef();
+    old_unit_.reset();
+}
+
 void CellActions::clear_selection() {
     return_to_static();
     reset_modes();
@@ -393,17 +404,20 @@ bool CellActions::commit(o_cell& c) {
             selected_ = nullptr;
             shown_ = CellAction::none;
             reset_modes();
+            g_.ui().card_played(g_, kCardSpell, pool, a, c);
             spell_apply(g_.rules, c, spell);
             return true;
         }
         case CellAction::none:
             return false;
     }
+    const int card = card_class_;
     selected_ = nullptr;
     shown_ = CellAction::none;
     old_unit_.reset();
     reset_modes();
     const bool opening = b.game_phase == 5 && a == CellAction::deploy;
+    g_.ui().card_played(g_, card, pool, a, c);
     fix_gui_after_action(g_);
     if (opening) b.deploys_available = std::max(0, b.deploys_available - 1);
     return true;
@@ -411,6 +425,14 @@ bool CellActions::commit(o_cell& c) {
 
 void fix_gui_after_action(o_game& g) {
     BattleState& b = g.st;
+    g.cell_fixed = InstanceId::none();
+    g.hovered_magic_cell_type.reset();
+    g.fixed_magic_cell_type.reset();
+    g.hovered_pool_unit_type.reset();
+    g.fixed_pool_unit_type.reset();
+    g.take_button_hovered = 0;
+    g.dummy_fixed = InstanceId::none();
+    g.actions().drop_modes();
     g.units.cell_change_mode = 0;
     refresh_all_boosts(g.rules, true);
     check_for_evac_zone(b);

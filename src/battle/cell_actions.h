@@ -16,7 +16,7 @@ namespace kv {
 
 class o_game;
 
-enum class CellAction { none, deploy, tile_swap, unit_swap, take_back, spell };
+enum class CellAction : int { none, deploy, tile_swap, unit_swap, take_back, spell };
 
 // Hand card classes.
 enum CardClass : int { kCardUnit = 0, kCardTile = 1, kCardSpell = 2, kCardTakeBack = 3 };
@@ -50,6 +50,11 @@ class CellActions {
     bool choose_card(int card_class, int pool_num);
     // Drops the chosen card (takes a preview back first).
     void clear_selection();
+    // Drops the chosen card and its modes but keeps a preview on the board: it is taken back
+    // when the pointer leaves its cell (the interface's selection reset).
+    void drop_modes();
+    // Forgets the preview without touching the board (the board is already gone).
+    void forget();
 
     // The action the chosen card would make on the cell, none when the cell does not suit it.
     CellAction action_on(const o_cell& c) const;

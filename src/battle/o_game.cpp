@@ -6,11 +6,14 @@
 #include "battle/attack.h"
 #include "battle/battle_hooks.h"
 #include "battle/boosts.h"
+#include "battle/cell_actions.h"
+#include "battle/cell_pointer.h"
 #include "battle/danger.h"
 #include "battle/enemy_ai.h"
 #include "battle/movement.h"
 #include "battle/suitability.h"
 #include "battle/turn_order.h"
+#include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/log.h"
@@ -31,7 +34,15 @@ GameUi g_default_ui;
 class PopCell : public o_cell {
   public:
     const BattleState* battle = nullptr;
+    o_game* game = nullptr;
     double x_appear_dir = 1;
+
+    void on_begin_step() override {
+        if (game) cell_pointer_begin_step(*game, *this);
+    }
+    void on_step() override {
+        if (game) cell_pointer_step(*game, *this);
+    }
 
     void on_alarm(int which) override {
         if (which != 5) return;
@@ -73,7 +84,10 @@ class o_game::Host : public BoardHost {
     o_cell* create_cell(double x, double y) override {
         Scene* s = g_.scene();
         if (!s) return nullptr;
-        return s->create<PopCell>("Tiles", x, y, [&](PopCell& c) { c.battle = &g_.st; });
+        return s->create<PopCell>("Tiles", x, y, [&](PopCell& c) {
+            c.battle = &g_.st;
+            c.game = &g_;
+        });
     }
     void destroy_cell(o_cell* cell) override {
         if (cell) cell->destroy();
@@ -100,6 +114,7 @@ class o_game::Host : public BoardHost {
 
 o_game::o_game() : rules(units), hooks_(std::make_unique<Hooks>(*this)) {
     host_ = std::make_unique<Host>(*this);
+    actions_ = std::make_unique<CellActions>(*this);
     st.board.host = host_.get();
     units.state = &st;
     install_boost_services(rules, hooks_.get());
@@ -109,6 +124,7 @@ o_game::o_game() : rules(units), hooks_(std::make_unique<Hooks>(*this)) {
 
 o_game::~o_game() {
     // The scene may already have freed the cells: forget them without touching them.
+    actions_->forget();
     st.board.host = nullptr;
     for (Zoloto& z : st.zoloto_pool) z.unit = nullptr;
     for (Chest& c : st.chest_pool) c.cell = nullptr;
@@ -139,6 +155,7 @@ void o_game::on_create() {
     st.chest_turns.clear();
     GameResetCalls calls;
     calls.gui_set_ready = [this] {
+        reset_selection();
         battle_hooks().gui_set_ready();
         globals().anim_speed = globals().anim_speed_standard;
     };
@@ -147,11 +164,13 @@ void o_game::on_create() {
     };
     constants_core_game_initialize(st, calls);
     st.anim_time = 40;
+    if (services().battle_on) services().battle_on(1);
 }
 
 void o_game::on_destroy() {
     // A banner left up would never be told to go.
     dismiss_banner();
+    actions_->return_to_static();
     ui().gui_clear_menus(*this);
     ui().destroy_wait_items(*this);
     delete_game_instances(st);
@@ -162,9 +181,13 @@ bool o_game::start_battle(const MissionArgs& mission, const RunState& run_state,
                           std::string* error) {
     run = run_state;
     if (!start_new_battle(st, mission, run, rng_rules(), error)) return false;
+    reset_selection();
     take_run_perks();
     for (o_cell* c : st.board.all_cells) {
-        if (auto* p = dynamic_cast<PopCell*>(c)) p->battle = &st;
+        if (auto* p = dynamic_cast<PopCell*>(c)) {
+            p->battle = &st;
+            p->game = this;
+        }
     }
     alarm[11] = std::max(1, st.board_ready_timer);
     start_music();
@@ -182,7 +205,10 @@ void o_game::take_run_perks() {
 }
 
 void o_game::begin_load(bool undo) {
-    // The snapshot's units were made through the board's host.
+    // The snapshot's units were made through the board's host; a preview went with the old
+    // board.
+    actions_->forget();
+    actions_->drop_modes();
     adopt_board_units(units);
     const int saved = st.game_phase == 5 || st.game_phase == 9 ? 5 : 0;
     st.loading = 1;
@@ -203,14 +229,104 @@ void o_game::begin_load(bool undo) {
     dismiss_banner();
     st.game_phase = 8;
     st.all_cells_are_ready = 0;
-    const double f = std::max(0.01, globals().anim_speed / 1.6);
+    // Column by column, 4 frames apart (a resume's own timers are set by its loader).
     for (o_cell* c : st.board.all_cells) {
         c->image_xscale = c->image_yscale = 0;
-        c->alarm[5] = 1 + static_cast<int>(c->grid_x * 4 / f);
+        c->alarm[5] = c->grid_x * 4 + 1;
     }
     alarm[11] = 1;
     alarm[9] = 1;
+    // The snapshot's hand stands in its slots at once.
+    ui().box_dummy_rebuild(*this);
     game_phase_begin();
+}
+
+o_cell* o_game::cell_selected() const {
+    return actions_->selected();
+}
+
+int o_game::no_magic_menus_active() const {
+    const CellActions& a = *actions_;
+    return a.unit_deploy_mode || a.unit_change_mode || a.cell_change_mode || a.unit_take_mode ||
+                   a.spell_mode
+               ? 0
+               : 1;
+}
+
+std::string o_game::hover_icon() const {
+    switch (actions_->previewing()) {
+        case CellAction::deploy:
+            return "D";
+        case CellAction::take_back:
+            return st.take_button == 2 ? "" : "D";
+        case CellAction::unit_swap:
+            return "U";
+        case CellAction::tile_swap:
+            return "C";
+        default:
+            return "";
+    }
+}
+
+void o_game::reset_selection() {
+    // Called as a board is (re)built: a preview's cell belongs to the board that went.
+    actions_->forget();
+    actions_->drop_modes();
+    dummy_fixed = InstanceId::none();
+    hovered_pool_unit_type.reset();
+    fixed_pool_unit_type.reset();
+    hovered_magic_cell_type.reset();
+    fixed_magic_cell_type.reset();
+    spell_hovered_type.reset();
+    spell_fixed_type.reset();
+    take_button_hovered = 0;
+    cell_hovered = nullptr;
+    cell_fixed = InstanceId::none();
+    mouse_over = 0;
+    old_x = old_y = 0;
+    frame_spd = 0;
+    frame_dir = 1;
+    frame_spd_array.assign(20, 0);
+}
+
+void o_game::dump_fields(DumpFields& out) const {
+    const CellActions& a = *actions_;
+    out.add("game_phase", st.game_phase);
+    out.add("game_turn", st.game_turn);
+    out.add("mana", st.mana);
+    out.add("energy_sparks", st.energy_sparks);
+    out.add("unit_deploy_mode", a.unit_deploy_mode);
+    out.add("unit_change_mode", a.unit_change_mode);
+    out.add("cell_change_mode", a.cell_change_mode);
+    out.add("unit_take_mode", a.unit_take_mode);
+    out.add("spell_mode", a.spell_mode);
+    out.add("dummy_fixed", static_cast<long long>(dummy_fixed.to_number()));
+    out.add("fixed_pool_unit_type", fixed_pool_unit_type ? fixed_pool_unit_type->letter : "");
+    out.add("fixed_magic_cell_type", fixed_magic_cell_type ? fixed_magic_cell_type->letter : "");
+    out.add("spell_fixed_type", spell_fixed_type ? spell_fixed_type->letter : "");
+    out.add("hovered_pool_unit_type", hovered_pool_unit_type ? hovered_pool_unit_type->letter : "");
+    out.add("hovered_magic_cell_type",
+            hovered_magic_cell_type ? hovered_magic_cell_type->letter : "");
+    out.add("spell_hovered_type", spell_hovered_type ? spell_hovered_type->letter : "");
+    out.add("take_button_hovered", take_button_hovered);
+    const auto cell_name = [](const o_cell* c) {
+        return c ? std::to_string(c->grid_x) + " " + std::to_string(c->grid_y) : std::string();
+    };
+    out.add("cell_hovered", cell_name(cell_hovered));
+    out.add("cell_selected", cell_name(cell_selected()));
+    const Instance* fixed = scene() ? scene()->find(cell_fixed) : nullptr;
+    out.add("cell_fixed", cell_name(dynamic_cast<const o_cell*>(fixed)));
+    out.add("hover_icon", hover_icon());
+    out.add("no_magic_menus_active", no_magic_menus_active());
+    out.add("deploy_possible", deploy_possible);
+    out.add("unit_change_possible", unit_change_possible);
+    out.add("tile_change_possible", tile_change_possible);
+    out.add("unit_take_possible", unit_take_possible);
+    out.add("spells_possible", spells_possible);
+    out.add("magic_deploy_succ", st.magic_deploy_succ);
+    out.add("magic_unit_succ", st.magic_unit_succ);
+    out.add("magic_cell_succ", st.magic_cell_succ);
+    out.add("magic_magic_succ", st.magic_magic_succ);
 }
 
 void o_game::check_waitforanim() {
@@ -221,6 +337,17 @@ void o_game::check_waitforanim() {
 }
 
 void o_game::on_begin_step() {
+    hovered_pool_unit_type.reset();
+    hovered_magic_cell_type.reset();
+    spell_hovered_type.reset();
+    take_button_hovered = 0;
+    cell_hovered = nullptr;
+    if (dummy_fixed.is_none() || !scene() || !scene()->find(dummy_fixed)) {
+        dummy_fixed = InstanceId::none();
+        fixed_pool_unit_type.reset();
+        fixed_magic_cell_type.reset();
+        spell_fixed_type.reset();
+    }
     check_waitforanim();
     stall_.tick(wait_for_anim != 0, waiting_for);
     bool ready = true;

@@ -5,6 +5,7 @@
 // the end-turn button.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,10 +16,15 @@
 #include "battle/wait_anim.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/scene.h"
+#include "rules/spell.h"
+#include "rules/tile.h"
+#include "rules/unit.h"
 
 namespace kv {
 
 class o_game;
+class CellActions;
+enum class CellAction : int;
 
 // What the controller asks of the battle interface. The defaults keep a battle playable with
 // no screen: there is no banner (the controller moves on itself after the banner's time) and
@@ -50,6 +56,14 @@ class GameUi {
     virtual void chest_appears(o_game& g, o_cell& c) {}
     // Whether every hand card has reached its place (phase 12 waits for them).
     virtual bool hand_settled(o_game& g) { return true; }
+    // The hand's cards: built anew from the pools (a snapshot was read), or re-laid.
+    virtual void box_dummy_rebuild(o_game& g) {}
+    virtual void box_dummy_rearrange(o_game& g) {}
+    // A committed action played the hand card (class, pool index) on the cell; the pools
+    // already hold what the action left there.
+    virtual void card_played(o_game& g, int card_class, int pool_num, CellAction a, o_cell& c) {}
+    // The pointer came onto a cell: the shared hover sound.
+    virtual void hover_sound(o_game& g) {}
     // The tutorial's help pages first to last; closing them sets g.show_tutor_splash to 0.
     virtual void open_tutor_pages(o_game& g, int first, int last) {}
     virtual void close_tutor_pages(o_game& g) {}
@@ -116,6 +130,28 @@ class o_game : public Instance {
     int frame_dir = 1;
     std::vector<double> frame_spd_array;
 
+    // The selection. Cards, cells and displays talk through these; the hovered ones are
+    // cleared at every begin update and set again by whatever is under the pointer, the fixed
+    // ones by a click. While a card is fixed, the hovered fields hold its record.
+    InstanceId dummy_fixed;  // the chosen hand card
+    std::optional<Unit> hovered_pool_unit_type, fixed_pool_unit_type;
+    std::optional<Tile> hovered_magic_cell_type, fixed_magic_cell_type;
+    std::optional<Spell> spell_hovered_type, spell_fixed_type;
+    int take_button_hovered = 0;
+    o_cell* cell_hovered = nullptr;  // this frame's cell under the pointer
+    InstanceId cell_fixed;           // the cell the details cards show
+    // The action modes, the preview and the commits of the chosen card.
+    CellActions& actions() { return *actions_; }
+    const CellActions& actions() const { return *actions_; }
+    // The cell showing a live preview, or null.
+    o_cell* cell_selected() const;
+    // 1 while none of the five action modes is on.
+    int no_magic_menus_active() const;
+    // "D", "U", "C" or "": the action icon of the previewed action.
+    std::string hover_icon() const;
+    // The selection's start state (gui_set_ready): nothing chosen, hovered or fixed.
+    void reset_selection();
+
     o_game();
     ~o_game() override;
 
@@ -163,6 +199,7 @@ class o_game : public Instance {
     void on_alarm(int which) override;
     void on_draw() override {}
     void on_draw_gui() override;
+    void dump_fields(DumpFields& out) const override;
 
     // Every battle unit on the board.
     std::vector<BattleUnit*> all_units() const;
@@ -173,6 +210,7 @@ class o_game : public Instance {
     std::unique_ptr<Hooks> hooks_;
     std::unique_ptr<Host> host_;
     GameUi* ui_ = nullptr;
+    std::unique_ptr<CellActions> actions_;
     StallWatch stall_;
     bool results_called_ = false;
     bool from_banner_ = false;

@@ -5,8 +5,10 @@
 #include <numbers>
 
 #include "battle/attack.h"
+#include "battle/attack_marks.h"
 #include "battle/movement.h"
 #include "battle/suitability.h"
+#include "battle/unit_art.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/video/colour.h"
@@ -221,6 +223,7 @@ void BattleUnit::refresh_derived() {
     weight_actual = type.weight_nominal * type.weight_modifier;
     weight_secret_actual = weight_actual * (type.weight_secret_modifier + danger_for_zoloto);
     choose_unit_atk_zones(*this);
+    step_attack_mark(*this);
     // The figure follows its cell's scale (cells dip and jolt) and faces its way, unless a hit
     // or an attack has it squashed or turned.
     if (cell && state != "hurt" && state != "attacking" && state != "dropping") {
@@ -668,12 +671,18 @@ void BattleUnit::on_draw() {
 
 void BattleUnit::on_draw_end() {
     if (!draw_active() || !visible || state == "dropping" || !battle || !battle->state) return;
-    const int phase = battle->state->game_phase;
-    if (!order_for_show_str.empty() &&
-        (phase == 0 || (phase >= 1 && phase <= 4 && state == "idle"))) {
+    if (small_turn_number_shown(*this)) {
         draw_text_colour(x - 60, y - 90, order_for_show_str, to_colour(order_color), image_alpha);
     }
-    if (!hp_string.empty()) rich_draw(x, y - 120, hp_string);
+    if (!hp_string.empty()) {
+        // Centred over the figure, clear of its letter.
+        unit_art_ready();
+        RichOptions o;
+        o.halign = fa_center;
+        o.valign = fa_bottom;
+        o.alpha = image_alpha;
+        rich_draw(x, y - 150, hp_string, o);
+    }
     if (boosts.size() == 1) {
         draw_sprite_ext("s_boost_badge", 0, x - 80 * dir, y - 40, 1, 1, 0, c_white, image_alpha);
     } else if (boosts.size() > 1) {
@@ -683,6 +692,7 @@ void BattleUnit::on_draw_end() {
         draw_sprite_ext(type.projectile_sprite, 0, projectile_x, projectile_y, 1, 1,
                         projectile_angle, c_white, 1);
     }
+    draw_attack_mark(*this);
 }
 
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include "platform/engine/scene.h"
 #include "platform/log.h"
 #include "platform/rng.h"
+#include "platform/utf8.h"
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
 #include "rules/services.h"
@@ -312,6 +313,9 @@ void o_game::game_phase_begin() {
         }
         case 10:
             dismiss_banner();
+            // A finished battle is never offered for resume, even if the game closes now.
+            if (services().battle_on) services().battle_on(0);
+            save_if_set(services().save_settings);
             st.battle_ending = 0;
             st.wait_items.clear();
             if (!results_called_) {
@@ -484,13 +488,14 @@ void o_game::board_ready() {
             }
             if (p == 9 && st.mission_type == 'H' && !st.ai_deploy_modes_full_list.empty()) {
                 const std::string& modes = st.ai_deploy_modes_full_list[0];
-                const std::string units_s =
-                    st.ai_deploy_units_full_list.empty() ? "" : st.ai_deploy_units_full_list[0];
+                // Codes are read by code point: most rosters are not ASCII.
+                const std::u32string codes = utf8::decode(
+                    st.ai_deploy_units_full_list.empty() ? "" : st.ai_deploy_units_full_list[0]);
                 const int n = static_cast<int>(modes.size());
                 for (int i = 1; i <= n; ++i) {
                     const std::size_t k = static_cast<std::size_t>(i - 1);
-                    if (k >= units_s.size()) break;
-                    auto kind = unit_type(std::string(1, units_s[k]));
+                    if (k >= codes.size()) break;
+                    auto kind = unit_type(utf8::encode(codes[k]));
                     if (!kind) continue;
                     BattleUnit* u = ai.deploy_unit(*this, std::move(*kind), modes[k]);
                     if (!u) continue;
@@ -585,11 +590,12 @@ void o_game::check_for_game_end() {
         if (st.game_turn >= st.board.grid_height / 2 || !on_board) st.battle_ending = 1;
         return;
     }
+    // Every member is dropped when the board is ready, before any end check: one still
+    // waiting found no cell, is not at stake and holds nothing up.
     const int n =
         std::min<int>(st.zoloto_qty_on_mission_start, static_cast<int>(st.zoloto_pool.size()));
     for (int i = 0; i < n; ++i) {
-        const std::string& s = st.zoloto_pool[static_cast<std::size_t>(i)].status;
-        if (s == "F" || s == "R") return;
+        if (st.zoloto_pool[static_cast<std::size_t>(i)].status == "F") return;
     }
     st.battle_ending = 1;
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "battle/attack.h"
+#include "battle/attack_marks.h"
 #include "battle/boosts.h"
 #include "battle/danger.h"
 #include "battle/movement.h"
@@ -220,6 +221,8 @@ void o_game::sequencer_tick() {
                     } else {
                         u->advance_after_attack_possible = 0;
                         moving = 4;
+                        // A strike on the exit or the tower does not keep the unit there.
+                        unit_check_for_evac(*u);
                     }
                 }
             }
@@ -290,9 +293,11 @@ void o_game::attack_tick() {
                 break;
             }
             choose_enemy_to_attack(*a);
+            mark_attack_candidates(*a, false);
             alarm[5] = T;
             break;
         case 3:
+            mark_attack_candidates(*a, true);
             alarm[5] = std::max(1, static_cast<int>(1.5 * T));
             break;
         case 4: {

@@ -1,8 +1,15 @@
 #include "battle_ui/battle_ui_install.h"
 
+#include "battle/cell_actions.h"
+#include "battle/replan.h"
+#include "battle_ui/hand_cards.h"
 #include "battle_ui/o_attack_effect.h"
+#include "battle_ui/o_box_menu.h"
 #include "battle_ui/o_new_turn_announce.h"
+#include "battle_ui/selection.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "shell/sound_services.h"
 
 namespace kv {
 
@@ -17,9 +24,35 @@ class BattleUi::Hooks : public UnitHooks {
     void cell_hit_effect(o_cell& c, const std::string& sprite, double orig_x) override {
         if (Scene* s = c.scene()) create_attack_effect_on(*s, nullptr, c.x, c.y, sprite, orig_x);
     }
+    void hand_card_from(double x, double y) override {
+        Engine* e = engine_ptr();
+        o_game* g = e ? find_game(e->scene()) : nullptr;
+        if (!g || g->st.hand().empty()) return;
+        hand_card_returned(e->scene(), *g, static_cast<int>(g->st.hand().size()) - 1, x, y);
+    }
 };
 
-BattleUi::BattleUi() : hooks_(std::make_unique<Hooks>()) {}
+namespace {
+
+o_game* running_game() {
+    Engine* e = engine_ptr();
+    return e ? find_game(e->scene()) : nullptr;
+}
+
+}  // namespace
+
+// What the rules ask of the selection: its end after a spell, and the settling after an action.
+class BattleUi::Visuals : public RulesVisuals {
+  public:
+    void gui_clear_menus() override {
+        if (o_game* g = running_game()) kv::gui_clear_menus(*g);
+    }
+    void fix_gui_after_action() override {
+        if (o_game* g = running_game()) hand_after_action(*g);
+    }
+};
+
+BattleUi::BattleUi() : hooks_(std::make_unique<Hooks>()), visuals_(std::make_unique<Visuals>()) {}
 
 BattleUi::~BattleUi() = default;
 
@@ -46,6 +79,39 @@ void BattleUi::dismiss_banner(o_game& g, InstanceId banner) {
 
 UnitHooks* BattleUi::unit_hooks() {
     return hooks_.get();
+}
+
+RulesVisuals* BattleUi::rules_visuals() {
+    return visuals_.get();
+}
+
+void BattleUi::revert_previews(o_game& g) {
+    g.actions().return_to_static();
+}
+
+void BattleUi::gui_clear_menus(o_game& g) {
+    kv::gui_clear_menus(g);
+}
+
+bool BattleUi::hand_settled(o_game& g) {
+    Scene* s = g.scene();
+    return !s || kv::hand_settled(*s);
+}
+
+void BattleUi::box_dummy_rebuild(o_game& g) {
+    if (Scene* s = g.scene()) kv::box_dummy_rebuild(*s, g);
+}
+
+void BattleUi::box_dummy_rearrange(o_game& g) {
+    if (Scene* s = g.scene()) kv::box_dummy_rearrange(*s, g);
+}
+
+void BattleUi::card_played(o_game& g, int card_class, int pool_num, CellAction a, o_cell& c) {
+    if (Scene* s = g.scene()) hand_card_played(*s, g, card_class, pool_num, a, c);
+}
+
+void BattleUi::hover_sound(o_game&) {
+    play_hover_sound();
 }
 
 BattleUi& battle_ui() {

@@ -1,6 +1,6 @@
 #pragma once
 // Fills a battle controller's interface seams with the battle interface's objects: the phase
-// banner and the hit effect.
+// banner, the hit effect, the hand and the selection.
 #include <memory>
 
 #include "battle/o_game.h"
@@ -14,11 +14,21 @@ class BattleUi : public GameUi {
     InstanceId create_banner(o_game& g, const std::string& text1, const std::string& text2,
                              const std::string& text3) override;
     void dismiss_banner(o_game& g, InstanceId banner) override;
+    void revert_previews(o_game& g) override;
+    void gui_clear_menus(o_game& g) override;
+    bool hand_settled(o_game& g) override;
+    void box_dummy_rebuild(o_game& g) override;
+    void box_dummy_rearrange(o_game& g) override;
+    void card_played(o_game& g, int card_class, int pool_num, CellAction a, o_cell& c) override;
+    void hover_sound(o_game& g) override;
     UnitHooks* unit_hooks() override;
+    RulesVisuals* rules_visuals() override;
 
   private:
     class Hooks;
+    class Visuals;
     std::unique_ptr<Hooks> hooks_;
+    std::unique_ptr<Visuals> visuals_;
 };
 
 // The program-wide interface the controllers use.

@@ -6,6 +6,7 @@
 #include "battle/battle_hooks.h"
 #include "battle_ui/battle_ui_install.h"
 #include "battle_ui/board_view.h"
+#include "battle_ui/hand_cards.h"
 #include "battle_ui/o_gui_bg.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -79,13 +80,6 @@ ScreenPt screen_to_board(double sx, double sy) {
     return {(sx - l.display_offset_x) / kx, (sy - l.display_offset_y) / ky};
 }
 
-void o_box_menu::on_create() {
-    x = 20;
-    y = 25;
-    const o_main* m = main_object();
-    image_xscale = image_yscale = 1.75 * (m ? m->gui_scale_left : 1);
-}
-
 void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
     Board& b = g.st.board;
     BattleLayout& l = g_layout;
@@ -110,6 +104,10 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
 
     // The hand panel once per battle; it places itself.
     o_box_menu* panel = scene.first<o_box_menu>();
+    if (panel && panel->game != g.id()) {
+        panel->destroy();  // a battle before this one left it
+        panel = nullptr;
+    }
     if (!panel) panel = scene.create<o_box_menu>("Instances", 0, 0);
     g.ui().gui_clear_menus(g);
     // The panel takes the new scale before anything is placed by its width: placed first, the
@@ -127,7 +125,7 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
     scene.destroy_all<o_gui_overlay_control_main>();
     scene.create<o_gui_overlay_control_main>("GUI", panel->panel_width() + 30, panel->y + 4);
 
-    // (The hand's cards are re-laid here once the hand exists.)
+    box_dummy_rearrange(scene, g);
 
     const double card_x = w - l.gui_zone_curr_width / 2 - 115;
     scene.destroy_all<o_gui_unit_details>();
@@ -178,6 +176,9 @@ class ScreenHooks : public BattleHooks {
         Once o(busy_);
         if (!o) return;
         g_layout = BattleLayout{};
+        if (Engine* e = engine_ptr()) {
+            if (o_game* g = find_game(e->scene())) g->reset_selection();
+        }
         next->gui_set_ready();
     }
     void gui_resize() override {
@@ -201,7 +202,12 @@ class ScreenHooks : public BattleHooks {
     }
     void hand_card_created(BattleState& battle, int pool_num, double x, double y) override {
         Once o(busy_);
-        if (o) next->hand_card_created(battle, pool_num, x, y);
+        if (!o) return;
+        if (Engine* e = engine_ptr()) {
+            o_game* g = find_game(e->scene());
+            if (g && &g->st == &battle) hand_card_returned(e->scene(), *g, pool_num, x, y);
+        }
+        next->hand_card_created(battle, pool_num, x, y);
     }
     void create_middlelines() override {
         Once o(busy_);
@@ -243,8 +249,9 @@ void install_battle_screen() {
     if (!h.start_tutorial_battle) {
         h.start_tutorial_battle = [](Scene& scene) {
             std::string error;
-            if (!start_tutorial_on_screen(scene, &error))
-                log_error("the tutorial battle did not start: " + error);
+            if (start_tutorial_on_screen(scene, &error)) return true;
+            log_error("the tutorial battle did not start: " + error);
+            return false;
         };
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "battle/o_game.h"
+#include "battle_ui/o_box_menu.h"
 #include "battle_ui/undo_button.h"
 #include "platform/engine/instance.h"
 #include "shell/main_menu_links.h"
@@ -51,13 +52,6 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h);
 // ---- screen-space objects of later screens, as empty stand-ins until they come. They hold
 // the positions the layout gives them and draw nothing.
 
-// The hand panel: top-left corner (20, 25), drawn at 1.75 x the milder GUI scale, 120 wide.
-class o_box_menu : public Instance {
-  public:
-    void on_create() override;
-    void on_draw_gui() override {}
-    double panel_width() const { return image_xscale * 120; }
-};
 class o_gui_overlay_control_main : public Instance {
   public:
     void on_draw_gui() override {}

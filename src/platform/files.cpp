@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,6 +229,59 @@ std::string keep_aside(const std::string& path) {
     }
     log_error("no free name to move aside " + path);
     return {};
+}
+
+namespace {
+
+// The program a process runs, "" when it cannot be told.
+std::string exe_of(const std::string& pid) {
+    std::error_code ec;
+    std::string exe = fs::read_symlink("/proc/" + pid + "/exe", ec).string();
+    if (ec) return {};
+    // A program replaced on disk while it runs still names its old file.
+    constexpr std::string_view gone = " (deleted)";
+    if (exe.size() > gone.size() && exe.compare(exe.size() - gone.size(), gone.size(), gone) == 0)
+        exe.resize(exe.size() - gone.size());
+    return exe;
+}
+
+bool temporary_is_stale(const std::string& pid_text) {
+    const long pid = std::strtol(pid_text.c_str(), nullptr, 10);
+    if (pid <= 0) return false;
+    if (pid == static_cast<long>(::getpid())) return true;
+    if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return true;
+    // Alive: stale only when it is surely another program.
+    static const std::string self = exe_of("self");
+    const std::string other = exe_of(pid_text);
+    return !self.empty() && !other.empty() && other != self;
+}
+
+}  // namespace
+
+int remove_stale_temporaries(const std::string& dir, bool (*is_ours)(std::string_view name)) {
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto mark = name.rfind(".tmp-");
+        if (mark == std::string::npos || mark == 0) continue;
+        const std::string pid = name.substr(mark + 5);
+        // As write_file_atomic names them: a pid in plain digits.
+        if (pid.empty() || pid.size() > 9 || pid[0] == '0' ||
+            pid.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (!is_ours(std::string_view(name).substr(0, mark))) continue;
+        std::error_code sec;
+        if (!fs::is_regular_file(fs::symlink_status(it->path(), sec))) continue;
+        if (!temporary_is_stale(pid)) continue;
+        if (fs::remove(it->path(), sec)) {
+            ++removed;
+            log_info("removed " + it->path().string() + ", left by a write that was cut off");
+        } else if (sec) {
+            log_warn("cannot remove " + it->path().string() + ": " + sec.message());
+        }
+    }
+    return removed;
 }
 
 void files_test_fail_before_rename(bool on) {

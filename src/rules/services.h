@@ -25,6 +25,9 @@ struct Services {
     std::function<void()> save_katka;
     std::function<void()> save_global;
     std::function<void()> save_settings;
+    // The settings flag that a battle is on (a resumed run then reloads the battle snapshot);
+    // it reaches the file with the next save_settings.
+    std::function<void(int on)> battle_on;
     // Resumes the saved battle (or undoes to it) in the running battle controller.
     std::function<void()> load_saved_game;
     // Builds the board from a premade map; false (and nothing changed) when it does not exist.

@@ -1,6 +1,7 @@
 #include "shell/battle_save.h"
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <utility>
 
@@ -22,8 +23,24 @@ namespace {
 // A board never comes near this; it bounds what a file can make us allocate.
 constexpr int kMaxGrid = 64;
 constexpr int kNone = -4;
+// Counters grow as a battle goes on; these bounds lie far beyond any battle that can be played
+// (a turn takes seconds, so a million turns is years of one battle), and a value beyond them is
+// clamped, not refused, so a snapshot the game wrote always loads.
+constexpr int kMaxTurn = 1000000;
+// The tutorial step is ten per turn plus the step within the turn.
+constexpr int kMaxTutorStep = 10 * (kMaxTurn + 1) + 9;
+constexpr int kMaxAmount = 1000000;  // mana, sparks, deployments, convoy members
+constexpr int kMaxId = 1000000000;   // unit numbers
+constexpr int kMaxHp = 1000;
+constexpr int kIntMax = 2147483647;
 
-// Strict member reads that remember the first failure.
+std::string number_text(double d) {
+    return json_number(d).dump();
+}
+
+// Strict member reads that remember the first failure. Places, sizes, codes and indices are
+// refused when out of range (nothing sensible can stand in for them); counters and amounts are
+// clamped into their range and the clamp is logged.
 class Reader {
   public:
     Reader(const Json& obj, std::string where, std::string& why)
@@ -31,6 +48,7 @@ class Reader {
     bool ok() const { return ok_; }
     bool has(const char* key) const { return obj_.is_object() && obj_.contains(key); }
 
+    // Refused outside [lo, hi].
     int i(const char* key, int lo = -1000000000, int hi = 1000000000) {
         double d = 0;
         if (!read_real(obj_, key, d) || d < lo || d > hi) {
@@ -41,11 +59,46 @@ class Reader {
         read_int(obj_, key, v, lo, hi);
         return v;
     }
-    double r(const char* key) {
+    // Clamped into [lo, hi], logged.
+    int clamped(const char* key, int lo, int hi) {
         double d = 0;
-        if (!read_real(obj_, key, d, -1e9, 1e9))
+        if (!read_real(obj_, key, d)) {
             fail(std::string("\"") + key + "\" is not a number");
+            return 0;
+        }
+        int v = 0;
+        read_int(obj_, key, v, lo, hi);
+        if (d < lo || d > hi) note_clamp(key, d, v);
+        return v;
+    }
+    // Refused below lo, clamped (and logged) above hi.
+    int at_least(const char* key, int lo, int hi) {
+        double d = 0;
+        if (!read_real(obj_, key, d) || d < lo) {
+            fail(std::string("\"") + key + "\" is not a number in range");
+            return 0;
+        }
+        return clamped(key, lo, hi);
+    }
+    // A real refused outside [lo, hi].
+    double r(const char* key, double lo, double hi) {
+        double d = 0;
+        if (!read_real(obj_, key, d) || d < lo || d > hi) {
+            fail(std::string("\"") + key + "\" is not a number in range");
+            return 0;
+        }
         return d;
+    }
+    // A real clamped into [lo, hi], logged.
+    double clamped_real(const char* key, double lo, double hi) {
+        double d = 0;
+        if (!read_real(obj_, key, d)) {
+            fail(std::string("\"") + key + "\" is not a number");
+            return 0;
+        }
+        const double v = std::clamp(d, lo, hi);
+        if (v != d) note_clamp(key, d, v);
+        return v;
     }
     std::string s(const char* key) {
         std::string v;
@@ -78,13 +131,30 @@ class Reader {
         ok_ = false;
         why_ = where_ + ": " + what;
     }
+    const std::string& where() const { return where_; }
 
   private:
+    void note_clamp(const char* key, double was, double now) {
+        log_warn(where_ + ": \"" + key + "\" " + number_text(was) + " is out of range; " +
+                 number_text(now) + " is used");
+    }
     const Json& obj_;
     std::string where_;
     std::string& why_;
     bool ok_ = true;
 };
+
+// The scene area a board's positions may lie in: its room and one room's size around it. Cells
+// rest inside the room; a unit caught mid-move or mid-drop stays well within the margin.
+struct PixelArea {
+    double x_lo = 0, x_hi = 0, y_lo = 0, y_hi = 0;
+};
+
+PixelArea area_of(int grid_width, int grid_height) {
+    const HexGeometry g = saved_board_geometry();
+    const double w = hex_room_width(g, grid_width), h = hex_room_height(g, grid_height);
+    return {-w, 2 * w, -h, 2 * h};
+}
 
 bool every_code(std::string_view codes, bool (*known)(const std::string&)) {
     for (char32_t c : utf8::decode(codes)) {
@@ -159,17 +229,17 @@ Json unit_json(const SavedUnit& u) {
                 {"unit_id", u.unit_id}};
 }
 
-bool cell_from(const Json& j, SavedCell& c, bool with_deploy_zones, std::string_view file,
-               std::string& why) {
-    Reader r(j, "cell", why);
+bool cell_from(const Json& j, SavedCell& c, bool with_deploy_zones, const PixelArea& area,
+               std::string_view file, std::string& why) {
+    Reader r(j, std::string(file) + ": cell", why);
     c.obj = r.s("obj");
-    c.grid_x = r.i("grid_x");
-    c.grid_y = r.i("grid_y");
-    c.x = r.r("x");
-    c.y = r.r("y");
+    c.grid_x = r.i("grid_x", 0, kMaxGrid - 1);
+    c.grid_y = r.i("grid_y", 0, kMaxGrid - 1);
+    c.x = r.r("x", area.x_lo, area.x_hi);
+    c.y = r.r("y", area.y_lo, area.y_hi);
     if (r.has("base_x") && r.has("base_y")) {
-        c.base_x = r.r("base_x");
-        c.base_y = r.r("base_y");
+        c.base_x = r.r("base_x", area.x_lo, area.x_hi);
+        c.base_y = r.r("base_y", area.y_lo, area.y_hi);
     } else if (r.ok()) {
         c.base_x = c.x;
         c.base_y = c.y;
@@ -179,29 +249,30 @@ bool cell_from(const Json& j, SavedCell& c, bool with_deploy_zones, std::string_
     c.type = r.letter("type");
     c.halfroad1 = r.i("halfroad1", 0, 3);
     c.halfroad2 = r.i("halfroad2", 0, 3);
-    c.chest_id = r.i("chest_id", 0, 1000);
+    c.chest_id = r.i("chest_id", 0, kMaxAmount);
     c.magically_deploy_zone = with_deploy_zones ? r.i("magically_deploy_zone", 0, 1) : 0;
     if (r.ok() && c.obj != saved_cell_obj) r.fail("object type \"" + c.obj + "\" is not a cell");
     if (r.ok() && !tile_known(c.type)) r.fail("unknown terrain \"" + c.type + "\"");
     return r.ok();
 }
 
-bool unit_from(const Json& j, SavedUnit& u, std::string& why) {
-    Reader r(j, "unit", why);
+bool unit_from(const Json& j, SavedUnit& u, const PixelArea& area, std::string_view file,
+               std::string& why) {
+    Reader r(j, std::string(file) + ": unit", why);
     u.obj = r.s("obj");
-    u.grid_x = r.i("grid_x");
-    u.grid_y = r.i("grid_y");
-    u.x = r.r("x");
-    u.y = r.r("y");
+    u.grid_x = r.i("grid_x", 0, kMaxGrid - 1);
+    u.grid_y = r.i("grid_y", 0, kMaxGrid - 1);
+    u.x = r.r("x", area.x_lo, area.x_hi);
+    u.y = r.r("y", area.y_lo, area.y_hi);
     u.type = r.letter("type");
     u.boosts.clear();
     if (const Json* bl = r.list("boosts")) {
         for (const Json& e : *bl) {
-            Reader br(e, "boost", why);
+            Reader br(e, r.where() + ": boost", why);
             Boost b;
             b.effect = br.s("effect");
-            b.duration = br.i("duration", -1000000, 1000000);
-            b.from_buffing_unit = br.i("from_buffing_unit");
+            b.duration = br.clamped("duration", -kBoostForever, kBoostForever);
+            b.from_buffing_unit = br.i("from_buffing_unit", 0, kMaxId);
             if (!br.ok()) return false;
             u.boosts.push_back(std::move(b));
         }
@@ -210,9 +281,9 @@ bool unit_from(const Json& j, SavedUnit& u, std::string& why) {
     u.side = r.i("side", 1, 2);
     u.orig_player = r.i("orig_player", 1, 3);
     u.orig_side = r.i("orig_side", 1, 2);
-    u.zoloto_num = r.i("zoloto_num", -1000, 1000);
-    u.current_hp = r.i("current_hp", -1000, 1000);
-    u.unit_id = r.i("unit_id", 0);
+    u.zoloto_num = r.i("zoloto_num", kNone, kMaxAmount);
+    u.current_hp = r.clamped("current_hp", -kMaxHp, kMaxHp);
+    u.unit_id = r.i("unit_id", 0, kMaxId);
     if (r.ok() && u.obj != saved_unit_obj) r.fail("object type \"" + u.obj + "\" is not a unit");
     if (r.ok() && !unit_known(u.type)) r.fail("unknown unit kind \"" + u.type + "\"");
     // An older convoy member index of "none" was -4.
@@ -366,16 +437,18 @@ bool board_from_json(const Json& j, SavedBoard& b, bool with_deploy_zones, std::
     Reader r(j, std::string(file), why);
     b.grid_height = r.i("grid_height", 1, kMaxGrid);
     b.grid_width = r.i("grid_width", 1, kMaxGrid);
-    b.top_left_y = r.r("top_left_y");
-    b.bottom_left_y = r.r("bottom_left_y");
-    b.top_right_x = r.r("top_right_x");
-    b.top_left_x = r.r("top_left_x");
-    b.zoloto_spawn_point_x = r.i("zoloto_spawn_point_x");
-    b.zoloto_spawn_point_y = r.i("zoloto_spawn_point_y");
+    if (!r.ok()) return false;
+    const PixelArea area = area_of(b.grid_width, b.grid_height);
+    b.top_left_y = r.r("top_left_y", area.y_lo, area.y_hi);
+    b.bottom_left_y = r.r("bottom_left_y", area.y_lo, area.y_hi);
+    b.top_right_x = r.r("top_right_x", area.x_lo, area.x_hi);
+    b.top_left_x = r.r("top_left_x", area.x_lo, area.x_hi);
+    b.zoloto_spawn_point_x = r.i("zoloto_spawn_point_x", kNone, kMaxGrid - 1);
+    b.zoloto_spawn_point_y = r.i("zoloto_spawn_point_y", kNone, kMaxGrid - 1);
     for (int k = 0; k < 4; ++k) {
         const std::string n = "zoloto_spawn_zone" + std::to_string(k + 1);
-        b.zone_x[static_cast<std::size_t>(k)] = r.i((n + "_x").c_str());
-        b.zone_y[static_cast<std::size_t>(k)] = r.i((n + "_y").c_str());
+        b.zone_x[static_cast<std::size_t>(k)] = r.i((n + "_x").c_str(), kNone, kMaxGrid - 1);
+        b.zone_y[static_cast<std::size_t>(k)] = r.i((n + "_y").c_str(), kNone, kMaxGrid - 1);
     }
     const Json* cells = r.list("cells");
     const Json* units = r.list("units");
@@ -389,12 +462,12 @@ bool board_from_json(const Json& j, SavedBoard& b, bool with_deploy_zones, std::
     b.units.clear();
     for (const Json& e : *cells) {
         SavedCell c;
-        if (!cell_from(e, c, with_deploy_zones, file, why)) return false;
+        if (!cell_from(e, c, with_deploy_zones, area, file, why)) return false;
         b.cells.push_back(std::move(c));
     }
     for (const Json& e : *units) {
         SavedUnit u;
-        if (!unit_from(e, u, why)) return false;
+        if (!unit_from(e, u, area, file, why)) return false;
         b.units.push_back(std::move(u));
     }
     return true;
@@ -419,7 +492,19 @@ bool check_saved_board(const SavedBoard& b, int convoy, int chests, std::string&
             return false;
         }
     }
-    std::set<int> members;
+    // The grid is the cells' extent: a column or row without a cell would size the board's
+    // room beyond its cells and draw them off its middle.
+    std::set<int> cols, rows;
+    for (const auto& [col, row] : cells) {
+        cols.insert(col);
+        rows.insert(row);
+    }
+    if (static_cast<int>(cols.size()) != b.grid_width ||
+        static_cast<int>(rows.size()) != b.grid_height) {
+        why = "the grid is larger than its cells";
+        return false;
+    }
+    std::set<int> members, ids;
     for (const SavedUnit& u : b.units) {
         if (!cells.count({u.grid_x, u.grid_y})) {
             why = "a unit stands where there is no cell";
@@ -432,6 +517,11 @@ bool check_saved_board(const SavedBoard& b, int convoy, int chests, std::string&
         if (convoy >= 0 && u.zoloto_num >= 0 &&
             (u.zoloto_num >= convoy || !members.insert(u.zoloto_num).second)) {
             why = "a unit claims a convoy place that is not in the convoy list";
+            return false;
+        }
+        // A battle's units are told apart by their numbers (an aura names its giver by it).
+        if (convoy >= 0 && !ids.insert(u.unit_id).second) {
+            why = "two units share a unit number";
             return false;
         }
     }
@@ -513,49 +603,55 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
     }
     if (!board_from_json(j, s.board, true, file, why)) return false;
     Reader r(j, file, why);
-    s.game_turn = r.i("game_turn", 0, 100000);
+    s.game_turn = r.clamped("game_turn", 0, kMaxTurn);
     s.game_phase = r.i("game_phase", 0, 12);
     if (r.has("chest_turns")) {
         std::vector<int> turns;
         const Json* a = r.list("chest_turns");
         for (std::size_t i = 0; a && i < a->size(); ++i) {
-            if (!(*a)[i].is_number()) {
+            Json entry = Json::object();
+            entry["turn"] = (*a)[i];
+            Reader tr(entry, file + ": chest_turns", why);
+            const int t = tr.clamped("turn", 0, kMaxTurn);
+            if (!tr.ok()) {
                 r.fail("\"chest_turns\" holds something other than numbers");
                 break;
             }
-            turns.push_back(static_cast<int>(std::clamp((*a)[i].get<double>(), -1e6, 1e6)));
+            turns.push_back(t);
         }
         s.chest_turns = std::move(turns);
     } else {
         s.chest_turns.reset();
     }
-    s.mana = r.i("mana", -1000, 100000);
-    s.mana_limit = r.i("mana_limit", 0, 100000);
-    s.mana_per_turn = r.i("mana_per_turn", -1000, 100000);
-    s.expa = r.i("expa");
+    s.mana = r.clamped("mana", -kMaxAmount, kMaxAmount);
+    s.mana_limit = r.clamped("mana_limit", 0, kMaxAmount);
+    s.mana_per_turn = r.clamped("mana_per_turn", -kMaxAmount, kMaxAmount);
+    s.expa = r.clamped("expa", 0, kIntMax);
     s.frags = r.s("frags");
     s.frags_all_sides = r.s("frags_all_sides");
     s.frags_bosses = r.s("frags_bosses");
     s.casted = r.s("casted");
-    // A whole energy of no sparks would divide by zero.
-    s.sparks_in_energy = r.i("sparks_in_energy", 1, 1000);
-    s.energy_sparks = r.i("energy_sparks", 0, 100000);
-    s.max_energy = r.i("max_energy", 0, 1000);
-    s.start_deploy_distance = r.i("start_deploy_distance", 0, kMaxGrid);
-    s.deploys_available = r.i("deploys_available", 0, 1000);
+    // A whole energy of no sparks would divide by zero: refused, not clamped.
+    s.sparks_in_energy = r.at_least("sparks_in_energy", 1, 1000);
+    s.energy_sparks = r.clamped("energy_sparks", 0, kMaxAmount);
+    s.max_energy = r.clamped("max_energy", 0, 1000);
+    // A band deeper than the board is the whole board.
+    s.start_deploy_distance = r.clamped("start_deploy_distance", 0, kMaxAmount);
+    s.deploys_available = r.clamped("deploys_available", 0, kMaxAmount);
     s.spells_available = r.s("spells_available");
     s.spells_cd = r.s("spells_cd");
-    s.units_limit = r.i("units_limit", 0, 1000);
+    s.units_limit = r.clamped("units_limit", 0, kMaxAmount);
     s.take_button = r.i("take_button", 0, 2);
-    s.zoloto_qty_on_mission_start = r.i("zoloto_qty_on_mission_start", 0, 100);
+    // A boss battle risks every life of the run.
+    s.zoloto_qty_on_mission_start = r.clamped("zoloto_qty_on_mission_start", 0, kMaxAmount);
     s.mission_type = r.s("mission_type");
     s.zoloto_pool.clear();
     if (const Json* a = r.list("zoloto_pool")) {
         for (const Json& e : *a) {
-            Reader zr(e, "convoy member", why);
+            Reader zr(e, file + ": convoy member", why);
             SavedZoloto z;
             z.status = zr.s("status");
-            z.unit = zr.i("unit");
+            z.unit = zr.i("unit", kNone, kMaxId);
             z.type = zr.s("type");
             z.sprite = zr.s("sprite");
             if (!zr.ok()) return false;
@@ -565,10 +661,10 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
     s.chest_pool.clear();
     if (const Json* a = r.list("chest_pool")) {
         for (const Json& e : *a) {
-            Reader cr(e, "chest", why);
+            Reader cr(e, file + ": chest", why);
             SavedChest c;
             c.status = cr.s("status");
-            c.cell = cr.i("cell");
+            c.cell = cr.i("cell", kNone, kMaxGrid * kMaxGrid);
             if (!cr.ok()) return false;
             s.chest_pool.push_back(std::move(c));
         }
@@ -590,7 +686,7 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
     s.current_mission_reward.clear();
     if (const Json* a = r.list("current_mission_reward")) {
         for (const Json& e : *a) {
-            Reader pr(e, "prize", why);
+            Reader pr(e, file + ": prize", why);
             SavedPrize p;
             p.container_id = pr.s("container_id");
             NumOrText id;
@@ -600,14 +696,14 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
             } else if (const std::string* t = std::get_if<std::string>(&id)) {
                 p.prize_id = *t;
             }
-            p.value = pr.r("value");
+            p.value = pr.clamped_real("value", -1e12, 1e12);
             p.shown = pr.i("shown", 0, 1);
             if (!pr.ok()) return false;
             s.current_mission_reward.push_back(std::move(p));
         }
     }
-    s.last_unit_id_used = r.i("last_unit_id_used", 0);
-    s.tutor_scenario_step = r.i("tutor_scenario_step", 0, 1000);
+    s.last_unit_id_used = r.clamped("last_unit_id_used", 0, kMaxId);
+    s.tutor_scenario_step = r.clamped("tutor_scenario_step", 0, kMaxTutorStep);
     if (!r.ok()) return false;
 
     // Codes and indices.
@@ -661,23 +757,41 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
 
 // ---- back into a battle
 
-std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, bool keep_hp,
-                                       bool with_deploy_zones) {
+HexGeometry saved_board_geometry() {
+    const Constants& k = constants();
+    if (k.hex_width > 0 && k.hex_height > 0 && k.gridborder > 0)
+        return {k.hex_width, k.hex_height, k.gridborder};
+    return HexGeometry{};
+}
+
+std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, SavedBoardKind kind) {
+    const bool snapshot = kind == SavedBoardKind::snapshot;
     delete_game_instances(b);
     Board& board = b.board;
-    const Constants& k = constants();
-    if (k.hex_width > 0 && k.hex_height > 0 && k.gridborder > 0) {
-        board.geom = {k.hex_width, k.hex_height, k.gridborder};
-    }
+    board.geom = saved_board_geometry();
+    const HexGeometry& g = board.geom;
+    // Everything rests where its grid place is; a file only says which place.
+    bool moved = false;
+    auto off = [&](double stored, double want) {
+        moved = moved || std::abs(stored - want) > 1;
+        return want;
+    };
+    auto place = [&](double stored_x, double stored_y, int col, int row) {
+        const Point p = hex_cell_center(g, col, row);
+        off(stored_x, p.x);
+        off(stored_y, p.y);
+        return p;
+    };
     board.grid_width = s.grid_width;
     board.grid_height = s.grid_height;
     board.grid_middleline = (s.grid_height - 1) / 2.0;
-    board.top_left_x = s.top_left_x;
-    board.top_left_y = s.top_left_y;
-    board.bottom_left_y = s.bottom_left_y;
-    board.top_right_x = s.top_right_x;
-    board.room_width = hex_room_width(board.geom, s.grid_width);
-    board.room_height = hex_room_height(board.geom, s.grid_height);
+    const Point tl = place(s.top_left_x, s.top_left_y, 0, 0);
+    board.top_left_x = tl.x;
+    board.top_left_y = tl.y;
+    board.bottom_left_y = off(s.bottom_left_y, hex_cell_center(g, 0, s.grid_height - 1).y);
+    board.top_right_x = off(s.top_right_x, hex_cell_center(g, s.grid_width - 1, 0).x);
+    board.room_width = hex_room_width(g, s.grid_width);
+    board.room_height = hex_room_height(g, s.grid_height);
     board.camera_ratio = board.room_height > 0 ? board.room_width / board.room_height : 1;
     board.cells_map.assign(static_cast<std::size_t>(s.grid_width) * s.grid_height, nullptr);
     std::vector<o_unit*> made;
@@ -690,33 +804,37 @@ std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, bool
         return std::pair(a->grid_y, a->grid_x) < std::pair(z->grid_y, z->grid_x);
     });
     for (const SavedCell* sc : order) {
-        o_cell* c = board.host->create_cell(sc->x, sc->y);
+        place(sc->x, sc->y, sc->grid_x, sc->grid_y);
+        const Point rest = place(sc->base_x, sc->base_y, sc->grid_x, sc->grid_y);
+        o_cell* c = board.host->create_cell(rest.x, rest.y);
         if (!c) continue;
         c->board = &board;
         c->grid_x = sc->grid_x;
         c->grid_y = sc->grid_y;
-        c->base_x = sc->base_x;
-        c->base_y = sc->base_y;
+        c->base_x = rest.x;
+        c->base_y = rest.y;
         if (auto t = tile_type(sc->type)) c->type = std::move(*t);
         c->sprite_index = c->type.sprite;
         c->halfroad = {0, sc->halfroad1, sc->halfroad2};
         c->chest_id = sc->chest_id;
         if (c->chest_id != 0) c->decal2 = "s_chest_shiny";
-        c->magically_deploy_zone = with_deploy_zones ? sc->magically_deploy_zone : 0;
+        c->magically_deploy_zone = snapshot ? sc->magically_deploy_zone : 0;
         board.cells_map[static_cast<std::size_t>(sc->grid_x) * s.grid_height + sc->grid_y] = c;
         board.all_cells.push_back(c);
     }
     board.zoloto_spawn_point = cell_at(board, s.zoloto_spawn_point_x, s.zoloto_spawn_point_y);
 
+    std::vector<std::pair<int, int>> renumbered;  // a map's stored number, the fresh one
     for (const SavedUnit& su : s.units) {
         o_cell* cell = cell_at(board, su.grid_x, su.grid_y);
-        auto kind = unit_type(su.type);
-        if (!cell || cell->unit || !kind) continue;
-        o_unit* u = board.host->create_unit(su.x, su.y);
+        auto unit_kind = unit_type(su.type);
+        if (!cell || cell->unit || !unit_kind) continue;
+        place(su.x, su.y, su.grid_x, su.grid_y);
+        o_unit* u = board.host->create_unit(cell->x, cell->y);
         if (!u) continue;
-        u->x = su.x;
-        u->y = su.y;
-        u->type = std::move(*kind);
+        u->x = cell->x;
+        u->y = cell->y;
+        u->type = std::move(*unit_kind);
         u->sprite_index = u->type.sprite_idle;
         u->player = su.player;
         u->side = su.side;
@@ -724,8 +842,14 @@ std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, bool
         u->orig_side = su.orig_side;
         u->zoloto_num = su.zoloto_num;
         u->current_armor = u->type.magic_armor;
-        u->current_hp = keep_hp ? su.current_hp : u->type.extra_hp;
-        u->unit_id = su.unit_id;
+        u->current_hp = snapshot ? su.current_hp : u->type.extra_hp;
+        if (snapshot) {
+            u->unit_id = su.unit_id;
+        } else {
+            // The battle's own numbering goes on from here, so a map's numbers are not kept.
+            if (u->unit_id == 0) u->unit_id = ++b.last_unit_id_used;
+            renumbered.emplace_back(su.unit_id, u->unit_id);
+        }
         if (auto* bu = dynamic_cast<BattleUnit*>(u)) {
             bu->boosts = su.boosts;
             bu->take_cell(cell);
@@ -737,6 +861,22 @@ std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, bool
         choose_unit_atk_zones(*u);
         made.push_back(u);
     }
+    // A map's auras name their givers by the stored numbers.
+    for (o_unit* u : made) {
+        auto* bu = dynamic_cast<BattleUnit*>(u);
+        if (!bu || renumbered.empty()) continue;
+        // An aura whose giver is not on the map goes; the boost refresh gives it anew.
+        std::erase_if(bu->boosts, [&](Boost& boost) {
+            if (boost.from_buffing_unit == 0) return false;
+            const auto it = std::find_if(renumbered.begin(), renumbered.end(), [&](const auto& p) {
+                return p.first == boost.from_buffing_unit;
+            });
+            if (it == renumbered.end()) return true;
+            boost.from_buffing_unit = it->second;
+            return false;
+        });
+    }
+    if (moved) log_warn("saved board: positions off their grid places are taken from the grid");
     return made;
 }
 
@@ -777,7 +917,7 @@ void restore_road(Board& board) {
 void apply_battle_save(BattleState& b, const BattleSave& s, Rng& rng) {
     b.loading = 1;
     b.all_cells_are_ready = 0;
-    const std::vector<o_unit*> units = build_saved_board(b, s.board, true, true);
+    const std::vector<o_unit*> units = build_saved_board(b, s.board, SavedBoardKind::snapshot);
 
     create_unitpool(b, 1, s.unitpool1);
     b.start_unitpool[1] = s.unitpool1;

@@ -4,9 +4,12 @@
 //
 // The snapshot is a plain record taken from the battle's data and put back into it, so it
 // round-trips without a screen. Reading is strict: a file that names an object type other than
-// a cell or a unit, a code no kind answers to, or a place off the board is not used at all (it
-// is kept aside and logged), and nothing of the running battle is touched before the whole
-// file has been checked.
+// a cell or a unit, a code no kind answers to, a place off the board, a position outside the
+// board's area or two units of one number is not used at all (it is kept aside and logged),
+// and nothing of the running battle is touched before the whole file has been checked.
+// Counters and amounts (turn, tutorial step, mana, sparks, hit points ...) are clamped into
+// bounds far beyond any battle instead, with a log line, so a snapshot the game wrote always
+// loads.
 #include <array>
 #include <functional>
 #include <optional>
@@ -118,6 +121,10 @@ struct BattleSave {
 
 // ---- records and JSON (pure)
 
+// The hex geometry boards are laid out with (the start-up constants once they are set). A cell
+// rests at the centre of its grid place in it, whatever position a file stores.
+HexGeometry saved_board_geometry();
+
 // The board as it stands: cells in board order, then every unit standing on a cell.
 SavedBoard saved_board_of(const Board& board, bool with_deploy_zones);
 // The whole snapshot of a battle's record and board.
@@ -134,18 +141,23 @@ Json board_to_json(const SavedBoard& b, bool with_deploy_zones);
 bool board_from_json(const Json& j, SavedBoard& b, bool with_deploy_zones, std::string_view file,
                      std::string& why);
 // Places, codes and indices: false with `why` when a cell or unit lies off the grid, two share
-// a place, a unit stands where there is no cell, a site or entry cell is missing, or a convoy or
-// chest index points past its list (`convoy`, `chests`: the list sizes, -1 not checked).
+// a place, a unit stands where there is no cell, a site or entry cell is missing, the grid is
+// larger than its cells (a column or row without a cell), or a convoy or chest index points
+// past its list (`convoy`, `chests`: the list sizes, -1 not checked; with a convoy list the
+// units are a battle's, whose numbers are unique).
 bool check_saved_board(const SavedBoard& b, int convoy, int chests, std::string& why);
 
 // ---- putting a record back into a battle
 
 // Rebuilds the board (old cells and units removed, pools emptied) from a checked record: size,
 // corners, room size and camera ratio, cells, their lookup, chest and road decals, the entry
-// cell and the units, through the board's host. `keep_hp`: units take the stored current_hp,
-// else their kind's full extra hit points. Returns the units made, in record order.
-std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, bool keep_hp,
-                                       bool with_deploy_zones);
+// cell and the units, through the board's host. Corners, cells and units take the positions
+// of their grid places (a stored position off its place is logged). A snapshot's units keep
+// their stored hit points and numbers and its cells their deployment marks; a premade map's
+// units start at their kind's full extra hit points with fresh numbers (their auras follow).
+// Returns the units made, in record order.
+enum class SavedBoardKind { snapshot, premade_map };
+std::vector<o_unit*> build_saved_board(BattleState& b, const SavedBoard& s, SavedBoardKind kind);
 // Sites k = 1..4 from the stored coordinates (a site with a -4 is left unset).
 void set_saved_sites(Board& board, const SavedBoard& s);
 // The road from the convoy's entry cell along the cells' exits: road_cells, road_stop (with the

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/battle_hooks.h"
+#include "battle/battle_plan.h"
 #include "battle/boosts.h"
 #include "battle/o_game.h"
 #include "battle/wait_anim.h"
@@ -53,8 +54,12 @@ void stage_reappearance(o_game& g, bool undo) {
 }
 
 // What a new battle's set-up takes from the run and the snapshot does not hold.
-void take_run_rules(o_game& g) {
+void take_run_rules(o_game& g, const BattleRunRules& rules) {
     const RunState& r = g.run;
+    g.st.mission_difficulty = rules.mission_difficulty;
+    const AiTuneThresholds t = ai_tune_thresholds(rules.mission_difficulty, r.total_diffic);
+    g.st.ai_tune_min_dangers_for_easy = t.min_dangers_for_easy;
+    g.st.ai_tune_max_dangers_for_hard = t.max_dangers_for_hard;
     g.st.deploy_distance = r.deploy_distance;
     g.st.can_change_cells_under = {0, r.can_change_cells_under_your, r.can_change_cells_under_enemy,
                                    r.can_change_cells_under_ally};
@@ -114,8 +119,13 @@ bool load_saved_game(o_game& g) {
     g.begin_load(undo);
     stage_reappearance(g, undo);
     battle_hooks().create_middlelines();
-    if (!undo) battle_hooks().gui_set_ready();
-    battle_hooks().gui_resize();
+    if (undo) {
+        // Mid-turn only the hand is laid out again; the rest of the screen stays as it is.
+        g.ui().box_dummy_rearrange(g);
+    } else {
+        battle_hooks().gui_set_ready();
+        battle_hooks().gui_resize();
+    }
     return true;
 }
 
@@ -131,9 +141,10 @@ o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& pr
     }
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
     if (!g) return nullptr;
-    g->run = battle_run_rules().run;
+    const BattleRunRules rules = battle_run_rules();
+    g->run = rules.run;
     if (prepare) prepare(*g);
-    take_run_rules(*g);
+    take_run_rules(*g, rules);
     g->st.undoing = 0;
     if (!load_saved_game(*g)) {
         // The file changed under us: no battle without a board.

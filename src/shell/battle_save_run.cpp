@@ -45,6 +45,11 @@ BattleRunRules battle_run_rules() {
     r.spark_for_enemy_kill = k.spark_for_enemy_kill;
     r.spark_for_our_kill = k.spark_for_our_kill;
     r.spark_for_our_evac = k.spark_for_our_evac;
+    if (k.mission_id_to >= 0 && static_cast<std::size_t>(k.mission_id_to) < k.campaign.size()) {
+        const std::string& d =
+            k.campaign[static_cast<std::size_t>(k.mission_id_to)].mission.difficulty;
+        if (d.size() == 1 && d[0] >= '1' && d[0] <= '3') out.mission_difficulty = d[0] - '0';
+    }
     return out;
 }
 

@@ -7,6 +7,9 @@ namespace kv {
 
 struct BattleRunRules {
     RunState run;
+    // The difficulty digit of the mission the run is at (1 to 3), which tunes the enemy's
+    // deployments together with the run's difficulty.
+    int mission_difficulty = 1;
 };
 
 // From the program-wide run, the global progress and the tutorial's position.

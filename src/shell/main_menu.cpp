@@ -59,8 +59,9 @@ namespace {
 
 constexpr Colour kGold{255, 225, 0};
 constexpr Colour kGoldLight{255, 240, 127};
-constexpr Colour kDiscDark{38, 38, 38};
-constexpr Colour kDiscHover{51, 51, 51};
+// Hovered, the disc darkens and the ring turns full gold.
+constexpr Colour kDiscHovered{38, 38, 38};
+constexpr Colour kDiscResting{51, 51, 51};
 constexpr Colour kGreyDisc{64, 64, 64};
 constexpr Colour kGreyLine{128, 128, 128};
 constexpr Colour kRedLight{255, 127, 127};
@@ -329,12 +330,21 @@ void main_menu_start_tutorial() {
     save_run();
     if (o_main* m = main_object()) m->paused_in_meta = 0;
     a.meta_screen = "Hand";
+    game_unpause();
+    Engine* e = engine_ptr();
+    if (!h.start_tutorial_battle || !e || !h.start_tutorial_battle(e->scene())) {
+        // A battle that never began is not marked as on: the next start tries the tutorial
+        // again instead of resuming nothing.
+        log_error("the tutorial battle did not start; back to the main menu");
+        a.battle_on = 0;
+        a.tutorial_started = 0;
+        shell_links().save_settings();
+        a.paused = app_states::pausing;
+        return;
+    }
     a.battle_on = 1;
     a.tutorial_started = 1;
     shell_links().save_settings();
-    game_unpause();
-    if (h.start_tutorial_battle)
-        if (Engine* e = engine_ptr()) h.start_tutorial_battle(e->scene());
 }
 
 void main_menu_start() {
@@ -358,7 +368,12 @@ void main_menu_start() {
     if (run_saved()) {
         // The run as last saved, not as held in memory. One that cannot be read (kept aside
         // by the loader) is no run: the menu offers a new one instead.
-        if (load_katka() != SaveRead::loaded) {
+        const SaveRead run = load_katka();
+        if (run != SaveRead::loaded) {
+            // Nothing may go on from a run that is not there: the menu stops offering it.
+            log_error(std::string("continue: the saved run is ") +
+                      (run == SaveRead::missing ? "missing" : "unreadable") +
+                      "; the menu no longer offers to continue it");
             shared_values().katka_save_exists = 0;
             a.battle_on = 0;
             shell_links().save_settings();
@@ -494,8 +509,8 @@ void o_button::on_step() {
 void o_button::update_colours() {
     const bool h = mouse_over != 0;
     const std::string& k = button_func;
-    blend_bg = h ? kDiscHover : kDiscDark;
-    blend_frm = h ? kGoldLight : kGold;
+    blend_bg = h ? kDiscHovered : kDiscResting;
+    blend_frm = h ? kGold : kGoldLight;
     blend_fg = c_white;
     const o_main* om = main_object();
     const bool confirm = om && om->abort_pressed != 0;
@@ -517,8 +532,8 @@ void o_button::update_colours() {
     } else if (k == "LOC") {
         blend_bg = c_white;
     } else if (k == "DC") {
-        blend_bg = h ? kCommunityBlue : c_white;
-        blend_fg = h ? c_white : kCommunityBlue;
+        blend_bg = h ? c_white : kCommunityBlue;
+        blend_fg = h ? kCommunityBlue : c_white;
     }
 }
 

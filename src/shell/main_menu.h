@@ -91,9 +91,9 @@ struct MainMenuHooks {
     std::function<void()> quests_update_after_run;
     // The boss kind's code of a faction (default: the factions' fixed bosses).
     std::function<std::string(const std::string& faction)> boss_code;
-    // A battle controller on "GUI_1" with the tutorial's battle, after game_unpause (default:
-    // none; Esc leads back to the menu).
-    std::function<void(Scene&)> start_tutorial_battle;
+    // A battle controller on "GUI_1" with the tutorial's battle, after game_unpause; false when
+    // the battle could not start (default: none, which starts nothing).
+    std::function<bool(Scene&)> start_tutorial_battle;
     // A battle controller on "GUI_1" reading the saved battle (default: none).
     std::function<void(Scene&)> resume_saved_battle;
     // The quest list and the korvapedia on "main_menu" at (0, 0); each activates the in-game

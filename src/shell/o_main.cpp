@@ -25,6 +25,7 @@
 #include "shell/o_sound_controller.h"
 #include "shell/o_steam.h"
 #include "shell/rules_bridge.h"
+#include "shell/save_common.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
 #include "shell/save_services.h"
@@ -146,6 +147,10 @@ void o_main::on_create() {
     if (!a.public_build) a.tutorial_finished = 1;
     a.version = version_text;
     a.zoloto_total = 100;
+
+    // Not a step of its own: before anything reads or writes the save area, the temporaries
+    // of writes that a killed process cut off are cleared away.
+    remove_stale_save_temporaries();
 
     // 4. The store client object, ready for the language question of the settings.
     step("o_steam");

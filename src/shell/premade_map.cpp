@@ -51,16 +51,32 @@ bool premade_map_from_json(const Json& j, PremadeMap& m, std::string& why) {
     return true;
 }
 
+bool premade_map_shipped(const std::string& path) {
+    const std::string& dir = data_dir();
+    return !dir.empty() && path.rfind(dir, 0) == 0;
+}
+
 SaveRead read_premade_map(const std::string& path, PremadeMap& m) {
-    SaveRead status = SaveRead::missing;
-    const std::optional<Json> j = open_json_save(path, status);
-    if (!j) return status;
-    std::string why;
-    if (!premade_map_from_json(*j, m, why)) {
-        set_aside_unusable(path, why);
-        return SaveRead::unreadable;
+    if (!premade_map_shipped(path)) {
+        // One the developer panel saved: an unusable one is kept aside like any save.
+        SaveRead status = SaveRead::missing;
+        const std::optional<Json> j = open_json_save(path, status);
+        if (!j) return status;
+        std::string why;
+        if (!premade_map_from_json(*j, m, why)) {
+            set_aside_unusable(path, why);
+            return SaveRead::unreadable;
+        }
+        return SaveRead::loaded;
     }
-    return SaveRead::loaded;
+    // The game's own data is read-only: an unusable map stays as it is and counts as missing.
+    if (!file_exists(path)) return SaveRead::missing;
+    const std::optional<Json> j = json_read_file(path);
+    std::string why = "not readable as JSON";
+    if (j && premade_map_from_json(*j, m, why)) return SaveRead::loaded;
+    log_error("premade map " + path + " cannot be used (" + why +
+              "); it is left as it is and counts as missing");
+    return SaveRead::unreadable;
 }
 
 PremadeMap premade_map_of(const Board& board) {
@@ -88,7 +104,7 @@ bool load_map(BattleState& b, const std::string& name) {
     if (read_premade_map(path, m) != SaveRead::loaded) return false;
 
     b.all_cells_are_ready = 0;
-    build_saved_board(b, m, false, false);
+    build_saved_board(b, m, SavedBoardKind::premade_map);
     Board& board = b.board;
     if (b.mission_type != 'D') {
         restore_road(board);

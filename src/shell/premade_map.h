@@ -21,7 +21,11 @@ std::string premade_map_path(std::string_view name);
 
 Json to_json_map(const PremadeMap& m);
 bool premade_map_from_json(const Json& j, PremadeMap& m, std::string& why);
-// loaded, missing, or unreadable (kept aside and logged, m untouched).
+// Whether the map at `path` is one the game ships (in the data folder), which is never moved
+// or written.
+bool premade_map_shipped(const std::string& path);
+// loaded, missing, or unreadable (logged, m untouched). An unreadable map of the developer
+// panel's is kept aside; a shipped one stays where it is.
 SaveRead read_premade_map(const std::string& path, PremadeMap& m);
 
 // The map of the current board: every cell and the units of side 2.

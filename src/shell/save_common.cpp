@@ -110,6 +110,81 @@ bool read_any(const Json& obj, const char* key, NumOrText& out) {
     return j && from_json_value(*j, out);
 }
 
+namespace {
+
+std::string g_reading_file = "save";
+long g_clamps = 0;
+
+std::string number_text(double v) {
+    return json_number(v).dump();
+}
+
+void log_clamp(const char* key, double was, double used, double lo, double hi) {
+    ++g_clamps;
+    log_warn(g_reading_file + ": \"" + key + "\" was " + number_text(was) + ", using " +
+             number_text(used) + " (the game uses " + number_text(lo) + " to " + number_text(hi) +
+             ")");
+}
+
+}  // namespace
+
+void log_clamp(std::string_view key, std::string_view was, std::string_view used) {
+    ++g_clamps;
+    log_warn(g_reading_file + ": \"" + std::string(key) + "\" was " + std::string(was) +
+             ", using " + std::string(used));
+}
+
+ReadingFile::ReadingFile(std::string name)
+    : outer_(std::move(g_reading_file)), clamps_at_start_(g_clamps) {
+    g_reading_file = std::move(name);
+}
+
+bool ReadingFile::clamped() const {
+    return g_clamps != clamps_at_start_;
+}
+
+ReadingFile::~ReadingFile() {
+    g_reading_file = std::move(outer_);
+}
+
+bool read_real_clamped(const Json& obj, const char* key, double& out, double lo, double hi) {
+    const Json* j = member(obj, key);
+    double d = 0;
+    if (!j || !number_of(*j, d)) return false;
+    out = std::clamp(d, lo, hi);
+    if (out != d) log_clamp(key, d, out, lo, hi);
+    return true;
+}
+
+bool read_int_clamped(const Json& obj, const char* key, int& out, int lo, int hi) {
+    const Json* j = member(obj, key);
+    double d = 0;
+    if (!j || !number_of(*j, d)) return false;
+    // Clamp as a double first: casting an out-of-range double to int is undefined.
+    const double used = std::clamp(std::round(d), static_cast<double>(lo), static_cast<double>(hi));
+    if (used != d) log_clamp(key, d, used, lo, hi);
+    out = static_cast<int>(used);
+    return true;
+}
+
+bool read_any_clamped(const Json& obj, const char* key, NumOrText& out, double lo, double hi) {
+    NumOrText v;
+    if (!read_any(obj, key, v)) return false;
+    if (double* d = std::get_if<double>(&v)) {
+        const double used = std::clamp(*d, lo, hi);
+        if (used != *d) log_clamp(key, *d, used, lo, hi);
+        *d = used;
+    }
+    out = std::move(v);
+    return true;
+}
+
+int clamp_logged(const char* key, int v, int lo, int hi) {
+    const int used = std::clamp(v, lo, hi);
+    if (used != v) log_clamp(key, v, used, lo, hi);
+    return used;
+}
+
 void log_guard_failure(std::string_view file, std::string_view where, std::string_view message,
                        std::string_view fallback) {
     log_warn(std::string(file) + ": " + std::string(message));
@@ -143,9 +218,37 @@ void keep_copy_aside(const std::string& path, std::string_view why) {
     }
 }
 
+namespace {
+
+// The files the game writes into the save area, and the copies it keeps of damaged ones.
+bool is_game_file(std::string_view name) {
+    constexpr std::string_view files[] = {"settings.sav",  "settings.ini",  "savegameG.sav",
+                                          "savegameH.sav", "savegameC.sav", "store.json"};
+    for (const std::string_view f : files) {
+        if (name == f) return true;
+        if (name.substr(0, f.size()) == f && name.substr(f.size()).rfind(".damaged-", 0) == 0)
+            return true;
+    }
+    // Maps saved from the developer panel.
+    return name.size() > 4 && name.substr(name.size() - 4) == ".map";
+}
+
+}  // namespace
+
+int remove_stale_save_temporaries() {
+    int removed = remove_stale_temporaries(save_area(), is_game_file);
+    const std::string own = game_save_path("");
+    if (own != save_area()) removed += remove_stale_temporaries(own, is_game_file);
+    return removed;
+}
+
 std::optional<Json> open_json_save(const std::string& path, SaveRead& status) {
     if (!file_exists(path)) {
-        status = SaveRead::missing;
+        std::error_code ec;
+        const bool something = std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+        status = something ? SaveRead::unreadable : SaveRead::missing;
+        // A folder (or another odd entry) in its place would also block every later save.
+        if (something) set_aside_unusable(path, "not a plain file");
         return std::nullopt;
     }
     std::optional<Json> j = json_read_file(path);

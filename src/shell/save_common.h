@@ -31,6 +31,32 @@ bool read_real(const Json& obj, const char* key, double& out, double lo = -1e300
 bool read_text(const Json& obj, const char* key, std::string& out);
 bool read_any(const Json& obj, const char* key, NumOrText& out);
 
+// The same reads for the run and the progress, where a number the game cannot use is brought
+// into [lo, hi] (and a whole-number field rounded) with a log line naming the file being read.
+bool read_int_clamped(const Json& obj, const char* key, int& out, int lo, int hi);
+bool read_real_clamped(const Json& obj, const char* key, double& out, double lo, double hi);
+// A number or a text; only a number is clamped.
+bool read_any_clamped(const Json& obj, const char* key, NumOrText& out, double lo, double hi);
+// Brings a value that was read into [lo, hi], logging the change.
+int clamp_logged(const char* key, int v, int lo, int hi);
+// Logs a value read that the game cannot use and what is used instead.
+void log_clamp(std::string_view key, std::string_view was, std::string_view used);
+
+// Names the file in the clamp log lines while it lives, and tells whether any number read
+// meanwhile had to be clamped.
+class ReadingFile {
+  public:
+    explicit ReadingFile(std::string name);
+    ~ReadingFile();
+    ReadingFile(const ReadingFile&) = delete;
+    ReadingFile& operator=(const ReadingFile&) = delete;
+    bool clamped() const;
+
+  private:
+    std::string outer_;
+    long clamps_at_start_;
+};
+
 // The four log lines of a guarded read that failed: what failed, the long story, where, and
 // the chain of calls that led there.
 void log_guard_failure(std::string_view file, std::string_view where, std::string_view message,
@@ -43,12 +69,16 @@ enum class SaveRead {
 };
 
 // Opens a JSON save: nullopt with `status` missing when there is no file, or unreadable (the
-// file moved aside and logged) when it is not a JSON object.
+// file moved aside and logged) when it is not a JSON object or not a plain file at all.
 std::optional<Json> open_json_save(const std::string& path, SaveRead& status);
 // Moves a save that turned out unusable aside and logs why.
 void set_aside_unusable(const std::string& path, std::string_view why);
 // Keeps a copy of a save that was read but had a value broken beyond what older versions
 // explain, before the defaults that replace it are written over the file.
 void keep_copy_aside(const std::string& path, std::string_view why);
+
+// At start: removes the temporaries that writes of the game's own files, cut off when a process
+// died, left in the save area (see remove_stale_temporaries); nothing else is touched.
+int remove_stale_save_temporaries();
 
 }  // namespace kv

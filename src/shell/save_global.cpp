@@ -14,9 +14,9 @@ namespace {
 
 constexpr const char* kWhere = "load_global";
 
-// A per-hero list as stored: its entries, however many the file had.
+// A per-hero list as stored: its entries, however many the file had; numbers in [lo, hi].
 template <class T>
-bool read_stored_list(const Json& j, const char* key, std::vector<T>& out) {
+bool read_stored_list(const Json& j, const char* key, std::vector<T>& out, int lo = 0, int hi = 0) {
     const auto it = j.find(key);
     if (it == j.end() || !it->is_array()) return false;
     out.clear();
@@ -25,9 +25,9 @@ bool read_stored_list(const Json& j, const char* key, std::vector<T>& out) {
             if (!e.is_string()) return false;
             out.push_back(e.get<std::string>());
         } else {
-            const Json wrap{{"v", e}};
+            const Json wrap{{key, e}};
             int v = 0;
-            if (!read_int(wrap, "v", v, 0)) return false;
+            if (!read_int_clamped(wrap, key, v, lo, hi)) return false;
             out.push_back(v);
         }
     }
@@ -149,6 +149,7 @@ void korvapedia_unlock_restore(GlobalSave& g, const GlobalLoadHooks& hooks) {
 
 bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hooks, bool* damaged) {
     const std::string file(global_file_name);
+    const ReadingFile reading(file);
     GlobalSave g = out;
     // A guard stands in for keys older versions did not write, not for broken ones.
     auto note_broken = [&](std::initializer_list<const char*> keys) {
@@ -158,7 +159,7 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
 
     // 1. The quest table is read anew, never added to.
     g.quests.clear();
-    if (!read_int(j, "game_over", g.game_over, 0, 1)) {
+    if (!read_int_clamped(j, "game_over", g.game_over, 0, 1)) {
         log_error(file + ": key \"game_over\" is missing or broken");
         return false;
     }
@@ -170,7 +171,7 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
     const char* bad = nullptr;
     if (!read_list(j, "quests", quests))
         bad = "quests";
-    else if (!read_stored_list(j, "heroes_unlocked", unlocked))
+    else if (!read_stored_list(j, "heroes_unlocked", unlocked, 0, 1))
         bad = "heroes_unlocked";
     else if (!read_stored_list(j, "units_unlocked", uu))
         bad = "units_unlocked";
@@ -180,7 +181,7 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
         bad = "spells_unlocked";
     else if (!read_stored_list(j, "spells_unlocked_high_priority", suh))
         bad = "spells_unlocked_high_priority";
-    else if (!read_stored_list(j, "meta_expa_heroes", expa))
+    else if (!read_stored_list(j, "meta_expa_heroes", expa, 0, save_count_max))
         bad = "meta_expa_heroes";
     if (bad) {
         note_broken({bad});
@@ -195,7 +196,6 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
             std::min({unlocked.size(), uu.size(), uuh.size(), su.size(), suh.size(), expa.size()});
         if (shortest < static_cast<std::size_t>(hero_slots)) reset_quests_and_heroes(init, hooks);
         to_hero_slots(unlocked, init.heroes_unlocked, g.heroes_unlocked);
-        for (int& u : g.heroes_unlocked) u = std::min(u, 1);
         to_hero_slots(uu, init.units_unlocked, g.units_unlocked);
         to_hero_slots(uuh, init.units_unlocked_high_priority, g.units_unlocked_high_priority);
         to_hero_slots(su, init.spells_unlocked, g.spells_unlocked);
@@ -211,7 +211,8 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
     }
 
     // 4.
-    if (!read_int(j, "battles_completed_total", g.battles_completed_total, 0)) {
+    if (!read_int_clamped(j, "battles_completed_total", g.battles_completed_total, 0,
+                          save_count_max)) {
         g.battles_completed_total = 0;
         note_broken({"battles_completed_total"});
         log_guard_failure(file, kWhere, "key \"battles_completed_total\" is missing", "0");
@@ -225,13 +226,14 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
                           "lists rebuilt from quests and achievements");
     }
     // 6.
-    if (!read_int(j, "bossfights_completed_total", g.bossfights_completed_total, 0)) {
+    if (!read_int_clamped(j, "bossfights_completed_total", g.bossfights_completed_total, 0,
+                          save_count_max)) {
         g.bossfights_completed_total = 0;
         note_broken({"bossfights_completed_total"});
         log_guard_failure(file, kWhere, "key \"bossfights_completed_total\" is missing", "0");
     }
     // 7.
-    if (!read_int(j, "total_diffic", g.total_diffic, 1, 3)) {
+    if (!read_int_clamped(j, "total_diffic", g.total_diffic, 1, 3)) {
         g.total_diffic = g.bossfights_completed_total > 3 ? 2 : 1;
         note_broken({"total_diffic"});
         log_guard_failure(file, kWhere, "key \"total_diffic\" is missing",
@@ -243,6 +245,8 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
         note_broken({"psb"});
         log_guard_failure(file, kWhere, "key \"psb\" is missing", "an empty boss cycle");
     }
+    // A number the game never writes: the file was damaged, so a copy of it is kept.
+    if (damaged && reading.clamped()) *damaged = true;
     out = std::move(g);
     return true;
 }
@@ -252,7 +256,7 @@ SaveRead load_global_file(const std::string& path, GlobalSave& g, const GlobalLo
     const std::optional<Json> j = open_json_save(path, status);
     bool damaged = false;
     if (j && global_from_json(*j, g, hooks, &damaged)) {
-        if (damaged) keep_copy_aside(path, "a value was broken and its default used");
+        if (damaged) keep_copy_aside(path, "a value was broken or out of range");
         return SaveRead::loaded;
     }
     if (j) {

@@ -49,7 +49,8 @@ Json to_json(const GlobalSave& g);
 
 // Reads a progress file's object into `g`, completing and migrating what older files lack
 // (each step logged). False, with `g` unchanged, when `game_over` is missing or broken.
-// `damaged` is set when a later key was there but broken (no older version explains that).
+// `damaged` is set when a later key was there but broken, or a number had to be clamped (no
+// older version explains either).
 bool global_from_json(const Json& j, GlobalSave& g, const GlobalLoadHooks& hooks,
                       bool* damaged = nullptr);
 

@@ -10,11 +10,19 @@
 namespace kv {
 namespace {
 
+// Where the run's numbers can stand. Rules and limits of every hero, with every level and
+// skill, stay under 40 and never go below 0 (the skill screen refuses what would); gold and
+// experience grow with play. A deploy band deeper than the widest board a reader takes is the
+// whole board anyway.
+constexpr int kRule = save_rule_max;
+constexpr int kCount = save_count_max;
+constexpr int kBand = 64;
+
 struct IntField {
     const char* key;
     int KatkaSave::*member;
-    int lo = INT_MIN;
-    int hi = INT_MAX;
+    int lo;
+    int hi;
 };
 
 struct TextField {
@@ -24,57 +32,57 @@ struct TextField {
 
 // Read first, every version wrote them (the node indexes and the list keys are separate).
 constexpr IntField kFirstInts[] = {
-    {"hero_active", &KatkaSave::hero_active},  // 1 to 11, checked: it names the run's hero
-    {"hero_meta_level", &KatkaSave::hero_meta_level, 0, 1000},
-    {"meta_expa", &KatkaSave::meta_expa, 0},
-    {"sparks_in_energy", &KatkaSave::sparks_in_energy, 1},  // a divisor of the spark store
-    {"start_energy_sparks", &KatkaSave::start_energy_sparks, 0},
+    {"hero_active", &KatkaSave::hero_active, INT_MIN, INT_MAX},  // 1 to 11, checked below: it names the run's hero
+    {"hero_meta_level", &KatkaSave::hero_meta_level, 0, 10},
+    {"meta_expa", &KatkaSave::meta_expa, 0, kCount},
+    {"sparks_in_energy", &KatkaSave::sparks_in_energy, 1, 99},  // a divisor of the spark store
+    {"start_energy_sparks", &KatkaSave::start_energy_sparks, 0, kRule},
 };
 
 // Added by a later version: when one is missing all take their defaults.
 constexpr IntField kGroupInts[] = {
     {"campaign_diffic", &KatkaSave::campaign_diffic, 1, 3},
-    {"start_cooldown_decrease", &KatkaSave::start_cooldown_decrease},
-    {"sparks_per_turn", &KatkaSave::sparks_per_turn},
-    {"sparks_for_deploy", &KatkaSave::sparks_for_deploy},
-    {"sparks_for_tilechange", &KatkaSave::sparks_for_tilechange},
-    {"sparks_for_unitchange", &KatkaSave::sparks_for_unitchange},
-    {"deploy_distance", &KatkaSave::deploy_distance},
+    {"start_cooldown_decrease", &KatkaSave::start_cooldown_decrease, 0, kRule},
+    {"sparks_per_turn", &KatkaSave::sparks_per_turn, 0, kRule},
+    {"sparks_for_deploy", &KatkaSave::sparks_for_deploy, 0, kRule},
+    {"sparks_for_tilechange", &KatkaSave::sparks_for_tilechange, 0, kRule},
+    {"sparks_for_unitchange", &KatkaSave::sparks_for_unitchange, 0, kRule},
+    {"deploy_distance", &KatkaSave::deploy_distance, 0, kBand},
     {"alma_gives_vigilance", &KatkaSave::alma_gives_vigilance, 0, 1},
-    {"alma_has_armor", &KatkaSave::alma_has_armor, 0},
-    {"alma_has_magic_armor", &KatkaSave::alma_has_magic_armor, 0},
+    {"alma_has_armor", &KatkaSave::alma_has_armor, 0, kRule},
+    {"alma_has_magic_armor", &KatkaSave::alma_has_magic_armor, 0, kRule},
 };
 
 // The rest, in the order of the file's table.
 constexpr IntField kLaterInts[] = {
-    {"max_energy", &KatkaSave::max_energy, 0},
-    {"start_deploy_distance", &KatkaSave::start_deploy_distance},
-    {"deploys_available", &KatkaSave::deploys_available, 0},
-    {"zoloto_max_qty_on_mission", &KatkaSave::zoloto_max_qty_on_mission},
-    {"zoloto_total", &KatkaSave::zoloto_total, 0},
-    {"start_mana", &KatkaSave::start_mana},
-    {"mana_limit", &KatkaSave::mana_limit},
-    {"mana_per_turn", &KatkaSave::mana_per_turn},
-    {"expa", &KatkaSave::expa, 0},
-    {"money", &KatkaSave::money, 0},
-    {"units_limit", &KatkaSave::units_limit},
+    {"max_energy", &KatkaSave::max_energy, 0, 99},
+    {"start_deploy_distance", &KatkaSave::start_deploy_distance, 0, kBand},
+    {"deploys_available", &KatkaSave::deploys_available, 0, kRule},
+    {"zoloto_max_qty_on_mission", &KatkaSave::zoloto_max_qty_on_mission, 0, kRule},
+    {"zoloto_total", &KatkaSave::zoloto_total, 0, kRule},
+    {"start_mana", &KatkaSave::start_mana, 0, kRule},
+    {"mana_limit", &KatkaSave::mana_limit, 0, kRule},
+    {"mana_per_turn", &KatkaSave::mana_per_turn, 0, kRule},
+    {"expa", &KatkaSave::expa, 0, kCount},
+    {"money", &KatkaSave::money, 0, kCount},
+    {"units_limit", &KatkaSave::units_limit, 0, kRule},
     {"take_button", &KatkaSave::take_button, 0, 2},
-    {"unitpool_limit", &KatkaSave::unitpool_limit},
-    {"spells_limit", &KatkaSave::spells_limit},
-    {"tiles_limit", &KatkaSave::tiles_limit},
+    {"unitpool_limit", &KatkaSave::unitpool_limit, 0, kRule},
+    {"spells_limit", &KatkaSave::spells_limit, 0, kRule},
+    {"tiles_limit", &KatkaSave::tiles_limit, 0, kRule},
     {"can_change_cells_under_your", &KatkaSave::can_change_cells_under_your, 0, 1},
     {"can_change_cells_under_enemy", &KatkaSave::can_change_cells_under_enemy, 0, 1},
     {"can_change_cells_under_ally", &KatkaSave::can_change_cells_under_ally, 0, 1},
-    {"mana_for_enemy_kill", &KatkaSave::mana_for_enemy_kill},
-    {"mana_for_our_kill", &KatkaSave::mana_for_our_kill},
-    {"mana_for_our_evac", &KatkaSave::mana_for_our_evac},
-    {"spark_for_enemy_kill", &KatkaSave::spark_for_enemy_kill},
-    {"spark_for_our_kill", &KatkaSave::spark_for_our_kill},
-    {"spark_for_our_evac", &KatkaSave::spark_for_our_evac},
-    {"pref_prize", &KatkaSave::pref_prize, 0, 6},
-    {"quests_this_katka_earned_xp", &KatkaSave::quests_this_katka_earned_xp, 0},
+    {"mana_for_enemy_kill", &KatkaSave::mana_for_enemy_kill, 0, kRule},
+    {"mana_for_our_kill", &KatkaSave::mana_for_our_kill, 0, kRule},
+    {"mana_for_our_evac", &KatkaSave::mana_for_our_evac, 0, kRule},
+    {"spark_for_enemy_kill", &KatkaSave::spark_for_enemy_kill, 0, kRule},
+    {"spark_for_our_kill", &KatkaSave::spark_for_our_kill, 0, kRule},
+    {"spark_for_our_evac", &KatkaSave::spark_for_our_evac, 0, kRule},
+    {"pref_prize", &KatkaSave::pref_prize, 0, save_item_class_max},
+    {"quests_this_katka_earned_xp", &KatkaSave::quests_this_katka_earned_xp, 0, kCount},
     // Gold nodes that cost gold lower this tally, so it may go below 0.
-    {"quests_this_katka_earned_gold", &KatkaSave::quests_this_katka_earned_gold},
+    {"quests_this_katka_earned_gold", &KatkaSave::quests_this_katka_earned_gold, -kCount, kCount},
 };
 
 constexpr TextField kTexts[] = {
@@ -95,24 +103,29 @@ constexpr TextField kTexts[] = {
 template <std::size_t N>
 bool read_ints(const Json& j, KatkaSave& k, const IntField (&fields)[N], std::string& bad) {
     for (const IntField& f : fields)
-        if (!read_int(j, f.key, k.*f.member, f.lo, f.hi)) {
+        if (!read_int_clamped(j, f.key, k.*f.member, f.lo, f.hi)) {
             bad = f.key;
             return false;
         }
     return true;
 }
 
-bool node1_has_chests(const Json& j) {
+// Older road maps carried no chest counts. The count is looked for on node 1, or on node 0 of
+// a one-node map; a run without a road map (the tutorial's) has nothing to count.
+bool missions_lack_chests(const Json& j) {
     const auto it = j.find("campaign");
-    if (it == j.end() || !it->is_array() || it->size() < 2) return false;
-    const Json& node = (*it)[1];
-    if (!node.is_object()) return false;
+    if (it == j.end() || !it->is_array() || it->empty()) return false;
+    const Json& node = (*it)[it->size() > 1 ? 1 : 0];
+    if (!node.is_object()) return true;
     const auto m = node.find("mission");
-    return m != node.end() && m->is_object() && m->contains("chests");
+    return !(m != node.end() && m->is_object() && m->contains("chests"));
 }
 
-int clamp_node_index(int id, std::size_t nodes) {
-    return id >= 0 && static_cast<std::size_t>(id) < nodes ? id : -1;
+// A node index must name a node of the road map, or be -1.
+int clamp_node_index(const char* key, int id, std::size_t nodes) {
+    if (id == -1 || (id >= 0 && static_cast<std::size_t>(id) < nodes)) return id;
+    log_clamp(key, std::to_string(id) + ", which names no node of the road map", "-1");
+    return -1;
 }
 
 }  // namespace
@@ -151,6 +164,7 @@ int boss_diffic_for(int campaign_diffic, int total_diffic) {
 
 bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
     const std::string file(katka_file_name);
+    const ReadingFile reading(file);
     KatkaSave k = out;
     std::string bad;
     auto refuse = [&](const std::string& key) {
@@ -165,8 +179,10 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
     // 1. What every version wrote.
     if (!read_list(j, "campaign", k.campaign)) return refuse("campaign");
     if (!read_text(j, "campaign_faction", k.campaign_faction)) return refuse("campaign_faction");
-    if (!read_int(j, "mission_id_from", k.mission_id_from)) return refuse("mission_id_from");
-    if (!read_int(j, "mission_id_to", k.mission_id_to)) return refuse("mission_id_to");
+    if (!read_int_clamped(j, "mission_id_from", k.mission_id_from, -1, save_index_max))
+        return refuse("mission_id_from");
+    if (!read_int_clamped(j, "mission_id_to", k.mission_id_to, -1, save_index_max))
+        return refuse("mission_id_to");
     if (!read_list(j, "meta_levels", k.meta_levels)) return refuse("meta_levels");
     if (!read_list(j, "skill_tree", k.skill_tree)) return refuse("skill_tree");
     if (!read_ints(j, k, kFirstInts, bad)) return refuse(bad);
@@ -203,7 +219,7 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
     }
 
     // 4. Chest counts, which older road maps did not carry.
-    if (!node1_has_chests(j)) {
+    if (missions_lack_chests(j)) {
         for (CampaignNode& n : k.campaign)
             n.mission.chests = katka_chests_for(n.mission.mission_type, n.mission.size, rng);
         log_guard_failure(file, "load_katka", "missions have no \"chests\"",
@@ -215,8 +231,10 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
     for (const auto& f : kTexts)
         if (!read_text(j, f.key, k.*f.member)) return refuse(f.key);
 
-    k.mission_id_from = clamp_node_index(k.mission_id_from, k.campaign.size());
-    k.mission_id_to = clamp_node_index(k.mission_id_to, k.campaign.size());
+    k.mission_id_from = clamp_node_index("mission_id_from", k.mission_id_from, k.campaign.size());
+    k.mission_id_to = clamp_node_index("mission_id_to", k.mission_id_to, k.campaign.size());
+    // A number the game never writes: the file was damaged, so a copy of it is kept.
+    if (damaged && reading.clamped()) *damaged = true;
     out = std::move(k);
     return true;
 }
@@ -230,7 +248,7 @@ SaveRead load_katka_file(const std::string& path, KatkaSave& k, Rng& rng) {
         set_aside_unusable(path, "a run key is missing or broken");
         return SaveRead::unreadable;
     }
-    if (damaged) keep_copy_aside(path, "a value was broken and its default used");
+    if (damaged) keep_copy_aside(path, "a value was broken or out of range");
     return SaveRead::loaded;
 }
 

@@ -86,7 +86,8 @@ Json to_json(const KatkaSave& k);
 
 // Reads a run file's object into `k`, completing what older files lack (each completion
 // logged). False, with `k` unchanged, when a key that every version wrote is missing or broken.
-// `damaged` is set when a later key was there but broken (no older version explains that).
+// `damaged` is set when a later key was there but broken, or a number had to be clamped (no
+// older version explains either).
 bool katka_from_json(const Json& j, KatkaSave& k, Rng& rng, bool* damaged = nullptr);
 
 // Chest count of a mission from an older file, by its type and size.

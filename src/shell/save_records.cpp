@@ -70,11 +70,25 @@ Json to_json(const Quest& r) {
                 {"hero", r.hero}};
 }
 
+namespace {
+
+constexpr double kCount = save_count_max;
+constexpr int kIndex = save_index_max;
+
+// An index of a node in the same list, or -1 for none.
+bool read_index(const Json& j, const char* key, int& out) {
+    return read_int_clamped(j, key, out, -1, kIndex);
+}
+
+}  // namespace
+
 bool from_json(const Json& j, TradeItem& out) {
-    if (!j.is_object() || !read_int(j, "type", out.type)) return false;
+    if (!j.is_object() || !read_int_clamped(j, "type", out.type, 0, save_item_class_max))
+        return false;
     const auto it = j.find("value");
     if (it == j.end()) return false;
-    if (from_json_value(*it, out.value)) return true;
+    // Amounts of gold and experience; a kind's code is a text.
+    if (read_any_clamped(j, "value", out.value, 0, kCount)) return true;
     // A kind record written whole stands for its code; a convoy life may carry nothing.
     if (it->is_object()) {
         std::string letter;
@@ -91,13 +105,14 @@ bool from_json(const Json& j, TradeItem& out) {
 
 bool from_json(const Json& j, Trade& out) {
     return read_list(j, "price", out.price) && read_list(j, "goods", out.goods) &&
-           read_int(j, "done", out.done, 0, 1);
+           read_int_clamped(j, "done", out.done, 0, 1);
 }
 
 bool from_json(const Json& j, PrizeRecord& out) {
     return read_text(j, "container_id", out.container_id) &&
-           read_any(j, "prize_id", out.prize_id) && read_any(j, "value", out.value) &&
-           read_int(j, "shown", out.shown, 0, 1);
+           read_any_clamped(j, "prize_id", out.prize_id, 0, save_item_class_max) &&
+           read_any_clamped(j, "value", out.value, 0, kCount) &&
+           read_int_clamped(j, "shown", out.shown, 0, 1);
 }
 
 bool from_json(const Json& j, Mission& out) {
@@ -107,54 +122,64 @@ bool from_json(const Json& j, Mission& out) {
         return false;
     // The tier is stored as text, but a number is what every reader makes of it anyway.
     int tier = 0;
-    if (read_int(j, "difficulty", tier, 0, 9))
+    if (read_int_clamped(j, "difficulty", tier, 1, 3))
         out.difficulty = std::to_string(tier);
     else if (!read_text(j, "difficulty", out.difficulty))
         return false;
-    if (!read_int(j, "chests", out.chests, 0, 1000)) out.chests = 0;
+    // A mission has at most four chests; older files have no count (the run loader adds it).
+    if (!read_int_clamped(j, "chests", out.chests, 0, 99)) out.chests = 0;
     return true;
 }
 
 bool from_json(const Json& j, CampaignNode& out) {
-    return read_int(j, "mission_id", out.mission_id) && read_int(j, "done", out.done, 0, 1) &&
-           read_int(j, "id_prev1", out.id_prev1) && read_int(j, "id_prev2", out.id_prev2) &&
-           read_int(j, "id_prev3", out.id_prev3) && read_int(j, "stage", out.stage) &&
-           read_real(j, "line", out.line) && read_record(j, "mission", out.mission) &&
-           read_int(j, "last", out.last, 0, 1) && read_int(j, "x_offset", out.x_offset) &&
-           read_int(j, "y_offset", out.y_offset);
+    return read_int_clamped(j, "mission_id", out.mission_id, 0, kIndex) &&
+           read_int_clamped(j, "done", out.done, 0, 1) && read_index(j, "id_prev1", out.id_prev1) &&
+           read_index(j, "id_prev2", out.id_prev2) && read_index(j, "id_prev3", out.id_prev3) &&
+           read_int_clamped(j, "stage", out.stage, 0, 99) &&
+           read_real_clamped(j, "line", out.line, -99, 99) &&
+           read_record(j, "mission", out.mission) && read_int_clamped(j, "last", out.last, 0, 1) &&
+           read_int_clamped(j, "x_offset", out.x_offset, -999, 999) &&
+           read_int_clamped(j, "y_offset", out.y_offset, -999, 999);
 }
 
 bool from_json(const Json& j, MetaLevel& out) {
-    if (!(read_int(j, "min_expa", out.min_expa) && read_text(j, "effect", out.effect)))
+    if (!(read_int_clamped(j, "min_expa", out.min_expa, 0, save_count_max) &&
+          read_text(j, "effect", out.effect)))
         return false;
     out.value.reset();
     if (j.contains("value")) {
         NumOrText v;
-        if (!read_any(j, "value", v)) return false;
+        if (!read_any_clamped(j, "value", v, -kCount, kCount)) return false;
         out.value = std::move(v);
     }
     return true;
 }
 
 bool from_json(const Json& j, SkillNode& out) {
-    return read_text(j, "effect", out.effect) && read_any(j, "value", out.value) &&
-           read_int(j, "id_prev1", out.id_prev1) && read_int(j, "id_prev2", out.id_prev2) &&
-           read_int(j, "id_prev3", out.id_prev3) && read_int(j, "stage", out.stage) &&
-           read_real(j, "line", out.line) && read_int(j, "skill_id", out.skill_id) &&
-           read_int(j, "locked", out.locked, 0, 1) && read_int(j, "expa", out.expa);
+    return read_text(j, "effect", out.effect) &&
+           read_any_clamped(j, "value", out.value, -kCount, kCount) &&
+           read_index(j, "id_prev1", out.id_prev1) && read_index(j, "id_prev2", out.id_prev2) &&
+           read_index(j, "id_prev3", out.id_prev3) &&
+           read_int_clamped(j, "stage", out.stage, 0, 99) &&
+           read_real_clamped(j, "line", out.line, -99, 99) &&
+           read_int_clamped(j, "skill_id", out.skill_id, 0, kIndex) &&
+           read_int_clamped(j, "locked", out.locked, 0, 1) &&
+           read_int_clamped(j, "expa", out.expa, 0, save_count_max);
 }
 
 bool from_json(const Json& j, Quest& out) {
     if (!(read_text(j, "type", out.type) && read_text(j, "letter", out.letter) &&
-          read_int(j, "target_num", out.target_num) && read_int(j, "cur_num", out.cur_num) &&
-          read_int(j, "prev_num", out.prev_num) && read_int(j, "reward", out.reward) &&
-          read_any(j, "rew_value", out.rew_value) && read_int(j, "active", out.active, 0, 1) &&
-          read_int(j, "hero", out.hero, 0, 11)))
+          read_int_clamped(j, "target_num", out.target_num, 0, save_count_max) &&
+          read_int_clamped(j, "cur_num", out.cur_num, 0, save_count_max) &&
+          read_int_clamped(j, "prev_num", out.prev_num, 0, save_count_max) &&
+          read_int_clamped(j, "reward", out.reward, 0, 7) &&
+          read_any_clamped(j, "rew_value", out.rew_value, -kCount, kCount) &&
+          read_int_clamped(j, "active", out.active, 0, 1) &&
+          read_int_clamped(j, "hero", out.hero, 0, 11)))
         return false;
     // Progress is kept between 0 and the target.
-    out.target_num = std::max(out.target_num, 0);
-    out.cur_num = std::clamp(out.cur_num, 0, out.target_num);
-    out.prev_num = std::clamp(out.prev_num, 0, out.target_num);
+    out.cur_num = clamp_logged("cur_num", out.cur_num, 0, out.target_num);
+    out.prev_num = clamp_logged("prev_num", out.prev_num, 0, out.target_num);
     return true;
 }
 

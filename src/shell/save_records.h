@@ -13,6 +13,15 @@
 
 namespace kv {
 
+// What the run and the progress files may hold; every number read back is clamped to these.
+// Counters that grow with play (gold, experience, totals) stay far below int's edge, so two of
+// them still add up; rules (mana, sparks, limits) are under 40 with every hero, level and skill
+// and stay small enough that the battle's sums and products of them cannot overflow.
+inline constexpr int save_count_max = 999999999;
+inline constexpr int save_rule_max = 999;
+inline constexpr int save_index_max = 999;     // a node of a road map or a skill tree
+inline constexpr int save_item_class_max = 6;  // 0 unit ... 6 a convoy life
+
 // One item of a price, of the goods or of the reroll price. `type` is the item class: 0 unit,
 // 1 tile, 2 spell, 4 gold, 5 experience, 6 a convoy life. `value` is the kind's code for
 // classes 0 to 2 (the kind record is rebuilt from it), the amount for 4 and 5, and 0 for 6.

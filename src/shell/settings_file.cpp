@@ -1,8 +1,11 @@
 #include "shell/settings_file.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <filesystem>
+#include <set>
 
 #include "platform/files.h"
 #include "platform/log.h"
@@ -16,23 +19,133 @@
 namespace kv {
 namespace {
 
+constexpr std::string_view kSettingsKeys[] = {
+    "music_volume", "sound_volume",       "katka_save_exists", "battle_on",         "dyslexic",
+    "easy_mode",    "hints_enabled",      "tutorial_started",  "tutorial_finished", "survey_shown",
+    "locale",       "anim_speed_setting", "scrn_num",          "community_page_url"};
+// Keys whose value is a text, not a number.
+constexpr std::string_view kTextKeys[] = {"community_page_url"};
+constexpr std::string_view kScreenKeys[] = {"fullscreen", "windowed_width", "windowed_height",
+                                            "windowed_x", "windowed_y"};
+
+// The file named in the log lines of a clamp.
+std::string g_reading = "settings";
+
+std::string number_text(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
+void log_clamp(std::string_view key, double was, double used) {
+    log_warn(g_reading + ": \"" + std::string(key) + "\" was " + number_text(was) + ", using " +
+             number_text(used));
+}
+
+double read_clamped(const IniFile& ini, std::string_view key, double def, double lo, double hi) {
+    const double v = ini.read_real(settings_section, key, def);
+    const double used = std::clamp(v, lo, hi);
+    if (used != v) log_clamp(key, v, used);
+    return used;
+}
+
 // A whole number from an INI value; out-of-range doubles are clamped before the cast.
 int read_whole(const IniFile& ini, std::string_view key, int def, int lo, int hi) {
     const double v = ini.read_real(settings_section, key, def);
-    return static_cast<int>(
-        std::clamp(std::round(v), static_cast<double>(lo), static_cast<double>(hi)));
+    const double used = std::clamp(std::round(v), static_cast<double>(lo), static_cast<double>(hi));
+    if (used != v) log_clamp(key, v, used);
+    return static_cast<int>(used);
 }
 
 int read_flag(const IniFile& ini, std::string_view key, int def) {
     return read_whole(ini, key, def, 0, 1);
 }
 
-// Reads an INI file that may be missing or damaged into `ini`.
-SaveRead open_ini(const std::string& path, IniFile& ini) {
-    if (!file_exists(path)) return SaveRead::missing;
+std::string_view trim(std::string_view s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
+}
+
+bool is_number(std::string_view v) {
+    v = trim(v);
+    if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+    if (v.empty()) return false;
+    double d = 0;
+    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
+    return ec == std::errc() && end == v.data() + v.size() && std::isfinite(d);
+}
+
+// The game writes "[Settings]" and then key="number" lines of its own keys. Whatever else a
+// file holds (no header, another section, a key that is not ours or comes twice, a line cut
+// short, an unpaired quote, a value that is no number, control bytes) makes it not ours to
+// read: the reason, or "" for a well-formed file. Blank lines and comments are allowed.
+template <std::size_t N>
+std::string malformed(std::string_view text, const std::string_view (&keys)[N]) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u < 0x20 && c != '\t' && c != '\r' && c != '\n') || u == 0x7f)
+            return "it holds control bytes";
+    }
+    bool header = false;
+    std::set<std::string_view> seen;
+    std::size_t pos = 0;
+    int number = 0;
+    while (pos < text.size()) {
+        auto nl = text.find_first_of("\r\n", pos);
+        if (nl == std::string_view::npos) nl = text.size();
+        const std::string_view line = trim(text.substr(pos, nl - pos));
+        pos = nl + 1;
+        ++number;
+        const std::string where = "line " + std::to_string(number);
+        if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+        if (line.front() == '[') {
+            if (line.back() != ']' || trim(line.substr(1, line.size() - 2)) != settings_section)
+                return where + " is not the [Settings] header";
+            if (header) return where + " repeats the [Settings] header";
+            header = true;
+            continue;
+        }
+        if (!header) return where + " comes before the [Settings] header";
+        const auto eq = line.find('=');
+        if (eq == std::string_view::npos) return where + " is not key=value";
+        const std::string_view key = trim(line.substr(0, eq));
+        if (std::find(std::begin(keys), std::end(keys), key) == std::end(keys))
+            return where + " has a key the game does not write";
+        if (!seen.insert(key).second) return where + " repeats its key";
+        std::string_view value = trim(line.substr(eq + 1));
+        if (!value.empty() && value.front() == '"') {
+            if (value.size() < 2 || value.back() != '"') return where + " has an unpaired quote";
+            value = value.substr(1, value.size() - 2);
+        }
+        if (value.find('"') != std::string_view::npos) return where + " has an unpaired quote";
+        const bool text_key =
+            std::find(std::begin(kTextKeys), std::end(kTextKeys), key) != std::end(kTextKeys);
+        if (!text_key && !is_number(value)) return where + " has a value that is no number";
+    }
+    if (!header) return "it has no [Settings] header";
+    return {};
+}
+
+// Reads a settings file that may be missing or damaged into `ini`. A file that is not one the
+// game wrote is kept aside, so the next save does not overwrite it.
+template <std::size_t N>
+SaveRead open_ini(const std::string& path, IniFile& ini, const std::string_view (&keys)[N]) {
+    ini = IniFile();
+    if (!file_exists(path)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)))
+            return SaveRead::missing;
+        set_aside_unusable(path, "not a plain file");
+        return SaveRead::unreadable;
+    }
     const std::optional<std::string> text = read_file(path);
-    if (!text || !ini.parse(*text)) {
-        set_aside_unusable(path, text ? "no settings in it" : "not readable");
+    const std::string why = text ? malformed(*text, keys) : std::string("not readable");
+    if (why.empty()) ini.parse(*text);
+    if (!why.empty()) {
+        set_aside_unusable(path, why);
         ini = IniFile();
         return SaveRead::unreadable;
     }
@@ -44,10 +157,8 @@ SaveRead open_ini(const std::string& path, IniFile& ini) {
 SettingsFile settings_from_ini(const IniFile& ini) {
     const SettingsFile d;
     SettingsFile s;
-    s.music_volume =
-        std::clamp(ini.read_real(settings_section, "music_volume", d.music_volume), 0.0, 1.0);
-    s.sound_volume =
-        std::clamp(ini.read_real(settings_section, "sound_volume", d.sound_volume), 0.0, 1.0);
+    s.music_volume = read_clamped(ini, "music_volume", d.music_volume, 0.0, 1.0);
+    s.sound_volume = read_clamped(ini, "sound_volume", d.sound_volume, 0.0, 1.0);
     s.katka_save_exists = read_flag(ini, "katka_save_exists", d.katka_save_exists);
     s.battle_on = read_flag(ini, "battle_on", d.battle_on);
     s.dyslexic = read_flag(ini, "dyslexic", d.dyslexic);
@@ -57,7 +168,9 @@ SettingsFile settings_from_ini(const IniFile& ini) {
     s.tutorial_finished = read_flag(ini, "tutorial_finished", d.tutorial_finished);
     s.survey_shown = read_whole(ini, "survey_shown", d.survey_shown, INT_MIN, INT_MAX);
     // Anything but a known language counts as never chosen.
-    s.locale = locale_from_stored(read_whole(ini, "locale", d.locale, INT_MIN, INT_MAX));
+    const int stored = read_whole(ini, "locale", d.locale, INT_MIN, INT_MAX);
+    s.locale = locale_from_stored(stored);
+    if (s.locale != stored) log_clamp("locale", stored, s.locale);
     s.anim_speed_setting = read_whole(ini, "anim_speed_setting", d.anim_speed_setting, 0, 3);
     s.scrn_num = read_whole(ini, "scrn_num", d.scrn_num, 0, INT_MAX);
     s.community_page_url =
@@ -114,9 +227,30 @@ IniFile screen_settings_to_ini(const ScreenSettings& s) {
     return ini;
 }
 
+bool settings_from_text(std::string_view text, SettingsFile& out, std::string* why) {
+    const std::string bad = malformed(text, kSettingsKeys);
+    if (why) *why = bad;
+    IniFile ini;
+    if (bad.empty()) ini.parse(text);
+    g_reading = std::string(settings_file_name);
+    out = settings_from_ini(ini);
+    return bad.empty();
+}
+
+bool screen_settings_from_text(std::string_view text, ScreenSettings& out, std::string* why) {
+    const std::string bad = malformed(text, kScreenKeys);
+    if (why) *why = bad;
+    IniFile ini;
+    if (bad.empty()) ini.parse(text);
+    g_reading = std::string(screen_settings_file_name);
+    out = screen_settings_from_ini(ini);
+    return bad.empty();
+}
+
 SaveRead load_settings_file(const std::string& path, SettingsFile& out) {
     IniFile ini;
-    const SaveRead status = open_ini(path, ini);
+    const SaveRead status = open_ini(path, ini, kSettingsKeys);
+    g_reading = std::string(settings_file_name);
     out = settings_from_ini(ini);
     return status;
 }
@@ -127,7 +261,8 @@ bool save_settings_file(const std::string& path, const SettingsFile& s) {
 
 SaveRead load_screen_settings_file(const std::string& path, ScreenSettings& out) {
     IniFile ini;
-    const SaveRead status = open_ini(path, ini);
+    const SaveRead status = open_ini(path, ini, kScreenKeys);
+    g_reading = std::string(screen_settings_file_name);
     out = screen_settings_from_ini(ini);
     return status;
 }

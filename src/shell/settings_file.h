@@ -52,6 +52,12 @@ IniFile settings_to_ini(const SettingsFile& s);
 ScreenSettings screen_settings_from_ini(const IniFile& ini);
 IniFile screen_settings_to_ini(const ScreenSettings& s);
 
+// Settings text as the files hold it: false (with the defaults in `out`, and the reason in
+// `why`) when it is not a well-formed file of the game's own keys.
+bool settings_from_text(std::string_view text, SettingsFile& out, std::string* why = nullptr);
+bool screen_settings_from_text(std::string_view text, ScreenSettings& out,
+                               std::string* why = nullptr);
+
 // The files on their own: `out` gets the file's values over the defaults. A file that exists
 // but is not INI text is kept aside first.
 SaveRead load_settings_file(const std::string& path, SettingsFile& out);

@@ -7,6 +7,7 @@
 
 #include "battle/battle_runner_lib.h"
 #include "battle_ui/battle_ui_install.h"
+#include "tools/runner_maps.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
     // Never reach for a display or a sound card.
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+    kv::install_runner_map_loader();
     return kv::run_battle(options, std::cout, std::cerr, &kv::battle_ui());
 }

@@ -169,7 +169,8 @@ struct ConvoyEndCase {
 
 class ConvoyEnd : public GameAtTurn, public ::testing::WithParamInterface<ConvoyEndCase> {};
 
-// The battle is over once no member of the convoy is on the board or waiting.
+// The battle is over once no member of the convoy is on the board. The convoy is dropped
+// before any end check, so a member still waiting found no cell and holds nothing up.
 TEST_P(ConvoyEnd, WhenNoMemberIsLeft) {
     const ConvoyEndCase& c = GetParam();
     BattleState& b = r.st();
@@ -181,7 +182,8 @@ TEST_P(ConvoyEnd, WhenNoMemberIsLeft) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, ConvoyEnd,
-                         ::testing::Values(ConvoyEndCase{"FKK", 0}, ConvoyEndCase{"RKE", 0},
+                         ::testing::Values(ConvoyEndCase{"FKK", 0}, ConvoyEndCase{"RKE", 1},
+                                           ConvoyEndCase{"RRF", 0}, ConvoyEndCase{"RRR", 1},
                                            ConvoyEndCase{"KKK", 1}, ConvoyEndCase{"EEK", 1},
                                            ConvoyEndCase{"EEE", 1}));
 

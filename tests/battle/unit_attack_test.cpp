@@ -237,8 +237,8 @@ TEST_F(Duel, CounterattackRules) {
     }
 }
 
-// Hitting several at once: every victim is marked first, then each strikes back once.
-TEST_F(Duel, EveryVictimStrikesBackAfterAllAreMarked) {
+// Hitting several at once: each victim is struck and strikes back in turn.
+TEST_F(Duel, EveryVictimStrikesBackOnce) {
     Unit ak = test_kind("a", "circle_1");
     ak.multi_attack = 1;
     ak.attack_type = "multi";
@@ -261,6 +261,76 @@ TEST_F(Duel, EveryVictimStrikesBackAfterAllAreMarked) {
     EXPECT_EQ(a->current_hp, 1);
     EXPECT_EQ(v1->current_hp, 0);
     EXPECT_EQ(v2->current_hp, 0);
+}
+
+// Each target of a multiple attack starts a chain of its own: an attacker that always strikes
+// back answers every victim's counterattack, not only the first one's.
+TEST_F(Duel, EveryTargetHasItsOwnChain) {
+    Unit ak = test_kind("a", "circle_1");
+    ak.multi_attack = 1;
+    ak.attack_type = "multi";
+    ak.attack_back_infinite = 1;
+    ak.extra_hp = 5;
+    BattleUnit* a = b.put(2, 1, 1, ak);
+    Unit vk = test_kind("v", "circle_1");
+    vk.attack_back = 1;
+    vk.extra_hp = 5;
+    BattleUnit* v1 = b.put(3, 1, 2, vk);
+    BattleUnit* v2 = b.put(1, 1, 2, vk);
+    attack_array(*a, a->cell);
+    ASSERT_EQ(a->enemies_in_los.size(), 2u);
+    attack_execute_all(*a, a->enemies_in_los);
+    ASSERT_TRUE(b.settle());
+    EXPECT_EQ(5 - a->current_hp, 2);   // one counterattack from each victim
+    EXPECT_EQ(5 - v1->current_hp, 2);  // the strike and the answer to its counterattack
+    EXPECT_EQ(5 - v2->current_hp, 2);
+}
+
+// The advance is decided once the counterattack is over: a victim that survives the hit but
+// dies of its own counterattack leaves its cell to the attacker. With several targets the last
+// one decides, and the attack adds one step at most.
+TEST_F(Duel, AdvanceIsDecidedAfterTheCounterattack) {
+    struct Case {
+        const char* name;
+        std::vector<int>
+            victims;  // per target: 0 survives, 1 dies of the hit, 2 of its strike back
+        int attacker_infinite;
+        int advance;
+        int advance_target;  // index of the target whose cell is entered
+    };
+    const Case cases[] = {
+        {"dies_of_its_own_counterattack", {2}, 0, 1, 0},
+        {"survives", {0}, 0, 0, -1},
+        {"answered_again_still_one_step", {1}, 1, 1, 0},
+        {"last_survives", {1, 0}, 0, 0, -1},
+        {"last_dies", {0, 1}, 0, 1, 1},
+        {"both_die_last_decides", {1, 1}, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitBoard d;
+        d.build({"PPPPPP", "PPPPPP", "PPPPPP"});
+        Unit ak = test_kind("a", "circle_1");
+        ak.advance_after_attack = 1;
+        ak.attack_back_infinite = c.attacker_infinite;
+        ak.extra_hp = 5;
+        BattleUnit* a = d.put(2, 1, 1, ak);
+        const int spots[2][2] = {{3, 1}, {1, 1}};
+        std::vector<o_cell*> targets;
+        for (std::size_t i = 0; i < c.victims.size(); ++i) {
+            Unit vk = test_kind("v", "circle_1");
+            vk.extra_hp = c.victims[i] == 1 ? 0 : 2;
+            vk.attack_back = c.victims[i] != 0 ? 1 : 0;
+            vk.death_after_attack = c.victims[i] == 2;
+            targets.push_back(d.put(spots[i][0], spots[i][1], 2, vk)->cell);
+        }
+        a->step_order = {a->cell};
+        attack_execute_all(*a, targets);
+        EXPECT_EQ(a->advance_after_attack_possible, c.advance);
+        std::vector<o_cell*> expected = {a->cell};
+        if (c.advance_target >= 0) expected.push_back(targets[c.advance_target]);
+        EXPECT_EQ(a->step_order, expected);
+    }
 }
 
 TEST_F(Duel, CounterattackNeedsTheAttackerInItsZone) {

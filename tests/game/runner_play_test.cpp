@@ -1,10 +1,20 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "battle/battle_runner_lib.h"
+#include "battle/results.h"
 #include "battle_ui/battle_ui_install.h"
+#include "platform/rng.h"
+#include "platform/utf8.h"
+#include "rules/kinds/constants.h"
 
 namespace kv {
 namespace {
@@ -137,6 +147,7 @@ TEST(Runner, BadFlagsAreRefusedWithAMessage) {
         {{"--policy", "smart"}, "--policy"},
         {{"--map"}, "--map"},
         {{"--trace=1"}, "--trace"},
+        {{"--data-dir="}, "--data-dir"},
         {{"--speed", "3"}, "--speed"},
         {{"map"}, "map"},
     };
@@ -182,6 +193,146 @@ TEST(Runner, EveryMissionTypeEndsUnderBothPolicies) {
                     EXPECT_EQ(p.lines.back()["victory"], true);  // capture is always won
                 }
             }
+        }
+    }
+}
+
+// The player's turn is shown as its entry left it: counted, with its income.
+TEST(Runner, TraceBoardsShowTheStateTheEntryLeft) {
+    const Played p = play({"--trace", "--seed", "3"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    const RunState run;
+    std::vector<nlohmann::json> turn_boards;
+    int deploy_mana = -1;
+    for (std::size_t i = 0; i + 1 < p.lines.size(); ++i) {
+        const auto& l = p.lines[i];
+        if (l["event"] != "phase") continue;
+        const int ph = l["phase"];
+        if (ph == 5) deploy_mana = p.lines[i + 1]["mana"];
+        if (ph == 0) turn_boards.push_back(p.lines[i + 1]);
+    }
+    ASSERT_GE(turn_boards.size(), 2u);
+    // Nothing is spent by the end-turn player: the opening deployment shows the start mana
+    // and the first turn adds its income.
+    EXPECT_EQ(deploy_mana, run.start_mana);
+    EXPECT_EQ(turn_boards[0]["mana"], std::min(run.start_mana + run.mana_per_turn, run.mana_limit));
+    for (std::size_t t = 0; t < turn_boards.size(); ++t) {
+        EXPECT_EQ(turn_boards[t]["turn"], static_cast<int>(t) + 1);
+    }
+}
+
+// Chest prizes come from the first hero's unlock lists: units and spells turn up, and only
+// codes those lists (or the unlockable kinds) hold.
+TEST(Runner, ChestPrizesDrawFromTheFirstHerosUnlocks) {
+    ASSERT_EQ(play({}).status, 0);  // loads the catalogue
+    const std::string hero_units = "fFsbahx";
+    const Constants& c = constants();
+    ASSERT_FALSE(c.units_all_unlockable.empty());
+    int units = 0, spells = 0, from_hero = 0;
+    Rng rng(7);
+    for (const char size : {'S', 'M', 'L'}) {
+        for (int difficulty = 1; difficulty <= 3; ++difficulty) {
+            const ResultNode node{false, size, difficulty, false};
+            for (int i = 0; i < 60; ++i) {
+                RunTally t = fresh_run_tally(RunState{}, 3);
+                const PrizeSlot s = draw_chest_prize(node, t, rng);
+                ASSERT_NE(s.prize_id, "empty");
+                if (s.prize_id == "0") {
+                    ++units;
+                    const bool hero = utf8::find(hero_units, s.code) != utf8::npos;
+                    from_hero += hero;
+                    EXPECT_TRUE(hero || utf8::find(c.units_all_unlockable, s.code) != utf8::npos)
+                        << s.code;
+                } else if (s.prize_id == "2") {
+                    ++spells;
+                    EXPECT_NE(utf8::find(c.spells_all_unlockable, s.code), utf8::npos) << s.code;
+                }
+            }
+        }
+    }
+    EXPECT_GT(units, 0);
+    EXPECT_GT(spells, 0);
+    EXPECT_GT(from_hero, 0);
+}
+
+// The runner as a program: premade maps come from the data folder, which --data-dir names.
+class RunnerProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("korvane_runner_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // A hung runner is stopped after a minute.
+    Played run(const std::string& args) {
+        const std::string err = (dir_ / "err.txt").string();
+        const std::string cmd =
+            "timeout 60 " + std::string(KORVANE_BATTLE_EXE) + " " + args + " 2> '" + err + "'";
+        Played p;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return p;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) p.out.append(buf, n);
+        const int rc = ::pclose(pipe);
+        if (rc != -1 && WIFEXITED(rc)) p.status = WEXITSTATUS(rc);
+        std::istringstream in(p.out);
+        for (std::string line; std::getline(in, line);) {
+            p.lines.push_back(nlohmann::json::parse(line, nullptr, false));
+        }
+        std::ifstream e(err);
+        std::stringstream ss;
+        ss << e.rdbuf();
+        p.err = ss.str();
+        return p;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(RunnerProgram, PremadeMapsComeFromTheDataFolder) {
+    namespace fs = std::filesystem;
+    const fs::path data(KORVANE_DATA_DIR);
+    const fs::path own = dir_ / "data", bare = dir_ / "bare";
+    fs::create_directories(own);
+    fs::create_directories(bare);
+    fs::copy_file(data / "datau.csv", own / "datau.csv");
+    fs::copy_file(data / "Map_TUTORIAL.map", own / "Map_Copy.map");
+    std::ifstream map_file(data / "Map_TUTORIAL.map");
+    const nlohmann::json map = nlohmann::json::parse(map_file, nullptr, false);
+    ASSERT_FALSE(map.is_discarded());
+
+    struct Case {
+        std::string args;
+        int status;
+    };
+    const Case cases[] = {
+        {"--map Map_TUTORIAL", 0},
+        {"--map Map_TUTORIAL --data-dir '" + data.string() + "'", 0},
+        {"--map=Map_Copy --data-dir '" + own.string() + "'", 0},
+        {"--map Map_TUTORIAL --data-dir '" + own.string() + "'", 2},
+        {"--map Map_Copy", 2},
+        {"--data-dir '" + bare.string() + "'", 2},
+    };
+    for (const Case& c : cases) {
+        const Played p = run("--trace --seed 2 " + c.args);
+        EXPECT_EQ(p.status, c.status) << c.args << ": " << p.err;
+        if (c.status != 0) {
+            EXPECT_TRUE(p.out.empty()) << c.args;
+            EXPECT_FALSE(p.err.empty()) << c.args;
+            continue;
+        }
+        ASSERT_FALSE(p.lines.empty()) << c.args;
+        EXPECT_EQ(p.lines.back()["event"], "result") << c.args;
+        for (const auto& l : p.lines) {
+            if (l["event"] != "board") continue;
+            EXPECT_EQ(l["width"], map["grid_width"]) << c.args;
+            EXPECT_EQ(l["height"], map["grid_height"]) << c.args;
+            break;
         }
     }
 }

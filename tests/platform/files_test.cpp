@@ -1,11 +1,16 @@
 #include "platform/files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
+#include <string_view>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -97,6 +102,85 @@ TEST_F(FilesTest, KeepAsideNeverOverwrites) {
     // Within one second the names take -2, -3; each kept file still has its own bytes.
     for (int i = 0; i < 3; ++i) EXPECT_EQ(read_file(moved[i]), "broken " + std::to_string(i));
     EXPECT_EQ(keep_aside(path("none")), "");
+}
+
+// A child process that stays alive until the test ends it: a copy of this program, or
+// another program when `exe` is given.
+class Child {
+  public:
+    explicit Child(const char* exe = nullptr) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (exe) ::execl(exe, exe, "1000", static_cast<char*>(nullptr));
+            for (;;) ::pause();
+        }
+        if (exe) {
+            // Until the exec lands the child still runs this program.
+            const std::string self = fs::read_symlink("/proc/self/exe").string();
+            for (int i = 0; i < 100000; ++i) {
+                std::error_code ec;
+                const auto now = fs::read_symlink("/proc/" + std::to_string(pid_) + "/exe", ec);
+                if (!ec && now.string() != self) break;
+                ::usleep(100);
+            }
+        }
+    }
+    ~Child() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    pid_t pid() const { return pid_; }
+
+  private:
+    pid_t pid_;
+};
+
+pid_t dead_pid() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+bool two_saves(std::string_view name) {
+    return name == "settings.sav" || name == "savegameH.sav";
+}
+
+// A write killed before its rename leaves "<name>.tmp-<pid>". Those of the program's own files
+// whose writer is gone (or is not this program, or is this very process) are removed; a live
+// copy's temporary, other files and odd names stay.
+TEST_F(FilesTest, StaleTemporariesOfOurFilesAreRemovedAndNothingElse) {
+    const Child copy;                 // this program, still running
+    const Child other("/bin/sleep");  // another program that took a pid
+    const std::string dead = std::to_string(dead_pid());
+    const std::string self = std::to_string(::getpid());
+    const std::string live = std::to_string(copy.pid());
+    const std::string stranger = std::to_string(other.pid());
+
+    const std::vector<std::string> stale = {
+        "settings.sav.tmp-" + dead, "savegameH.sav.tmp-" + dead, "savegameH.sav.tmp-" + self,
+        "settings.sav.tmp-" + stranger, "settings.sav.tmp-999999999"};
+    const std::vector<std::string> kept = {"settings.sav",
+                                           "savegameH.sav.tmp-" + live,
+                                           "notes.txt.tmp-" + dead,
+                                           "settings.sav.tmp-",
+                                           "settings.sav.tmp-12ab",
+                                           "settings.sav.tmp-0" + dead,
+                                           "settings.sav.bad-2026",
+                                           ".tmp-" + dead,
+                                           "savegameC.sav.tmp-" + dead};
+    for (const auto& n : stale) ASSERT_TRUE(write_file_atomic(path(n), "half"));
+    for (const auto& n : kept) ASSERT_TRUE(write_file_atomic(path(n), "keep"));
+    fs::create_directory(path("savegameH.sav.tmp-1" + dead));  // not a file
+
+    log_take_recent();
+    EXPECT_EQ(remove_stale_temporaries(dir_.string(), two_saves), static_cast<int>(stale.size()));
+    for (const auto& n : stale) EXPECT_FALSE(fs::exists(path(n))) << n;
+    for (const auto& n : kept) EXPECT_EQ(read_file(path(n)), "keep") << n;
+    EXPECT_TRUE(fs::is_directory(path("savegameH.sav.tmp-1" + dead)));
+    const std::string log = log_take_recent();
+    for (const auto& n : stale) EXPECT_NE(log.find(n), std::string::npos) << n;
+    EXPECT_EQ(remove_stale_temporaries(dir_.string(), two_saves), 0);
 }
 
 TEST_F(FilesTest, SaveAreaAndDataDirEndWithSlash) {

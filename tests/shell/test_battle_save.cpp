@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <set>
 
 #include "battle/battle_hooks.h"
 #include "battle/wait_anim.h"
@@ -11,6 +12,7 @@
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
 #include "shell/main_menu.h"
+#include "shell/save_services.h"
 #include "shell/settings_file.h"
 #include "shell/test_save_support.h"
 
@@ -266,14 +268,15 @@ TEST_F(BattleSaveTest, OlderSnapshotsAreCompletedUnderGuards) {
     j.erase("base_unitpool_2");
     j.erase("chest_turns");
     j["cells"][0].erase("base_x");
-    j["cells"][0]["x"] = 12345;
+    const double off_place = j["cells"][0]["x"].get<double>() + 40;
+    j["cells"][0]["x"] = off_place;
     log_take_recent();
     BattleSave s;
     std::string why;
     ASSERT_TRUE(battle_save_from_json(j, s, why)) << why;
     EXPECT_EQ(s.base_unitpool_2, full.unitpool2);
     EXPECT_FALSE(s.chest_turns.has_value());
-    EXPECT_EQ(s.board.cells[0].base_x, 12345);
+    EXPECT_EQ(s.board.cells[0].base_x, off_place);
     EXPECT_EQ(s.board.cells[0].base_y, s.board.cells[0].y);
     const std::string log = log_take_recent();
     EXPECT_NE(log.find("base_unitpool_2"), std::string::npos);
@@ -336,6 +339,18 @@ const BadCase kBadCases[] = {
     {"chest_of_unknown_status", [](Json& j) { j["chest_pool"][0]["status"] = ""; }},
     {"no_sparks_in_an_energy", [](Json& j) { j["sparks_in_energy"] = 0; }},
     {"grid_too_large", [](Json& j) { j["grid_width"] = 100000; }},
+    // Positions far off the board would resume as an empty screen.
+    {"cell_far_right", [](Json& j) { j["cells"][0]["x"] = 1e308; }},
+    {"cell_rest_far_above", [](Json& j) { j["cells"][1]["base_y"] = -1e308; }},
+    {"unit_far_below", [](Json& j) { j["units"][0]["y"] = 1e308; }},
+    {"corner_far_left", [](Json& j) { j["top_left_x"] = -1e308; }},
+    // A grid larger than its cells sizes the board beyond them and draws them off its middle.
+    {"grid_wider_than_its_cells",
+     [](Json& j) { j["grid_width"] = j["grid_width"].get<int>() + 6; }},
+    {"grid_taller_than_its_cells",
+     [](Json& j) { j["grid_height"] = j["grid_height"].get<int>() + 1; }},
+    {"two_units_share_a_number",
+     [](Json& j) { j["units"][1]["unit_id"] = j["units"][0]["unit_id"]; }},
     {"key_every_version_wrote_is_missing", [](Json& j) { j.erase("mana"); }},
     {"number_written_as_text", [](Json& j) { j["game_turn"] = "3"; }},
     {"not_an_object",
@@ -372,6 +387,105 @@ TEST_P(BadSnapshot, IsKeptAsideAndTheUndoLeavesTheTurnAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Files, BadSnapshot, ::testing::ValuesIn(kBadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Counters and amounts beyond their range are clamped, and the clamp is logged; the snapshot
+// still loads.
+struct ClampCase {
+    const char* name;
+    void (*spoil)(Json& j);
+    const char* key;
+    bool (*holds)(const BattleSave& s);
+};
+
+const ClampCase kClampCases[] = {
+    {"turn", [](Json& j) { j["game_turn"] = 1e308; }, "game_turn",
+     [](const BattleSave& s) { return s.game_turn == 1000000; }},
+    {"tutorial_step", [](Json& j) { j["tutor_scenario_step"] = 1e308; }, "tutor_scenario_step",
+     [](const BattleSave& s) { return s.tutor_scenario_step == 10000019; }},
+    {"negative_mana_cap", [](Json& j) { j["mana_limit"] = -7; }, "mana_limit",
+     [](const BattleSave& s) { return s.mana_limit == 0; }},
+    {"deploy_band", [](Json& j) { j["start_deploy_distance"] = 1e308; }, "start_deploy_distance",
+     [](const BattleSave& s) { return s.start_deploy_distance == 1000000; }},
+    {"sparks_per_energy", [](Json& j) { j["sparks_in_energy"] = 1e9; }, "sparks_in_energy",
+     [](const BattleSave& s) { return s.sparks_in_energy == 1000; }},
+    {"hit_points", [](Json& j) { j["units"][0]["current_hp"] = -1e308; }, "current_hp",
+     [](const BattleSave& s) { return s.board.units[0].current_hp == -1000; }},
+    {"chest_turn",
+     [](Json& j) {
+         j["chest_turns"] = Json::array({2, 1e308});
+     },
+     "turn",
+     [](const BattleSave& s) {
+         return s.chest_turns == std::vector<int>{2, 1000000};
+     }},
+};
+
+class ClampedSnapshot : public BattleSaveTest, public ::testing::WithParamInterface<ClampCase> {};
+
+TEST_P(ClampedSnapshot, LoadsWithTheValueClampedAndLogged) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 1));
+    Json j = to_json(read_snapshot());
+    GetParam().spoil(j);
+    log_take_recent();
+    BattleSave s;
+    std::string why;
+    ASSERT_TRUE(battle_save_from_json(j, s, why)) << why;
+    EXPECT_TRUE(GetParam().holds(s));
+    EXPECT_EQ(log_lines_with(std::string("\"") + GetParam().key + "\""), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ClampedSnapshot, ::testing::ValuesIn(kClampCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Stored positions only name a grid place: a board whose positions were shifted inside the
+// board's area rests where its grid places are, as it was taken, and the shift is logged.
+TEST_F(BattleSaveTest, PositionsOffTheirPlacesAreTakenFromTheGrid) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 1));
+    const BattleSave taken = read_snapshot();
+    Json j = to_json(taken);
+    for (const char* k : {"top_left_x", "top_right_x"}) j[k] = j[k].get<double>() + 150;
+    for (Json& c : j["cells"]) {
+        for (const char* k : {"x", "base_x"}) c[k] = c[k].get<double>() + 150;
+        c["base_y"] = c["base_y"].get<double>() - 90;
+    }
+    for (Json& u : j["units"]) u["y"] = u["y"].get<double>() + 90;
+    ASSERT_TRUE(json_write_file(battle_save_path(), j));
+    log_take_recent();
+    r->st().undoing = 1;
+    ASSERT_TRUE(load_saved_game(*r->game));
+    EXPECT_EQ(log_lines_with("taken from the grid"), 1);
+    EXPECT_EQ(now(*r, 0), taken);
+    const HexGeometry& g = r->st().board.geom;
+    for (const o_cell* c : r->st().board.all_cells) {
+        const Point p = hex_cell_center(g, c->grid_x, c->grid_y);
+        EXPECT_EQ(std::pair(c->base_x, c->base_y), std::pair(p.x, p.y));
+    }
+}
+
+// A snapshot that lost count of its unit numbers still hands out fresh ones after a load.
+TEST_F(BattleSaveTest, UnitNumbersStayUniqueAfterALoad) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 1));
+    Json j = to_json(read_snapshot());
+    ASSERT_GE(j["units"].size(), 2u);
+    j["last_unit_id_used"] = 0;
+    ASSERT_TRUE(json_write_file(battle_save_path(), j));
+    r->st().undoing = 1;
+    ASSERT_TRUE(load_saved_game(*r->game));
+    o_cell* free_cell = nullptr;
+    for (o_cell* c : r->st().board.all_cells) {
+        if (!c->unit && !c->on_road() && (c->type.passability & kPassPlain)) free_cell = c;
+    }
+    ASSERT_NE(free_cell, nullptr);
+    ASSERT_NE(create_battle_unit(r->game->units, free_cell, *unit_type("f"), 1), nullptr);
+    std::set<int> ids;
+    for (const BattleUnit* u : r->game->all_units()) EXPECT_TRUE(ids.insert(u->unit_id).second);
+}
 
 TEST_F(BattleSaveTest, SnapshotThatIsNotJsonIsKeptAside) {
     put(battle_save_path(), "{\"grid_height\": 6, \"cells\": [");
@@ -411,6 +525,25 @@ TEST_F(BattleSaveTest, ResumeWithoutAUsableSnapshotDropsTheBattle) {
     EXPECT_EQ(r->engine().scene().count<o_game>(), 0);
     EXPECT_EQ(app().battle_on, 0);
     r->game = nullptr;
+    reset_app();
+}
+
+// The battle is on from its controller's creation to its results, in the settings file too:
+// a battle that has ended is never offered for resume.
+TEST_F(BattleSaveTest, BattleIsOnUntilItsResults) {
+    app().battle_on = 0;
+    GameRun r(nullptr, [] {
+        install_save_services();
+        install_battle_save_services();
+    });
+    EXPECT_EQ(app().battle_on, 1);
+    ASSERT_TRUE(r.start(mission_of("C")));
+    ASSERT_TRUE(to_turn(r, 1));
+    EXPECT_EQ(saved_settings().battle_on, 1);
+    for (Zoloto& z : r.st().zoloto_pool) z.status = "K";
+    ASSERT_TRUE(r.run_to_phase(10, 40000)) << r.phase_string();
+    EXPECT_EQ(app().battle_on, 0);
+    EXPECT_EQ(saved_settings().battle_on, 0);
     reset_app();
 }
 

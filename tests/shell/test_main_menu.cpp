@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,6 +13,7 @@
 #include "app_test_support.h"
 #include "platform/files.h"
 #include "platform/json_io.h"
+#include "platform/log.h"
 #include "platform/video/canvas.h"
 #include "shell/fonts_choice.h"
 #include "shell/main_menu.h"
@@ -54,7 +58,10 @@ class MainMenu : public AppFixture {
         katka() = KatkaSave();
         global_progress() = GlobalSave();
         MainMenuHooks& h = main_menu_hooks();
-        h.start_tutorial_battle = [this](Scene&) { calls.push_back("start_tutorial_battle"); };
+        h.start_tutorial_battle = [this](Scene&) {
+            calls.push_back("start_tutorial_battle");
+            return true;
+        };
         h.resume_saved_battle = [this](Scene&) { calls.push_back("resume_saved_battle"); };
         h.create_katka_with_hero = [this](int n) {
             calls.push_back("create_katka_with_hero " + std::to_string(n));
@@ -231,7 +238,7 @@ TEST_F(MainMenu, ASavedRunIsResumedAndLocksTheTutorial) {
     open_menu([&] {
         app().tutorial_finished = 1;
         shared_values().katka_save_exists = 1;
-        save_katka();
+        ASSERT_TRUE(save_katka_file(game_save_path(katka_file_name), KatkaSave()));
     });
     EXPECT_EQ(button("L")->hint_text, "Continue");
     EXPECT_TRUE(shown("A"));
@@ -252,7 +259,7 @@ TEST_F(MainMenu, ARunSavedInsideABattleResumesTheBattle) {
         app().tutorial_finished = 1;
         shared_values().katka_save_exists = 1;
         app().battle_on = 1;
-        save_katka();
+        ASSERT_TRUE(save_katka_file(game_save_path(katka_file_name), KatkaSave()));
     });
     click("L");
     EXPECT_TRUE(paused_is(app_states::not_paused));
@@ -281,6 +288,44 @@ TEST_F(MainMenu, AnUnreadableSavedRunIsNotResumed) {
     EXPECT_EQ(app().battle_on, 0);
     EXPECT_NE(button("L")->hint_text, "Continue");
     EXPECT_FALSE(file_exists(game_save_path(katka_file_name)));
+}
+
+// The settings say a run (and a battle) is saved, but the run file is gone, a folder or
+// damaged: nothing resumes on a made-up run, it is logged, and the menu stops offering it.
+TEST_F(MainMenu, ASavedRunWhoseFileIsNotThereIsNotResumed) {
+    const std::string run = game_save_path(katka_file_name);
+    const std::function<void()> spoil[] = {
+        [] {},
+        [&] { std::filesystem::create_directories(run); },
+        [&] { std::ofstream(run, std::ios::binary) << "{\"campaign\": ["; },
+    };
+    int n = 0;
+    for (const bool in_battle : {true, false}) {
+        for (const auto& make : spoil) {
+            if (n++ > 0) {
+                TearDown();
+                SetUp();
+                calls.clear();
+            }
+            open_menu([&] {
+                app().tutorial_finished = 1;
+                shared_values().katka_save_exists = 1;
+                app().battle_on = in_battle ? 1 : 0;
+                make();
+            });
+            log_take_recent();
+            EXPECT_EQ(button("L")->hint_text, "Continue");
+            click("L");
+            EXPECT_TRUE(paused_is(app_states::paused));
+            EXPECT_TRUE(calls.empty()) << calls.front();
+            EXPECT_EQ(shared_values().katka_save_exists, 0);
+            EXPECT_EQ(app().battle_on, 0);
+            EXPECT_GE(menu_links.count("save_settings"), 1);
+            EXPECT_NE(log_take_recent().find("the saved run is"), std::string::npos);
+            EXPECT_NE(button("L")->hint_text, "Continue");
+            EXPECT_FALSE(shown("A"));  // nothing to abandon either
+        }
+    }
 }
 
 TEST_F(MainMenu, VolumesStepByATenthAndStopAtTheEnds) {
@@ -488,6 +533,89 @@ TEST_F(MainMenu, QuestsAndKorvapediaLeadToTheirScreensAndBack) {
     EXPECT_EQ(opened, (std::vector<std::string>{"korvapedia"}));
     press("escape");
     EXPECT_TRUE(paused_is(app_states::paused));
+}
+
+// Disc, ring and icon of each kind, hovered and not, in the state that shows it.
+TEST_F(MainMenu, ButtonColoursFollowTheHover) {
+    enum class State { fresh, run_saved, confirming };
+    struct Tints {
+        Colour bg, frm, fg;
+    };
+    struct Case {
+        const char* kind;
+        State state;
+        Tints hovered, resting;
+    };
+    const Colour dark{38, 38, 38}, mid{51, 51, 51}, grey{64, 64, 64}, line{128, 128, 128};
+    const Colour gold{255, 225, 0}, pale{255, 240, 127}, rose{255, 127, 127};
+    const Colour moss{32, 96, 32}, blue{0, 84, 166};
+    const Tints settings_hovered{dark, gold, c_white}, settings_resting{mid, pale, c_white};
+    const Tints greyed{grey, line, line};
+    const Case cases[] = {
+        {"L", State::fresh, {dark, gold, gold}, {mid, gold, c_white}},
+        {"S", State::fresh, settings_hovered, settings_resting},
+        {"M", State::fresh, settings_hovered, settings_resting},
+        {"Q", State::fresh, settings_hovered, settings_resting},
+        {"D", State::fresh, settings_hovered, settings_resting},
+        {"U", State::fresh, settings_hovered, settings_resting},
+        {"Z", State::fresh, settings_hovered, settings_resting},
+        {"F", State::fresh, settings_hovered, settings_resting},
+        {"SPD", State::fresh, settings_hovered, settings_resting},
+        {"T", State::fresh, settings_hovered, settings_resting},
+        {"T", State::run_saved, greyed, greyed},
+        {"LOC", State::fresh, {c_white, gold, c_white}, {c_white, pale, c_white}},
+        {"DC", State::fresh, {c_white, gold, blue}, {blue, pale, c_white}},
+        {"A", State::run_saved, {c_red, rose, c_white}, {grey, rose, c_white}},
+        {"A", State::confirming, greyed, greyed},
+        {"A1", State::confirming, {c_red, rose, c_white}, {grey, rose, c_white}},
+        {"A2", State::confirming, {c_lime, moss, c_white}, {grey, moss, c_white}},
+    };
+    Quest q;
+    q.cur_num = 1;
+    o_main& om = open_menu([&] {
+        app().tutorial_finished = 1;
+        global_progress().battles_completed_total = 1;
+        global_progress().quests = {q};
+    });
+    auto point_at = [&](double mx, double my) {
+        const Pt p = window_point(mx, my);
+        ScriptParse parsed =
+            parse_input_script(std::to_string(engine->frame()) + " move " + std::to_string(p.x) +
+                               " " + std::to_string(p.y) + "\n");
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+        engine->set_input_script(InputScript(std::move(parsed.events)));
+        frames(2);
+    };
+    // A point on no button: the middle of the menu area.
+    const double free_x = om.cur_width_menu / 2.0, free_y = app().main_y_offset + 100;
+    scene().each<o_button>([&](o_button& b) { ASSERT_FALSE(b.covers(free_x, free_y)); });
+    auto hex = [](Colour c) {
+        char buf[8];
+        std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+        return std::string(buf);
+    };
+    auto expect_tints = [&](const o_button& b, const Tints& t, const std::string& what) {
+        EXPECT_EQ(hex(b.blend_bg), hex(t.bg)) << what << " disc";
+        EXPECT_EQ(hex(b.blend_frm), hex(t.frm)) << what << " ring";
+        EXPECT_EQ(hex(b.blend_fg), hex(t.fg)) << what << " icon";
+    };
+    for (const Case& c : cases) {
+        shared_values().katka_save_exists = c.state == State::fresh ? 0 : 1;
+        om.abort_pressed = c.state == State::confirming ? 1 : 0;
+        main_menu_buttons_sprites_and_align(scene());
+        o_button* b = button(c.kind);
+        ASSERT_NE(b, nullptr) << c.kind;
+        ASSERT_TRUE(b->visible) << c.kind;
+        const char* state_names[] = {"fresh", "run saved", "confirming"};
+        const std::string what =
+            std::string(c.kind) + " (" + state_names[static_cast<int>(c.state)] + ")";
+        point_at(b->x, b->y);
+        ASSERT_EQ(b->mouse_over, 1) << what;
+        expect_tints(*b, c.hovered, what + " hovered");
+        point_at(free_x, free_y);
+        ASSERT_EQ(b->mouse_over, 0) << what;
+        expect_tints(*b, c.resting, what + " resting");
+    }
 }
 
 TEST(GameMenuButton, ShowsInPlayerPhasesAndOutsideTheResults) {

@@ -2,13 +2,19 @@
 // board, road and sites by mission type, and a map that cannot be trusted builds nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <memory>
+#include <set>
 
 #include "battle/battle_hooks.h"
 #include "battle/battle_setup.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "rules/kinds/unit_kinds.h"
+#include "shell/app_state.h"
+#include "shell/main_menu.h"
 #include "shell/premade_map.h"
+#include "shell/settings_file.h"
 #include "shell/test_save_support.h"
 
 namespace kv {
@@ -285,6 +291,132 @@ TEST_P(BadPremadeMap, BuildsNothingAndIsKeptAside) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadPremadeMap, ::testing::ValuesIn(kBadMaps),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A map's stored unit numbers are not the battle's: its units are numbered like every other
+// unit of the battle, so the convoy and the enemies dropped later never share a number.
+TEST_F(PremadeMapTest, MapUnitsTakeTheBattlesOwnNumbers) {
+    Json j = tutorial_json();
+    Json a = enemy_at_3_3("o_unit", "k");
+    Json b = enemy_at_3_3("o_unit", "k");
+    a["unit_id"] = 3;
+    b["unit_id"] = 4;
+    b["grid_x"] = 4;
+    b["grid_y"] = 4;
+    j["units"] = Json::array({a, b});
+    put_map("Map_NUMBERED", j);
+    auto r = std::make_unique<GameRun>();
+    install_premade_map_services();
+    ASSERT_TRUE(r->start(test::mission_of("B", "Map_NUMBERED"))) << r->error;
+    ASSERT_TRUE(r->run_until([&] { return r->st().game_turn == 2 && r->phase() == 0; }, 20000))
+        << r->phase_string();
+    std::set<int> ids;
+    int convoy = 0;
+    for (const BattleUnit* u : r->game->all_units()) {
+        EXPECT_TRUE(ids.insert(u->unit_id).second) << u->type.letter << " " << u->unit_id;
+        convoy += u->player == 3;
+    }
+    EXPECT_GT(convoy, 0);
+    EXPECT_GE(ids.size(), 3u);
+}
+
+// The shipped maps are the game's own data: one that cannot be read is logged and counts as
+// missing, and stays in the data folder as it is. The tutorial it was for does not start: the
+// game goes back to the main menu and no battle is marked as on.
+class ShippedMapTest : public PremadeMapTest {
+  protected:
+    void SetUp() override {
+        PremadeMapTest::SetUp();
+        old_data_ = data_dir();
+        data_ = dir_ / "shipped";
+        std::filesystem::create_directories(data_);
+        for (const auto& e : std::filesystem::directory_iterator(old_data_))
+            if (e.is_regular_file())
+                std::filesystem::copy_file(e.path(), data_ / e.path().filename());
+        set_data_dir(data_.string() + "/");
+    }
+    void TearDown() override {
+        set_data_dir(old_data_);
+        main_menu_hooks() = MainMenuHooks{};
+        reset_app();
+        PremadeMapTest::TearDown();
+    }
+    std::vector<std::string> shipped_files() const {
+        std::vector<std::string> out;
+        for (const auto& e : std::filesystem::directory_iterator(data_))
+            out.push_back(e.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+    std::string old_data_;
+    std::filesystem::path data_;
+};
+
+struct BrokenShippedMap {
+    const char* name;
+    std::string (*bytes)(const Json& good);
+};
+
+const BrokenShippedMap kBrokenShippedMaps[] = {
+    {"not_json", [](const Json&) { return std::string("{\"grid_height\": 6, \"cells\": ["); }},
+    {"cell_off_the_board",
+     [](const Json& good) {
+         Json j = good;
+         j["cells"][4]["grid_y"] = 6;
+         return json_encode(j);
+     }},
+};
+
+class BrokenShipped : public ShippedMapTest,
+                      public ::testing::WithParamInterface<BrokenShippedMap> {};
+
+TEST_P(BrokenShipped, StaysAsItIsAndTheTutorialGoesBackToTheMenu) {
+    const std::string map = data_path("Map_TUTORIAL.map");
+    const std::string bytes = GetParam().bytes(tutorial_json());
+    put(map, bytes);
+    const std::vector<std::string> files = shipped_files();
+
+    auto r = std::make_unique<GameRun>();
+    install_premade_map_services();
+    Scene& scene = r->engine().scene();
+    r->game->destroy();
+    scene.flush();
+    r->game = nullptr;
+    main_menu_hooks().start_tutorial_battle = [](Scene& sc) {
+        o_game* g = sc.create<o_game>("GUI_1", 0, 0);
+        MissionArgs m;
+        m.map = "Map_TUTORIAL";
+        m.convoy = 1;
+        RunState run;
+        run.tutor_scenario_step = 1;
+        if (g->start_battle(m, run, nullptr)) return true;
+        g->destroy();
+        return false;
+    };
+    app().battle_on = 0;
+    log_take_recent();
+    main_menu_start_tutorial();
+    scene.flush();
+
+    EXPECT_EQ(scene.count<o_game>(), 0);
+    EXPECT_EQ(app().paused, "pausing");
+    EXPECT_EQ(app().battle_on, 0);
+    EXPECT_EQ(app().tutorial_started, 0);
+    SettingsFile f;
+    f.battle_on = -1;
+    if (load_settings_file(path("settings.sav"), f) == SaveRead::loaded) {
+        EXPECT_EQ(f.battle_on, 0);
+    }
+    EXPECT_GE(log_lines_with("counts as missing"), 1);
+    // Nothing in the data folder moved, appeared or changed.
+    EXPECT_EQ(shipped_files(), files);
+    EXPECT_EQ(bytes_of(map), bytes);
+    PremadeMap m;
+    EXPECT_EQ(read_premade_map(map, m), SaveRead::unreadable);
+    EXPECT_EQ(bytes_of(map), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BrokenShipped, ::testing::ValuesIn(kBrokenShippedMaps),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PremadeMapTest, MissingOrUnsafeNamesBuildNothing) {

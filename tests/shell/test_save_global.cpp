@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -284,6 +286,98 @@ TEST_F(GlobalFileTest, QuestProgressIsKeptWithinItsTarget) {
     EXPECT_EQ(g.quests[0].cur_num, g.quests[0].target_num);
     EXPECT_EQ(g.quests[0].prev_num, 0);
     EXPECT_EQ(g.heroes_unlocked[2], 1);
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+// Every number of the progress, with the range the game can use: flags, the difficulty, and
+// counters and hero experience that grow with play but stay far below int's edge.
+struct ProgressNumber {
+    const char* key;
+    Json& (*at)(Json&);
+    int (*get)(const GlobalSave&);
+    int lo, hi;
+};
+
+constexpr int kCount = 999999999;
+const ProgressNumber kProgressNumbers[] = {
+    {"game_over", [](Json& j) -> Json& { return j["game_over"]; },
+     [](const GlobalSave& g) { return g.game_over; }, 0, 1},
+    {"battles_completed_total", [](Json& j) -> Json& { return j["battles_completed_total"]; },
+     [](const GlobalSave& g) { return g.battles_completed_total; }, 0, kCount},
+    {"bossfights_completed_total", [](Json& j) -> Json& { return j["bossfights_completed_total"]; },
+     [](const GlobalSave& g) { return g.bossfights_completed_total; }, 0, kCount},
+    {"total_diffic", [](Json& j) -> Json& { return j["total_diffic"]; },
+     [](const GlobalSave& g) { return g.total_diffic; }, 1, 3},
+    {"heroes_unlocked", [](Json& j) -> Json& { return j["heroes_unlocked"][5]; },
+     [](const GlobalSave& g) { return g.heroes_unlocked[5]; }, 0, 1},
+    {"meta_expa_heroes", [](Json& j) -> Json& { return j["meta_expa_heroes"][8]; },
+     [](const GlobalSave& g) { return g.meta_expa_heroes[8]; }, 0, kCount},
+    {"target_num", [](Json& j) -> Json& { return j["quests"][1]["target_num"]; },
+     [](const GlobalSave& g) { return g.quests[1].target_num; }, 0, kCount},
+    {"reward", [](Json& j) -> Json& { return j["quests"][1]["reward"]; },
+     [](const GlobalSave& g) { return g.quests[1].reward; }, 0, 7},
+    {"active", [](Json& j) -> Json& { return j["quests"][2]["active"]; },
+     [](const GlobalSave& g) { return g.quests[2].active; }, 0, 1},
+    {"hero", [](Json& j) -> Json& { return j["quests"][1]["hero"]; },
+     [](const GlobalSave& g) { return g.quests[1].hero; }, 0, 11},
+};
+
+class ProgressRangeTest : public GlobalFileTest {};
+
+TEST_F(ProgressRangeTest, NumbersOutsideTheirRangeAreClampedAndLogged) {
+    for (const ProgressNumber& n : kProgressNumbers) {
+        for (const double probe : {2147483647.0, 1e300, -5.0, -2147483648.0, 2.5}) {
+            Json j = to_json(full_progress());
+            n.at(j) = probe;
+            GlobalSave g;
+            ASSERT_EQ(load_from(j, g), SaveRead::loaded) << n.key << " = " << probe;
+            const double want = std::clamp(std::round(probe), double(n.lo), double(n.hi));
+            EXPECT_EQ(n.get(g), want) << n.key << " = " << probe;
+            EXPECT_EQ(log_lines_with(std::string("\"") + n.key + "\" was"), want != probe ? 1 : 0)
+                << n.key << " = " << probe;
+            EXPECT_TRUE(files_starting("savegameG.sav.bad-").empty()) << n.key;
+        }
+    }
+}
+
+TEST_F(ProgressRangeTest, NumbersAtTheEdgesOfTheirRangeLoadUnchanged) {
+    for (const ProgressNumber& n : kProgressNumbers) {
+        for (const int v : {n.lo, n.hi}) {
+            Json j = to_json(full_progress());
+            n.at(j) = v;
+            GlobalSave g;
+            ASSERT_EQ(load_from(j, g), SaveRead::loaded) << n.key;
+            EXPECT_EQ(n.get(g), v) << n.key;
+            EXPECT_EQ(log_take_recent(), "") << n.key << " = " << v;
+        }
+    }
+}
+
+TEST_F(ProgressRangeTest, AClampedProgressKeepsACopyOfTheFile) {
+    Json j = to_json(full_progress());
+    j["meta_expa_heroes"][3] = -7;
+    GlobalSave g;
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    EXPECT_EQ(g.meta_expa_heroes[3], 0);
+    const auto copies = files_starting("savegameG.sav.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(bytes_of(copies[0]), json_encode(j));
+}
+
+TEST_F(ProgressRangeTest, EveryTopLevelNumberIsInTheTable) {
+    std::set<std::string> covered;
+    for (const ProgressNumber& n : kProgressNumbers) covered.insert(n.key);
+    const Json j = to_json(full_progress());
+    for (const auto& [key, value] : j.items()) {
+        if (value.is_number()) {
+            EXPECT_TRUE(covered.count(key)) << key;
+        }
+    }
 }
 
 }  // namespace

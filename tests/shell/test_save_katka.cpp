@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <algorithm>
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -233,36 +235,206 @@ TEST_F(KatkaFileTest, ChestCountsOfMediumAndLargeConvoysFollowTheirOdds) {
     EXPECT_NEAR(large_one, kDraws / 3, 150);
 }
 
-TEST_F(KatkaFileTest, ARoadMapWithoutASecondNodeIsGivenChests) {
+TEST_F(KatkaFileTest, AOneNodeRoadMapIsGivenChestsOnlyWhenItLacksThem) {
     KatkaSave run = full_run();
     run.campaign = {node(0, "H", "L", 9)};
     run.mission_id_from = run.mission_id_to = 0;
     KatkaSave k;
     ASSERT_EQ(load_from(stored(run), k), SaveRead::loaded);
+    EXPECT_EQ(k.campaign[0].mission.chests, 9);
+    EXPECT_EQ(log_take_recent(), "");
+
+    Json old = stored(run);
+    old["campaign"][0]["mission"].erase("chests");
+    ASSERT_EQ(load_from(old, k), SaveRead::loaded);
     EXPECT_EQ(k.campaign[0].mission.chests, 4);
 }
 
-// Values outside their ranges are brought back into them, never trusted.
-TEST_F(KatkaFileTest, ClampsValuesReadBack) {
+// The tutorial's run has no road map; that is a state of its own, not an older file.
+TEST_F(KatkaFileTest, ARunWithoutARoadMapLoadsQuietly) {
+    KatkaSave run = full_run();
+    run.campaign.clear();
+    run.mission_id_from = run.mission_id_to = -1;
+    run.trades.clear();
+    for (int load = 0; load < 2; ++load) {
+        KatkaSave k;
+        ASSERT_EQ(load_from(stored(run), k), SaveRead::loaded);
+        EXPECT_EQ(k, run);
+        EXPECT_EQ(log_take_recent(), "") << "load " << load;
+    }
+}
+
+struct IntKey {
+    const char* key;
+    int KatkaSave::*member;
+    int lo, hi;
+};
+
+// Every number of the run with the range the game can use. The bounds hold everything the
+// game writes: every hero, level and skill keeps rules under 40 and at 0 or above, gold and
+// experience grow with play, and a deploy band is never deeper than a board is wide.
+constexpr int kRule = 999, kCount = 999999999;
+const IntKey kRunInts[] = {
+    {"hero_meta_level", &KatkaSave::hero_meta_level, 0, 10},
+    {"meta_expa", &KatkaSave::meta_expa, 0, kCount},
+    {"sparks_in_energy", &KatkaSave::sparks_in_energy, 1, 99},
+    {"start_energy_sparks", &KatkaSave::start_energy_sparks, 0, kRule},
+    {"campaign_diffic", &KatkaSave::campaign_diffic, 1, 3},
+    {"start_cooldown_decrease", &KatkaSave::start_cooldown_decrease, 0, kRule},
+    {"sparks_per_turn", &KatkaSave::sparks_per_turn, 0, kRule},
+    {"sparks_for_deploy", &KatkaSave::sparks_for_deploy, 0, kRule},
+    {"sparks_for_tilechange", &KatkaSave::sparks_for_tilechange, 0, kRule},
+    {"sparks_for_unitchange", &KatkaSave::sparks_for_unitchange, 0, kRule},
+    {"deploy_distance", &KatkaSave::deploy_distance, 0, 64},
+    {"alma_gives_vigilance", &KatkaSave::alma_gives_vigilance, 0, 1},
+    {"alma_has_armor", &KatkaSave::alma_has_armor, 0, kRule},
+    {"alma_has_magic_armor", &KatkaSave::alma_has_magic_armor, 0, kRule},
+    {"max_energy", &KatkaSave::max_energy, 0, 99},
+    {"start_deploy_distance", &KatkaSave::start_deploy_distance, 0, 64},
+    {"deploys_available", &KatkaSave::deploys_available, 0, kRule},
+    {"zoloto_max_qty_on_mission", &KatkaSave::zoloto_max_qty_on_mission, 0, kRule},
+    {"zoloto_total", &KatkaSave::zoloto_total, 0, kRule},
+    {"start_mana", &KatkaSave::start_mana, 0, kRule},
+    {"mana_limit", &KatkaSave::mana_limit, 0, kRule},
+    {"mana_per_turn", &KatkaSave::mana_per_turn, 0, kRule},
+    {"expa", &KatkaSave::expa, 0, kCount},
+    {"money", &KatkaSave::money, 0, kCount},
+    {"units_limit", &KatkaSave::units_limit, 0, kRule},
+    {"take_button", &KatkaSave::take_button, 0, 2},
+    {"unitpool_limit", &KatkaSave::unitpool_limit, 0, kRule},
+    {"spells_limit", &KatkaSave::spells_limit, 0, kRule},
+    {"tiles_limit", &KatkaSave::tiles_limit, 0, kRule},
+    {"can_change_cells_under_your", &KatkaSave::can_change_cells_under_your, 0, 1},
+    {"can_change_cells_under_enemy", &KatkaSave::can_change_cells_under_enemy, 0, 1},
+    {"can_change_cells_under_ally", &KatkaSave::can_change_cells_under_ally, 0, 1},
+    {"mana_for_enemy_kill", &KatkaSave::mana_for_enemy_kill, 0, kRule},
+    {"mana_for_our_kill", &KatkaSave::mana_for_our_kill, 0, kRule},
+    {"mana_for_our_evac", &KatkaSave::mana_for_our_evac, 0, kRule},
+    {"spark_for_enemy_kill", &KatkaSave::spark_for_enemy_kill, 0, kRule},
+    {"spark_for_our_kill", &KatkaSave::spark_for_our_kill, 0, kRule},
+    {"spark_for_our_evac", &KatkaSave::spark_for_our_evac, 0, kRule},
+    {"pref_prize", &KatkaSave::pref_prize, 0, 6},
+    {"quests_this_katka_earned_xp", &KatkaSave::quests_this_katka_earned_xp, 0, kCount},
+    {"quests_this_katka_earned_gold", &KatkaSave::quests_this_katka_earned_gold, -kCount, kCount},
+};
+
+const double kProbes[] = {2147483647.0, 1e300, -5, -2147483648.0, 2.5, -0.4};
+
+TEST_F(KatkaFileTest, EveryNumberOfTheRunIsCoveredByTheRangeTable) {
+    // A hero outside the eleven refuses the file (see below) instead of being clamped.
+    std::set<std::string> covered{"mission_id_from", "mission_id_to", "hero_active"};
+    for (const IntKey& f : kRunInts) covered.insert(f.key);
+    const Json j = stored(full_run());
+    for (const auto& [key, value] : j.items())
+        if (value.is_number()) {
+            EXPECT_TRUE(covered.count(key)) << key;
+        }
+}
+
+// Huge, negative and fractional numbers never reach the game: each lands in its range, with a
+// log line that names it. (A huge deploy band overflowed the battle's hex arithmetic.)
+TEST_F(KatkaFileTest, NumbersOutsideTheirRangeAreClampedAndLogged) {
+    for (const IntKey& f : kRunInts) {
+        for (const double probe : kProbes) {
+            Json j = stored(full_run());
+            j[f.key] = probe;
+            KatkaSave k;
+            ASSERT_EQ(load_from(j, k), SaveRead::loaded) << f.key << " = " << probe;
+            const double want = std::clamp(std::round(probe), double(f.lo), double(f.hi));
+            EXPECT_EQ(k.*f.member, want) << f.key << " = " << probe;
+            EXPECT_EQ(log_lines_with(std::string("\"") + f.key + "\" was"), want != probe ? 1 : 0)
+                << f.key << " = " << probe;
+        }
+    }
+}
+
+// The bounds themselves are values the game may write: they load as they are, silently.
+TEST_F(KatkaFileTest, NumbersAtTheEdgesOfTheirRangeLoadUnchanged) {
+    for (const IntKey& f : kRunInts) {
+        for (const int v : {f.lo, f.hi}) {
+            KatkaSave run = full_run();
+            run.*f.member = v;
+            KatkaSave k;
+            ASSERT_EQ(load_from(stored(run), k), SaveRead::loaded) << f.key;
+            EXPECT_EQ(k, run) << f.key << " = " << v;
+            EXPECT_EQ(log_take_recent(), "") << f.key << " = " << v;
+        }
+    }
+}
+
+// Numbers inside the records of the road map, the shop and the skill tree.
+TEST_F(KatkaFileTest, NumbersInsideRecordsAreClampedAndLogged) {
+    struct Case {
+        const char* key;
+        Json& (*at)(Json&);
+        double (*get)(const KatkaSave&);
+        double lo, hi;
+    };
+    const Case cases[] = {
+        {"chests", [](Json& j) -> Json& { return j["campaign"][1]["mission"]["chests"]; },
+         [](const KatkaSave& k) -> double { return k.campaign[1].mission.chests; }, 0, 99},
+        {"stage", [](Json& j) -> Json& { return j["campaign"][2]["stage"]; },
+         [](const KatkaSave& k) -> double { return k.campaign[2].stage; }, 0, 99},
+        {"id_prev1", [](Json& j) -> Json& { return j["campaign"][2]["id_prev1"]; },
+         [](const KatkaSave& k) -> double { return k.campaign[2].id_prev1; }, -1, 999},
+        {"x_offset", [](Json& j) -> Json& { return j["campaign"][0]["x_offset"]; },
+         [](const KatkaSave& k) -> double { return k.campaign[0].x_offset; }, -999, 999},
+        {"value", [](Json& j) -> Json& { return j["campaign"][0]["mission"]["prize"][0]["value"]; },
+         [](const KatkaSave& k) -> double {
+             return std::get<double>(k.campaign[0].mission.prize[0].value);
+         },
+         0, kCount},
+        {"type", [](Json& j) -> Json& { return j["trades"][0]["price"][0]["type"]; },
+         [](const KatkaSave& k) -> double { return k.trades[0].price[0].type; }, 0, 6},
+        {"value", [](Json& j) -> Json& { return j["reroll_price"]["value"]; },
+         [](const KatkaSave& k) -> double { return std::get<double>(k.reroll_price.value); }, 0,
+         kCount},
+        {"expa", [](Json& j) -> Json& { return j["skill_tree"][1]["expa"]; },
+         [](const KatkaSave& k) -> double { return k.skill_tree[1].expa; }, 0, kCount},
+        {"min_expa", [](Json& j) -> Json& { return j["meta_levels"][1]["min_expa"]; },
+         [](const KatkaSave& k) -> double { return k.meta_levels[1].min_expa; }, 0, kCount},
+    };
+    for (const Case& c : cases) {
+        for (const double probe : {2147483647.0, 1e300, -2147483648.0}) {
+            Json j = stored(full_run());
+            c.at(j) = probe;
+            KatkaSave k;
+            ASSERT_EQ(load_from(j, k), SaveRead::loaded) << c.key << " = " << probe;
+            EXPECT_EQ(c.get(k), std::clamp(probe, c.lo, c.hi)) << c.key << " = " << probe;
+            EXPECT_EQ(log_lines_with(std::string("\"") + c.key + "\" was"), 1)
+                << c.key << " = " << probe;
+        }
+    }
+}
+
+// A number the game never writes means the file was damaged: it loads, and a copy of it as it
+// was is kept before the next save replaces it.
+TEST_F(KatkaFileTest, AClampedRunKeepsACopyOfTheFile) {
     Json j = stored(full_run());
-    j["campaign_diffic"] = 7;
-    j["money"] = 1e300;
-    j["expa"] = -5;
-    j["take_button"] = 3;
-    j["mission_id_to"] = 3;  // one past the last node
-    j["mission_id_from"] = -20;
-    j["sparks_in_energy"] = 0;
-    j["zoloto_total"] = 18446744073709551615ull;
+    j["deploy_distance"] = 2147483647;
     KatkaSave k;
     ASSERT_EQ(load_from(j, k), SaveRead::loaded);
-    EXPECT_EQ(k.campaign_diffic, 3);
-    EXPECT_EQ(k.money, INT_MAX);
-    EXPECT_EQ(k.expa, 0);
-    EXPECT_EQ(k.take_button, 2);
-    EXPECT_EQ(k.mission_id_to, -1);
-    EXPECT_EQ(k.mission_id_from, -1);
-    EXPECT_EQ(k.sparks_in_energy, 1);
-    EXPECT_EQ(k.zoloto_total, INT_MAX);
+    const auto copies = files_starting("savegameH.sav.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(bytes_of(copies[0]), json_encode(j));
+
+    std::filesystem::remove(copies[0]);
+    ASSERT_EQ(load_from(stored(full_run()), k), SaveRead::loaded);
+    EXPECT_TRUE(files_starting("savegameH.sav.damaged-").empty());
+}
+
+TEST_F(KatkaFileTest, NodeIndexesOutsideTheRoadMapBecomeNone) {
+    for (const double probe : {3.0, -20.0, 2147483647.0, -2147483648.0}) {
+        for (const bool to : {false, true}) {
+            const char* key = to ? "mission_id_to" : "mission_id_from";
+            Json j = stored(full_run());  // three nodes
+            j[key] = probe;
+            KatkaSave k;
+            ASSERT_EQ(load_from(j, k), SaveRead::loaded);
+            EXPECT_EQ(to ? k.mission_id_to : k.mission_id_from, -1) << key << " = " << probe;
+            EXPECT_GE(log_lines_with(key), 1) << key << " = " << probe;
+        }
+    }
 }
 
 // Broken files are never taken for runs: the run stays as it was and the file is kept.

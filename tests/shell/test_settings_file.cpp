@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/ini.h"
@@ -201,6 +202,147 @@ TEST_F(SettingsFileTest, ProgramWideValuesGoToTheirHomesAndBack) {
     ScreenSettings w;
     ASSERT_EQ(load_screen_settings_file(game_save_path("settings.ini"), w), SaveRead::loaded);
     EXPECT_EQ(w, (ScreenSettings{0, 1600, 800, 250, 100}));
+}
+
+// Only a file of the game's own keys is read. Anything else is kept aside as it was, logged,
+// and the defaults are used, so the next save cannot overwrite what the player had.
+TEST_F(SettingsFileTest, FilesThatAreNotTheGamesOwnAreKeptAside) {
+    SettingsFile written;
+    written.music_volume = 0.5;
+    written.locale = 3;
+    ASSERT_TRUE(save_settings_file(path("settings.sav"), written));
+    const std::string good = bytes_of(path("settings.sav"));
+    const std::string bad_cases[] = {
+        std::string("\x89PNG\r\n\x1a\n\x00\x00\x00\rIHDR", 16),  // random bytes
+        good.substr(0, good.size() / 2),                         // half a file
+        good.substr(good.find('\n') + 1),                        // no [Settings] header
+        "[Settings]\nmusic_volume=\"0.5\nlocale=\"3\"\n",        // a missing quote
+        "[Settings]\nmusic_volume=0.5\"\n",                      // a stray quote
+        std::string("[Settings]\nmusic_volume=\"0.5\"") + std::string("\0\0\n", 3),  // NUL bytes
+        "[Settings]\nvolume=\"0.5\"\n",              // not a key of ours
+        "[Settings]\nlocale=\"3\"\nlocale=\"4\"\n",  // a key twice
+        "[Settings]\nlocale=\"three\"\n",            // no number
+        "[Settings]\nlocale\n",                      // no value
+        "[Other]\nlocale=\"3\"\n",                   // another section
+        "[Settings]\n[Settings]\nlocale=\"3\"\n",    // the header twice
+        "",                                          // empty
+    };
+    for (const std::string& bytes : bad_cases) {
+        SCOPED_TRACE(testing::PrintToString(bytes));
+        for (const auto& f : files_starting("settings.sav")) std::filesystem::remove(f);
+        put(game_save_path("settings.sav"), bytes);
+        log_take_recent();
+        SettingsFile s;
+        EXPECT_EQ(load_settings_file(game_save_path("settings.sav"), s), SaveRead::unreadable);
+        EXPECT_EQ(s, SettingsFile());
+        EXPECT_GE(log_lines_with("settings.sav"), 1);
+        const auto kept = files_starting("settings.sav.bad-");
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(bytes_of(kept[0]), bytes);
+        // The program's own load and save leave the kept copy alone.
+        put(game_save_path("settings.sav"), bytes);
+        load_settings();
+        save_settings();
+        for (const auto& f : files_starting("settings.sav.bad-")) EXPECT_EQ(bytes_of(f), bytes);
+        EXPECT_EQ(files_starting("settings.sav.bad-").size(), 2u);
+    }
+
+    // The window file follows the same rule.
+    for (const std::string& bytes :
+         {std::string("fullscreen=0\n"), std::string("[Settings]\nx=1\n"),
+          std::string("[Settings]\nwindowed_x=\"5\n")}) {
+        for (const auto& f : files_starting("settings.ini")) std::filesystem::remove(f);
+        put(path("settings.ini"), bytes);
+        ScreenSettings w{0, 1600, 900, 1, 2};
+        EXPECT_EQ(load_screen_settings_file(path("settings.ini"), w), SaveRead::unreadable);
+        EXPECT_EQ(w, ScreenSettings());
+        EXPECT_EQ(files_starting("settings.ini.bad-").size(), 1u) << bytes;
+    }
+}
+
+// What the game wrote, now or in an older version with fewer keys, still loads; so do the
+// small liberties of a hand edit (comments, blank lines, line ends, unquoted numbers).
+TEST_F(SettingsFileTest, FilesOfTheGameStillLoad) {
+    SettingsFile all;
+    all.music_volume = 0.1;
+    all.katka_save_exists = 1;
+    all.locale = 11;
+    all.scrn_num = 7;
+    ASSERT_TRUE(save_settings_file(path("settings.sav"), all));
+    const std::string written = bytes_of(path("settings.sav"));
+    SettingsFile older;
+    older.sound_volume = 0.5;
+    older.locale = 2;
+    struct Case {
+        std::string bytes;
+        SettingsFile expected;
+    };
+    std::string crlf;
+    for (const char c : written) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const Case cases[] = {
+        {written, all},
+        {crlf, all},
+        {"\xEF\xBB\xBF" + written, all},
+        {"[Settings]\nsound_volume=\"0.5\"\nlocale=\"2\"\n", older},
+        {"; mine\n\n[Settings]\nsound_volume = 0.5\n# a note\nlocale=2", older},
+        {"[Settings]\n", SettingsFile()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        put(path("settings.sav"), c.bytes);
+        log_take_recent();
+        SettingsFile s;
+        EXPECT_EQ(load_settings_file(path("settings.sav"), s), SaveRead::loaded);
+        EXPECT_EQ(s, c.expected);
+        EXPECT_EQ(log_take_recent(), "");
+        EXPECT_TRUE(files_starting("settings.sav.bad-").empty());
+    }
+}
+
+// A game file cut short anywhere either loads what its whole lines say or is kept aside:
+// never a value that was not written.
+TEST_F(SettingsFileTest, ACutFileNeverLoadsAValueThatWasNotWritten) {
+    SettingsFile all;
+    all.music_volume = 0.125;
+    all.sound_volume = 0.5;
+    all.dyslexic = 1;
+    all.locale = 4;
+    all.scrn_num = 12345;
+    ASSERT_TRUE(save_settings_file(path("settings.sav"), all));
+    const std::string written = bytes_of(path("settings.sav"));
+    const SettingsFile d;
+    int kept = 0;
+    for (std::size_t n = 1; n < written.size(); ++n) {
+        for (const auto& f : files_starting("settings.sav")) std::filesystem::remove(f);
+        put(path("settings.sav"), written.substr(0, n));
+        SettingsFile s;
+        const SaveRead r = load_settings_file(path("settings.sav"), s);
+        if (written[n - 1] == '\n') {
+            EXPECT_EQ(r, SaveRead::loaded) << n;
+        }
+        if (r != SaveRead::loaded) {
+            ++kept;
+            continue;
+        }
+        auto either = [](auto v, auto a, auto b) { return v == a || v == b; };
+        EXPECT_TRUE(either(s.music_volume, all.music_volume, d.music_volume)) << n;
+        EXPECT_TRUE(either(s.sound_volume, all.sound_volume, d.sound_volume)) << n;
+        EXPECT_TRUE(either(s.dyslexic, all.dyslexic, d.dyslexic)) << n;
+        EXPECT_TRUE(either(s.locale, all.locale, d.locale)) << n;
+        EXPECT_TRUE(either(s.scrn_num, all.scrn_num, d.scrn_num)) << n;
+    }
+    EXPECT_GT(kept, 0);
+}
+
+TEST_F(SettingsFileTest, AClampIsLogged) {
+    for (const char* line :
+         {"music_volume=7", "anim_speed_setting=-1", "locale=57", "easy_mode=0.5", "scrn_num=-4"}) {
+        read_text(std::string("[Settings]\n") + line + "\n");
+        const std::string key(line, std::strchr(line, '='));
+        EXPECT_EQ(log_lines_with("settings.sav: \"" + key + "\" was"), 1) << line;
+    }
+    read_text("[Settings]\nlocale=11\nmusic_volume=1\n");
+    EXPECT_EQ(log_take_recent(), "");
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/utf8.h"
 #include "platform/video/canvas.h"
 #include "platform/video/fonts.h"
+#include "platform/video/icon_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -322,107 +323,6 @@ bool resolve_figure(std::string_view name) {
     return true;
 }
 
-// ---- icons -------------------------------------------------------------------------------
-
-enum class Family { feature, boost, cell };
-
-struct IconArt {
-    const char* sprite;
-    const char* glyph;
-    Family family;
-};
-
-// Glyphs from DejaVu Sans; a missing one falls back to a plain dot.
-constexpr IconArt kIcons[] = {
-    {"s_feat_empty", "", Family::feature},
-    {"s_feat_spd", "\u00bb", Family::feature},
-    {"s_feat_magic_armor", "\u25c8", Family::feature},
-    {"s_feat_armor", "\u25a3", Family::feature},
-    {"s_feat_protect_forest", "\u2663", Family::feature},
-    {"s_feat_protect_swamp", "\u2248", Family::feature},
-    {"s_feat_multiattack", "\u2042", Family::feature},
-    {"s_feat_attackback", "\u21b6", Family::feature},
-    {"s_feat_attack_back_infinite", "\u221e", Family::feature},
-    {"s_feat_nolosattack", "\u25ce", Family::feature},
-    {"s_feat_stop_on_unpreferred", "\u25a0", Family::feature},
-    {"s_feat_can_push", "\u21d2", Family::feature},
-    {"s_feat_cant_be_pushed", "\u2693", Family::feature},
-    {"s_feat_cant_be_targeted", "\u2298", Family::feature},
-    {"s_feat_attack_to_preferred", "\u2198", Family::feature},
-    {"s_feat_attack_from_preferred", "\u2197", Family::feature},
-    {"s_feat_provoke", "!", Family::feature},
-    {"s_feat_attack_everyone", "\u2737", Family::feature},
-    {"s_feat_deploy_outside_zone", "\u21e3", Family::feature},
-    {"s_feat_mana_for_kill", "\u2666", Family::feature},
-    {"s_feat_spark_for_kill", "\u2726", Family::feature},
-    {"s_feat_mana_for_kill_2", "\u26662", Family::feature},
-    {"s_feat_spark_for_kill_2", "\u27262", Family::feature},
-    {"s_feat_mana_for_kill_3", "\u26663", Family::feature},
-    {"s_feat_spark_for_kill_3", "\u27263", Family::feature},
-    {"s_feat_road_user", "\u2302", Family::feature},
-    {"s_feat_death_after_attack", "\u2620", Family::feature},
-    {"s_feat_advance_after_attack", "\u2794", Family::feature},
-    {"s_feat_superadvance", "\u21c9", Family::feature},
-    {"s_feat_spawn_after_death", "\u271d", Family::feature},
-    {"s_feat_spawn_instead_attack", "\u271a", Family::feature},
-    {"s_feat_no_return", "\u21ba", Family::feature},
-    {"s_feat_no_attack_after_move", "\u2297", Family::feature},
-    {"s_feat_vigilance", "\u25d0", Family::feature},
-    {"s_feat_give_feat_spd1", "\u00bb1", Family::feature},
-    {"s_feat_give_feat_spd2", "\u00bb2", Family::feature},
-    {"s_feat_give_feat_vigilance", "\u25d1", Family::feature},
-    {"s_feat_give_feat_revenge", "\u21b7", Family::feature},
-    {"s_feat_give_feat_forest_vision", "\u2660", Family::feature},
-    {"s_feat_forest_vision", "\u25c9", Family::feature},
-    {"s_feat_push_instead_hurt", "\u21e5", Family::feature},
-    {"s_feat_weaken_instead_hurt", "\u25bd", Family::feature},
-    {"s_feat_poison1_instead_hurt", "\u26231", Family::feature},
-    {"s_feat_poison2_instead_hurt", "\u26232", Family::feature},
-    {"s_feat_spd_1", "+1", Family::boost},
-    {"s_feat_spd_2", "+2", Family::boost},
-    {"s_feat_spd_5", "+5", Family::boost},
-    {"s_feat_spd_back", "\u21c4", Family::boost},
-    {"s_feat_controlled", "\u2665", Family::boost},
-    {"s_feat_confused", "?", Family::boost},
-    {"s_feat_no_attack", "\u2715", Family::boost},
-    {"s_feat_weaken", "\u25bc", Family::boost},
-    {"s_feat_water_walk", "\u224b", Family::boost},
-    {"s_feat_flight", "\u2708", Family::boost},
-    {"s_feat_static", "\u2016", Family::boost},
-    {"s_feat_poison", "\u2623", Family::boost},
-    {"s_feat_visibility0", "\u25fc", Family::cell},
-    {"s_feat_visibility1", "\u25fb", Family::cell},
-    {"s_feat_evaczone", "\u21f2", Family::cell},
-    {"s_feat_enemy_evaczone", "\u21f1", Family::cell},
-    {"s_feat_chest", "\u25a4", Family::cell},
-    {"s_feat_deployzone", "\u2193", Family::cell},
-    {"s_feat_road", "\u2550", Family::cell},
-    {"s_feat_tower", "\u265c", Family::cell},
-    {"s_feat_road_breaker", "\u2296", Family::cell},
-    {"s_feat_protected", "\u2617", Family::cell},
-};
-
-constexpr int kIconSize = 64;
-
-void paint_icon(Canvas& cv, const IconArt& art) {
-    const double c = kIconSize / 2.0;
-    Colour ring = Colour{255, 225, 0};
-    if (art.family == Family::boost) ring = Colour{0, 200, 255};
-    if (art.family == Family::cell) ring = Colour{110, 230, 110};
-    cv.fill_circle(c, c + 1.5, 30, c_black, 0.35);
-    cv.fill_circle(c, c, 29, Colour{38, 42, 58}, 1);
-    cv.ring(c, c, 26.5, 4, ring, 1);
-    if (!*art.glyph) return;
-    const std::string g = art.glyph;
-    const FontId f = art_font(utf8::length(g) > 1 ? 24 : 32);
-    char32_t first = utf8::at(g, 0);
-    if (f != kNoFont && !font_has_glyph(f, first)) {
-        cv.fill_circle(c, c, 6, c_white, 1);
-        return;
-    }
-    font_paint_centred(cv, f, g, c, c, c_white, 0);
-}
-
 // ---- small pictures ------------------------------------------------------------------------
 
 std::vector<Pt> heart_points(double cx, double cy, double s) {
@@ -532,11 +432,7 @@ void sprite_art_register() {
     define_small("s_shadow_large", 172, 52, 86, 26, shadow(84, 24));
     define_small("pointyhex_sprite_tiny", 26, 30, 13, 15,
                  [](Canvas& cv) { cv.fill_polygon(Canvas::hex_points(13, 15, 25, 29), c_white); });
-    for (const IconArt& a : kIcons) {
-        sprite_define(a.sprite,
-                      SpriteInfo{kIconSize, kIconSize, 1, kIconSize / 2.0, kIconSize / 2.0},
-                      [&a](Canvas& cv, int) { paint_icon(cv, a); });
-    }
+    icon_art_register();
     define_small("s_heart", 40, 36, 20, 18, [](Canvas& cv) {
         cv.fill_polygon(heart_points(20, 17, 1.12), Colour{120, 10, 30});
         cv.fill_polygon(heart_points(20, 17, 1.0), Colour{235, 50, 70}, 1, [](double, double y) {

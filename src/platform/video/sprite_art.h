@@ -1,6 +1,7 @@
 #pragma once
-// The game's art, drawn by code: board cells, unit figures, feature icons, cursors and the
-// small pictures texts carry. Definitions are cheap; each picture is painted on first use.
+// The game's art, drawn by code: board cells, unit figures, cursors and the small pictures
+// texts carry; the feature icons and the hint frame are in icon_art.h. Definitions are cheap;
+// each picture is painted on first use.
 #include <string>
 #include <string_view>
 

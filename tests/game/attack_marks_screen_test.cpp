@@ -1,0 +1,259 @@
+// A battle on screen under Xvfb while a unit of the player pauses to pick between two enemies:
+// the shot taken in the pause must carry the red target signs over the candidates, and the
+// shot after the strike none. The test runs itself again under xvfb-run; the inner run draws,
+// the outer one reads the pictures.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "battle/movement.h"
+#include "battle/turn_order.h"
+#include "battle_ui/gui_layout.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/scene.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/services/audio.h"
+#include "platform/video/sdl_video.h"
+#include "shell/app_state.h"
+#include "shell/o_main.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* child_dir() {
+    return std::getenv("KORVANE_MARKS_CHILD");
+}
+
+class Screen {
+  public:
+    Screen(const fs::path& dir, int w, int h) {
+        set_save_area(dir.string());
+        log_open((dir / "debug.log").string());
+        install_battle_screen();
+        EngineOptions eo;
+        engine = std::make_unique<Engine>(eo);
+        video_install_engine_hooks();
+        VideoConfig vc;
+        vc.width = w;
+        vc.height = h;
+        vc.vsync = false;
+        vc.software = true;
+        video = make_sdl_video(vc);
+        if (video) engine->set_backend(video.get());
+        AudioOptions ao;
+        ao.silent = true;
+        audio = std::make_unique<Audio>(ao);
+        app_services().audio = audio.get();
+        app_services().seed = 4;
+        app_services().fonts_on_video = video != nullptr;
+        main = start_application(engine->scene());
+        app().fullscreen = 0;
+        app().windowed_width = w;
+        app().windowed_height = h;
+        main->gui_resize();
+    }
+    ~Screen() {
+        engine->scene().destroy_everything();
+        engine->scene().flush();
+        app_services() = AppServices{};
+        engine.reset();
+        video.reset();
+        audio.reset();
+        log_close();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->step_frame();
+    }
+    void enter() {
+        const auto f = engine->frame();
+        ScriptParse p = parse_input_script(std::to_string(f) + " key enter\n");
+        engine->set_input_script(InputScript(std::move(p.events)));
+    }
+    o_game* game() { return find_game(engine->scene()); }
+    int phase() {
+        o_game* g = game();
+        return g ? g->st.game_phase : -1;
+    }
+    bool run_until(int limit, const std::function<bool()>& done) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<VideoBackend> video;
+    std::unique_ptr<Audio> audio;
+    o_main* main = nullptr;
+};
+
+bool free_for(const o_cell* c, const Unit& k) {
+    if (!c || c->unit || c->on_road() || !terrain_enterable(k, c)) return false;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            if (const o_cell* n = shift_cell(c, dx, dy);
+                n && n != c && unit_on(n) && unit_on(n)->player != 1)
+                return false;
+    return true;
+}
+
+TEST(AttackMarksScreenChild, PauseBeforeTheStrike) {
+    if (!child_dir()) GTEST_SKIP() << "run by AttackMarksScreen";
+    const fs::path dir = child_dir();
+    Screen s(dir, 1280, 720);
+    ASSERT_NE(s.video, nullptr);
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;
+    m.enemies = "rrrooookkkkuuuu";
+    RunState run;
+    run.start_unitpool = "ffa";
+    std::string error;
+    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    s.game()->ai.deploy_unit = [](o_game&, Unit, char) { return nullptr; };
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
+    s.frames(30);
+    s.enter();
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 0; }));
+    s.frames(30);
+    o_game& g = *s.game();
+    auto heavy = unit_type("h");
+    auto rider = unit_type("r");
+    ASSERT_TRUE(heavy && rider);
+    // A heavy of the player with two enemies in front of it, off the road and away from the
+    // other enemies: a rider to its right and a heavy (which provokes) to its upper right.
+    o_cell *at = nullptr, *front = nullptr, *upper = nullptr;
+    BattleState& st = g.st;
+    for (int row = 2; row + 1 < st.board.grid_height && !at; ++row) {
+        for (int col = 1; col + 2 < st.board.grid_width && !at; ++col) {
+            o_cell* a = st.board.at(col, row);
+            o_cell* f = a ? shift_cell(a, 1, 0) : nullptr;
+            o_cell* u = a ? shift_cell(a, 1, -1) : nullptr;
+            o_cell* l = a ? shift_cell(a, 1, 1) : nullptr;
+            if (free_for(a, *heavy) && free_for(f, *rider) && free_for(u, *heavy) &&
+                (!l || !l->unit)) {
+                at = a;
+                front = f;
+                upper = u;
+            }
+        }
+    }
+    ASSERT_NE(at, nullptr);
+    ASSERT_NE(create_battle_unit(g.units, at, *heavy, 1), nullptr);
+    ASSERT_NE(create_battle_unit(g.units, front, *rider, 2), nullptr);
+    ASSERT_NE(create_battle_unit(g.units, upper, *heavy, 2), nullptr);
+    s.frames(30);
+    s.enter();
+    ASSERT_TRUE(s.run_until(2000, [&] { return g.units.anim_attk_phase == 2; }));
+    s.frames(2);
+    ASSERT_TRUE(s.shot(dir / "choosing.png"));
+    ASSERT_TRUE(s.run_until(2000, [&] { return g.units.anim_attk_phase >= 4; }));
+    s.frames(3);
+    ASSERT_TRUE(s.shot(dir / "struck.png"));
+    // The figures' discs are centred 82 above their cells.
+    const ScreenPt pf = board_to_screen(front->x, front->y - 82);
+    const ScreenPt pu = board_to_screen(upper->x, upper->y - 82);
+    const ScreenPt pa = board_to_screen(at->x, at->y - 82);
+    std::ofstream(dir / "cells.txt")
+        << pf.x << " " << pf.y << " " << pu.x << " " << pu.y << " " << pa.x << " " << pa.y << " "
+        << battle_layout().display_scalex << "\n";
+}
+
+// ---- the outer test
+
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const fs::path& p) {
+        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s) SDL_FreeSurface(s);
+    }
+    SDL_Color at(int x, int y) const {
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return SDL_Color{p[0], p[1], p[2], 255};
+    }
+    // Pixels of the target sign's red in the upper half of a ring round a point: where the
+    // sign's ring and top bar lie, outside the figure it circles.
+    int sign_red(double cx, double cy, double r1, double r2) const {
+        int n = 0;
+        for (int y = static_cast<int>(cy - r2); y <= static_cast<int>(cy); ++y) {
+            for (int x = static_cast<int>(cx - r2); x <= static_cast<int>(cx + r2); ++x) {
+                if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
+                const double d = std::hypot(x - cx, y - cy);
+                if (d < r1 || d > r2) continue;
+                const SDL_Color c = at(x, y);
+                if (c.r >= 190 && c.g <= 55 && c.b <= 60) ++n;
+            }
+        }
+        return n;
+    }
+};
+
+class AttackMarksScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (child_dir()) GTEST_SKIP() << "inner run";
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+        dir_ = fs::temp_directory_path() / ("korvane_attack_marks_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
+    }
+    int child(const std::string& test) {
+        const std::string cmd = "KORVANE_MARKS_CHILD=" + dir_.string() +
+                                " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                                "SDL_AUDIODRIVER=dummy timeout 400 xvfb-run -a -s \"-screen 0 "
+                                "1920x1080x24\" /proc/" +
+                                std::to_string(::getpid()) +
+                                "/exe --gtest_filter=AttackMarksScreenChild." + test + " > " +
+                                (dir_ / (test + ".out")).string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::string out(const std::string& test) {
+        std::ifstream in(dir_ / (test + ".out"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir_;
+};
+
+TEST_F(AttackMarksScreen, TargetSignsShowInThePauseAndGoWithTheStrike) {
+    ASSERT_EQ(child("PauseBeforeTheStrike"), 0) << out("PauseBeforeTheStrike");
+    std::ifstream in(dir_ / "cells.txt");
+    double fx, fy, ux, uy, ax, ay, k;
+    ASSERT_TRUE(in >> fx >> fy >> ux >> uy >> ax >> ay >> k);
+    const double r1 = 70 * k, r2 = 100 * k;
+    Picture choosing(dir_ / "choosing.png"), struck(dir_ / "struck.png");
+    ASSERT_TRUE(choosing.s && struck.s);
+    // Both candidates carry the sign while the attacker picks; the attacker carries none.
+    for (const auto& [x, y] : {std::pair{fx, fy}, std::pair{ux, uy}}) {
+        EXPECT_GE(choosing.sign_red(x, y, r1, r2), 40) << "no target sign at " << x << "," << y;
+        EXPECT_LE(struck.sign_red(x, y, r1, r2), 5) << "a sign left after the strike";
+    }
+    EXPECT_LE(choosing.sign_red(ax, ay, r1, r2), 5) << "the attacker is marked";
+}
+
+}  // namespace
+}  // namespace kv
