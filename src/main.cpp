@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle_ui/gui_layout.h"
+#include "campaign/quests.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     // The main menu, the battle screen, battle saves and premade maps in place of the shell's
     // stand-ins.
     kv::install_battle_screen();
+    kv::install_quest_hooks();
     kv::start_application(engine.scene());
     // Phones start the program again when the player quits; the scene is empty by then.
     engine.set_restart_handler([](kv::Engine& e) {

@@ -14,6 +14,7 @@
 
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_gui_bg.h"
+#include "campaign/quests.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/scene.h"
@@ -41,6 +42,7 @@ class Screen {
         set_save_area(dir.string());
         log_open((dir / "debug.log").string());
         install_battle_screen();
+        install_quest_hooks();
         EngineOptions eo;
         engine = std::make_unique<Engine>(eo);
         video_install_engine_hooks();
