@@ -243,6 +243,28 @@ TEST_F(QuestCodes, EveryCodeOfTheTableAndTheListsIsARealKind) {
     }
 }
 
+// The start-up constants end with the reset, so the defaults stand before any file is read,
+// hero 8's lists taken from the code lists just built.
+TEST_F(QuestCodes, StartUpConstantsEndWithTheReset) {
+    for (const bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "phone" : "desktop");
+        global_progress() = GlobalSave{};
+        global_progress().psb = "H";
+        globals().mobile = mobile;
+        install_quest_hooks();
+        MainFields f;
+        constants_main_initialize(f);
+        uninstall_quest_hooks();
+        const GlobalSave& g = global_progress();
+        EXPECT_EQ(g.quests, default_quest_table(mobile));
+        EXPECT_EQ(g.heroes_unlocked[1], 1);
+        EXPECT_EQ(g.units_unlocked[8], constants().units_all_unlockable);
+        EXPECT_EQ(g.spells_unlocked[11], "0123459AaBbcCDeFhHkKlLmMnNpPQqRsStTuUwWxXYyZz");
+        EXPECT_EQ(g.psb, "H");
+    }
+    global_progress() = GlobalSave{};
+}
+
 // ---- the reset
 
 TEST(QuestReset, SetsEveryPerHeroValueAndLeavesTheRestAlone) {
@@ -406,6 +428,20 @@ TEST_F(QuestStartUp, FirstStartGetsTheDefaultTableAndLists) {
     EXPECT_EQ(utf8::length(g.units_unlocked[8]), 107u);
     EXPECT_EQ(g.game_over, 0);
     EXPECT_EQ(g.units_unlocked_korvapedia, "tT");
+}
+
+// Which table a first start gets follows the build's flag, not a fixed choice.
+TEST_F(QuestStartUp, FirstStartFollowsThePhoneFlag) {
+    for (const bool mobile : {false, true}) {
+        SCOPED_TRACE(mobile ? "phone" : "desktop");
+        scene().destroy_everything();
+        scene().flush();
+        reset_app();
+        app().mobile = mobile;
+        global_progress() = GlobalSave{};
+        start();
+        EXPECT_EQ(global_progress().quests, default_quest_table(mobile));
+    }
 }
 
 // A stored table is the player's: start-up takes it as it stands.
