@@ -30,8 +30,8 @@ inline constexpr int quest_reward_hero = 7;
 // quest at its head.
 std::vector<Quest> default_quest_table(bool mobile);
 
-// What prizes and shops may offer a hero's runs from the start. Heroes 8 and 11 take the
-// given lists of every unlockable kind; heroes outside 1 to 11 get entry 0's lists.
+// What prizes and shops may offer a hero's runs from the start. Hero 8 takes both given lists
+// of every unlockable kind, hero 11 the unit list; heroes outside 1 to 11 get entry 0's lists.
 struct HeroUnlockLists {
     std::string units;
     std::string spells;
