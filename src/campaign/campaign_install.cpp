@@ -1,6 +1,7 @@
 #include "campaign/campaign_install.h"
 
 #include "campaign/katka_create.h"
+#include "campaign/quests.h"
 #include "rules/globals.h"
 #include "shell/main_menu.h"
 #include "shell/save_global.h"
@@ -24,6 +25,7 @@ CampaignActs& campaign_acts() {
 }
 
 void install_campaign() {
+    install_quest_hooks();
     MainMenuHooks& h = main_menu_hooks();
     h.create_katka_with_hero = [](int n) { create_katka_with_hero(n); };
     h.create_tutor_katka = [] { create_tutor_katka(); };
