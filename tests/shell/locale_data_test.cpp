@@ -86,6 +86,14 @@ const std::set<std::string> kSameInSomeLanguages = {
     "Static",
     "Forest Vision",
     "Forest vision",
+    "Alfred",
+    "Brevnio",
+    "Ogrri",
+    "Tosha",
+    "Carl",
+    "Alma",
+    "Nyxira",
+    "Elegrom Thravain",
 };
 
 // The caption of the font button shows letters in the font itself, alike in every language.

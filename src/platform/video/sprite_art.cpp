@@ -13,6 +13,7 @@
 #include "platform/video/canvas.h"
 #include "platform/video/fonts.h"
 #include "platform/video/icon_art.h"
+#include "platform/video/portrait_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -433,6 +434,7 @@ void sprite_art_register() {
     define_small("pointyhex_sprite_tiny", 26, 30, 13, 15,
                  [](Canvas& cv) { cv.fill_polygon(Canvas::hex_points(13, 15, 25, 29), c_white); });
     icon_art_register();
+    portrait_art_register();
     define_small("s_heart", 40, 36, 20, 18, [](Canvas& cv) {
         cv.fill_polygon(heart_points(20, 17, 1.12), Colour{120, 10, 30});
         cv.fill_polygon(heart_points(20, 17, 1.0), Colour{235, 50, 70}, 1, [](double, double y) {
