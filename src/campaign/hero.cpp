@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "campaign/hero_trees.h"
+
 namespace kv {
 
 namespace {
@@ -97,7 +99,9 @@ void number_skill_nodes(std::vector<SkillNode>& tree) {
     }
 }
 
-std::optional<Hero> hero_type(int n) {
+namespace {
+
+std::optional<Hero> hero_kind(int n) {
     switch (n) {
         case 1:
             return humans();
@@ -124,6 +128,14 @@ std::optional<Hero> hero_type(int n) {
         default:
             return std::nullopt;
     }
+}
+
+}  // namespace
+
+std::optional<Hero> hero_type(int n) {
+    std::optional<Hero> h = hero_kind(n);
+    if (h) h->skill_tree = hero_skill_tree(n);
+    return h;
 }
 
 }  // namespace kv

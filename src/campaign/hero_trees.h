@@ -1,0 +1,30 @@
+#pragma once
+// The skill trees of the eleven heroes. Every node is bought once per run with run experience;
+// a penalty node (a negative value) costs nothing and stands in front of the nodes it opens.
+#include <vector>
+
+#include "shell/save_records.h"
+
+namespace kv {
+
+// The tree of hero n (1 to 11) with ids, locks and prices set; empty for any other n.
+std::vector<SkillNode> hero_skill_tree(int n);
+
+// What a node of the given stage costs hero n by its own rule (before hero 7's set prices);
+// 0 for a hero or stage outside the trees.
+int hero_stage_price(int n, int stage);
+
+// One tree per hero kind.
+std::vector<SkillNode> humans_skill_tree();
+std::vector<SkillNode> forester_skill_tree();
+std::vector<SkillNode> necro_forest_hero_skill_tree();
+std::vector<SkillNode> ork_hero_skill_tree();
+std::vector<SkillNode> demon_hero_skill_tree();
+std::vector<SkillNode> necro_hero_skill_tree();
+std::vector<SkillNode> dwarf_hero_skill_tree();
+std::vector<SkillNode> human2_hero_skill_tree();
+std::vector<SkillNode> drow_hero_skill_tree();
+std::vector<SkillNode> dwarf_demon_hero_skill_tree();
+std::vector<SkillNode> drago_hero_skill_tree();
+
+}  // namespace kv
