@@ -164,8 +164,6 @@ TEST(Heroes, EveryRuleOfEveryHeroIsTheCatalogues) {
         EXPECT_EQ(h.alma_gives_vigilance, 0);
         EXPECT_EQ(h.alma_has_armor, 0);
         EXPECT_EQ(h.alma_has_magic_armor, 0);
-        // Trees come later; until then each hero has the base tree.
-        EXPECT_EQ(h.skill_tree, Hero::base_skill_tree());
     }
 }
 
