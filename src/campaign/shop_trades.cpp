@@ -92,8 +92,10 @@ Codes kept(const Codes& s, Keep keep) {
         if (keep(c)) out.push_back(c);
     return out;
 }
+// Whether a code names a kind is asked of the registry: building a record only to throw it
+// away would cost more than all the dealing.
 Codes valid_units(std::string_view s) {
-    return kept(utf8::decode(s), [](char32_t c) { return unit_of(c).has_value(); });
+    return kept(utf8::decode(s), [](char32_t c) { return unit_kind_registered(code_text(c)); });
 }
 Codes valid_spells(std::string_view s) {
     return kept(utf8::decode(s), [](char32_t c) { return spell_type(code_text(c)).has_value(); });
@@ -156,8 +158,20 @@ struct Possessions {
     Codes spells, spells_inventory, equipped;
     Codes tiles;
     Codes units_unlocked, spells_unlocked, units_all_unlockable, spells_all_unlockable;
-    // Every unlockable upgraded kind with the kind it is upgraded from, in catalogue order.
-    std::vector<std::pair<char32_t, char32_t>> upgrades;
+    // Every unlockable upgraded kind with the kind it is upgraded from, in catalogue order;
+    // looked up when an upgrade is first dealt.
+    mutable std::optional<std::vector<std::pair<char32_t, char32_t>>> upgrades;
+    const std::vector<std::pair<char32_t, char32_t>>& upgraded_kinds() const {
+        if (!upgrades) {
+            upgrades.emplace();
+            for (char32_t k : units_all_unlockable) {
+                const std::optional<Unit> u = unit_of(k);
+                const Codes from = u ? utf8::decode(u->upgrade_letter) : Codes();
+                if (from.size() == 1) upgrades->emplace_back(k, from[0]);
+            }
+        }
+        return *upgrades;
+    }
 };
 
 Possessions possessions(const ShopContext& ctx) {
@@ -173,10 +187,6 @@ Possessions possessions(const ShopContext& ctx) {
     p.spells_unlocked = valid_spells(ctx.lists.spells_unlocked);
     p.units_all_unlockable = valid_units(ctx.lists.units_all_unlockable);
     p.spells_all_unlockable = valid_spells(ctx.lists.spells_all_unlockable);
-    for (char32_t k : p.units_all_unlockable) {
-        const Codes from = utf8::decode(unit_of(k)->upgrade_letter);
-        if (from.size() == 1) p.upgrades.emplace_back(k, from[0]);
-    }
     return p;
 }
 
@@ -245,11 +255,11 @@ bool unit_sell(const ShopContext& ctx, const Possessions& p, Rng& rng, Trade& t)
 
 bool unit_upgrade(const ShopContext& ctx, const Possessions& p, Rng& rng, Trade& t) {
     Codes cand;
-    for (const auto& [kind, from] : p.upgrades) cand.append(count_of(p.units, from), kind);
+    for (const auto& [kind, from] : p.upgraded_kinds()) cand.append(count_of(p.units, from), kind);
     if (cand.empty()) return false;
     const char32_t up = by_position(cand, rng);
     char32_t base = 0;
-    for (const auto& [kind, from] : p.upgrades)
+    for (const auto& [kind, from] : p.upgraded_kinds())
         if (kind == up) base = from;
     const std::size_t n = count_of(p.units, base);
     t.goods = {unit_item(up)};
@@ -372,7 +382,7 @@ bool mystery_swap(const ShopContext& ctx, const Possessions& p, Rng& rng, Trade&
 }
 
 bool drago_buy(const ShopContext& ctx, const Possessions&, Rng& rng, Trade& t) {
-    const Codes missing = kept(missing_hero_units(ctx), [](char32_t c) { return unit_of(c).has_value(); });
+    const Codes missing = valid_units(utf8::encode(missing_hero_units(ctx)));
     if (missing.empty()) return false;
     const char32_t u = missing[uniform_index(missing.size(), rng)];
     t.goods = {unit_item(u)};
@@ -381,7 +391,7 @@ bool drago_buy(const ShopContext& ctx, const Possessions&, Rng& rng, Trade& t) {
 }
 
 bool drago_buy_rare(const ShopContext& ctx, const Possessions&, Rng& rng, Trade& t) {
-    const Codes missing = kept(missing_hero_units(ctx), [](char32_t c) { return unit_of(c).has_value(); });
+    const Codes missing = valid_units(utf8::encode(missing_hero_units(ctx)));
     if (missing.empty()) return false;
     t.goods = {unit_item(missing[uniform_index(missing.size(), rng)])};
     t.price = {life_item(), life_item()};
