@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -580,6 +581,43 @@ TEST_F(Shop, EveryUpgradedKindNamesItsOwnableBase) {
         EXPECT_GE(unit_type(kind)->exp_for_kill, unit_type(base)->exp_for_kill) << name;
     }
     EXPECT_EQ(upgraded, 32);
+}
+
+// What the shop prices a unit by is written in the table for every kind it may offer, hero 11's
+// own five included, and holds together: the grade is the cost or one below, and gold rises
+// with the cost.
+TEST_F(Shop, EveryKindOnOfferCarriesItsPriceAndGrade) {
+    const std::optional<std::string> text = read_file(data_path("datau.csv"));
+    ASSERT_TRUE(text);
+    std::map<std::string, std::vector<std::string>> rows;
+    for (std::string_view line : unit_table_lines(*text)) {
+        std::vector<std::string> cells = unit_table_split_cells(line);
+        if (!cells.empty()) rows[cells[0]] = cells;
+    }
+    const std::string offered = constants().units_all_unlockable + "αβγδε";
+    std::map<int, std::set<double>> gold_by_cost;
+    for (char32_t c : utf8::decode(offered)) {
+        const std::string kind = utf8::encode(c);
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(rows.count(kind));
+        const std::vector<std::string>& r = rows[kind];
+        ASSERT_GT(r.size(), static_cast<std::size_t>(kColGoldPrice));
+        EXPECT_FALSE(r[kColGoldPrice].empty());
+        EXPECT_FALSE(r[kColExpForKill].empty());
+        EXPECT_FALSE(r[kColManacost].empty());
+        const Unit u = *unit_type(kind);
+        EXPECT_GE(u.manacost, 1);
+        EXPECT_GE(u.exp_for_kill, std::max(1, u.manacost - 1));
+        // The earth warrior is also the boss of hero 11's battle, worth a boss's experience.
+        EXPECT_LE(u.exp_for_kill, u.boss ? 6 : std::min(5, u.manacost));
+        EXPECT_GT(u.gold_price, 0);
+        gold_by_cost[u.manacost].insert(u.gold_price);
+    }
+    double below = 0;
+    for (const auto& [cost, golds] : gold_by_cost) {
+        EXPECT_GT(*golds.begin(), below) << "cost " << cost;
+        below = *golds.rbegin();
+    }
 }
 
 TEST_F(Shop, RareUnitsAreStrongKindsOutsideTheHerosList) {
