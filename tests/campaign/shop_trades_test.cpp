@@ -980,6 +980,25 @@ TEST_F(Shop, WholePricesStayWhole) {
     EXPECT_EQ(t.price[0], (TradeItem{trade_gold, 135.0}));
 }
 
+// The offers and the reroll price are what the run file keeps: a shop left and re-entered
+// after a load shows the same offers.
+TEST_F(Shop, OffersSurviveTheRunFile) {
+    for (const char* type : {"S", "M", "U", "Y"}) {
+        SCOPED_TRACE(type);
+        KatkaSave k = run(11, 2);
+        k.units_inventory = "α";
+        Rng rng(5);
+        create_shop_trades(k, lists(11), type, rng);
+        ASSERT_FALSE(k.trades.empty());
+        k.trades[0].done = 1;
+        KatkaSave back;
+        Rng load_rng(1);
+        ASSERT_TRUE(katka_from_json(to_json(k), back, load_rng));
+        EXPECT_EQ(back.trades, k.trades);
+        EXPECT_EQ(back.reroll_price, k.reroll_price);
+    }
+}
+
 // Codes that name nothing in a damaged save are never traded.
 TEST_F(Shop, CodesThatNameNoKindAreLeftOut) {
     KatkaSave k = run(1);
