@@ -18,8 +18,8 @@ namespace kv {
 
 namespace {
 
-constexpr int kHeroDwarf = 7;  // the dwarf: a spell trader that sells his spells back
-constexpr int kHeroAlma = 8;   // the archmage is her own convoy: no lives for sale
+constexpr int kHeroDwarf = 7;   // the dwarf: a spell trader that sells his spells back
+constexpr int kHeroAlma = 8;    // the archmage is her own convoy: no lives for sale
 constexpr int kHeroDrago = 11;  // owns no units but his five heroes
 constexpr std::u32string_view kTileKinds = U"PFSML";
 constexpr std::u32string_view kDragoUnits = U"αβγδε";
@@ -407,18 +407,25 @@ struct NamedKind {
 };
 
 constexpr NamedKind kKinds[] = {
-    {"zoloto_buy", zoloto_buy},       {"buy_zoloto_for_any", buy_zoloto_for_any},
-    {"unit_buy", unit_buy},           {"unit_buy_rare", unit_buy_rare},
-    {"unit_sell", unit_sell},         {"unit_upgrade", unit_upgrade},
-    {"spell_buy", spell_buy},         {"spell_buy_rare", spell_buy_rare},
-    {"spell_sell", spell_sell},       {"tiles_buy", tiles_buy},
-    {"tiles_swap", tiles_swap},       {"tiles_sell", tiles_sell},
-    {"mystery_swap", mystery_swap},   {"drago_buy", drago_buy},
+    {"zoloto_buy", zoloto_buy},
+    {"buy_zoloto_for_any", buy_zoloto_for_any},
+    {"unit_buy", unit_buy},
+    {"unit_buy_rare", unit_buy_rare},
+    {"unit_sell", unit_sell},
+    {"unit_upgrade", unit_upgrade},
+    {"spell_buy", spell_buy},
+    {"spell_buy_rare", spell_buy_rare},
+    {"spell_sell", spell_sell},
+    {"tiles_buy", tiles_buy},
+    {"tiles_swap", tiles_swap},
+    {"tiles_sell", tiles_sell},
+    {"mystery_swap", mystery_swap},
+    {"drago_buy", drago_buy},
     {"drago_buy_rare", drago_buy_rare},
 };
 
-bool make_trade_with(std::string_view kind, const ShopContext& ctx, const Possessions& p,
-                     Rng& rng, Trade& out) {
+bool make_trade_with(std::string_view kind, const ShopContext& ctx, const Possessions& p, Rng& rng,
+                     Trade& out) {
     for (const NamedKind& k : kKinds) {
         if (k.name != kind) continue;
         Trade t;
@@ -457,8 +464,8 @@ ShopContext shop_context(const KatkaSave& k, const ShopLists& lists) {
     c.spells_inventory = utf8::encode(valid_spells(k.spells_inventory));
     c.spells_available = utf8::encode(valid_spells(k.spells_available));
     c.spells = c.spells_inventory + c.spells_available;
-    c.tiles = utf8::encode(valid_tiles(k.start_tilepool)) +
-              utf8::encode(valid_tiles(k.tiles_inventory));
+    c.tiles =
+        utf8::encode(valid_tiles(k.start_tilepool)) + utf8::encode(valid_tiles(k.tiles_inventory));
     c.zoloto_total = k.zoloto_total;
     c.hero = k.hero_active;
     c.act = std::clamp(k.campaign_diffic, 1, 3);
@@ -505,8 +512,8 @@ ShopDeck shop_deck(std::string_view type, const ShopContext& ctx) {
         d.unit_mod = 1.2;
         d.spell_mod = 1.2;
         if (hero == kHeroDrago) {
-            cards({"zoloto_buy", "spell_buy", "spell_sell", "tiles_swap", "tiles_buy",
-                   "tiles_sell"});
+            cards(
+                {"zoloto_buy", "spell_buy", "spell_sell", "tiles_swap", "tiles_buy", "tiles_sell"});
             missing_drago("drago_buy");
         } else {
             cards({"zoloto_buy", "unit_buy", "spell_buy", "unit_buy", "unit_sell", "spell_sell",
@@ -537,22 +544,22 @@ TradeItem draw_reroll_price(std::string_view type, const ShopContext& ctx, Rng& 
         return gold_item(50 * act);
     }
     if (type == "M") {
-        const Codes cand = kept(repeated(utf8::decode(ctx.spells_inventory), 2) +
-                                    utf8::decode(ctx.spells_available),
-                                [&](char32_t s) {
-                                    const int m = spell_manacost_of(s);
-                                    return m >= 0 && m <= act + 3;
-                                });
+        const Codes cand = kept(
+            repeated(utf8::decode(ctx.spells_inventory), 2) + utf8::decode(ctx.spells_available),
+            [&](char32_t s) {
+                const int m = spell_manacost_of(s);
+                return m >= 0 && m <= act + 3;
+            });
         if (!cand.empty() && chance(0.5, rng)) return spell_item(by_position(cand, rng));
         return gold_item(100 * act);
     }
     if (type == "U" && ctx.hero != kHeroDrago) {
-        const Codes cand = kept(repeated(utf8::decode(ctx.units_inventory), 2) +
-                                    utf8::decode(ctx.start_unitpool),
-                                [&](char32_t u) {
-                                    const double g = gold_price_of(u);
-                                    return g >= 0 && g <= 100 + 25 * act;
-                                });
+        const Codes cand =
+            kept(repeated(utf8::decode(ctx.units_inventory), 2) + utf8::decode(ctx.start_unitpool),
+                 [&](char32_t u) {
+                     const double g = gold_price_of(u);
+                     return g >= 0 && g <= 100 + 25 * act;
+                 });
         if (!cand.empty() && chance(0.5, rng)) return unit_item(by_position(cand, rng));
     }
     return gold_item(100 * act);
@@ -571,8 +578,7 @@ int trades_duplicate_score(const std::vector<Trade>& trades) {
     return score;
 }
 
-double create_shop_trades(KatkaSave& k, const ShopLists& lists, std::string_view type,
-                          Rng& rng) {
+double create_shop_trades(KatkaSave& k, const ShopLists& lists, std::string_view type, Rng& rng) {
     ShopContext ctx = shop_context(k, lists);
     k.trades.clear();
     if (!is_trader(type)) return ctx.share;

@@ -35,11 +35,11 @@ struct ShopLists {
 
 // Everything one dealing reads. The player's strings hold only codes that name a kind.
 struct ShopContext {
-    std::string units;   // the unit inventory, then the hand
+    std::string units;  // the unit inventory, then the hand
     std::string units_inventory, start_unitpool;
     std::string spells;  // the spell inventory, then the equipped spells
     std::string spells_inventory, spells_available;
-    std::string tiles;   // the tile hand, then the tile inventory
+    std::string tiles;  // the tile hand, then the tile inventory
     int zoloto_total = 3;
     int hero = 1;
     int act = 1;  // 1 to 3
@@ -75,8 +75,7 @@ int trades_duplicate_score(const std::vector<Trade>& trades);
 
 // Deals the offers of a shop of `type` into k.trades (and, at a trader, k.reroll_price).
 // Any other type only empties the offers. Returns the margin used.
-double create_shop_trades(KatkaSave& k, const ShopLists& lists, std::string_view type,
-                          Rng& rng);
+double create_shop_trades(KatkaSave& k, const ShopLists& lists, std::string_view type, Rng& rng);
 // The same on the program-wide run and progress; keeps the margin in the constants.
 void create_shop_trades(std::string_view type = "");
 

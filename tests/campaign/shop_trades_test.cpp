@@ -19,8 +19,8 @@
 #include "platform/rng.h"
 #include "platform/utf8.h"
 #include "rules/globals.h"
-#include "rules/kinds/unit_kinds.h"
 #include "rules/kinds/constants.h"
+#include "rules/kinds/unit_kinds.h"
 #include "rules/spell.h"
 #include "rules/unit.h"
 #include "rules/unit_table.h"
@@ -63,14 +63,15 @@ struct Range {
     int lo, hi;
 };
 Range spread_range(double x) {
-    return {static_cast<int>(std::ceil(x * 0.9 - 1e-9)), static_cast<int>(std::ceil(x * 1.1 - 1e-9))};
+    return {static_cast<int>(std::ceil(x * 0.9 - 1e-9)),
+            static_cast<int>(std::ceil(x * 1.1 - 1e-9))};
 }
-#define EXPECT_IN(value, range)                                       \
-    do {                                                              \
-        const int v_ = (value);                                       \
-        const Range r_ = (range);                                     \
-        EXPECT_GE(v_, r_.lo);                                         \
-        EXPECT_LE(v_, r_.hi);                                         \
+#define EXPECT_IN(value, range)   \
+    do {                          \
+        const int v_ = (value);   \
+        const Range r_ = (range); \
+        EXPECT_GE(v_, r_.lo);     \
+        EXPECT_LE(v_, r_.hi);     \
     } while (0)
 
 class Shop : public ::testing::Test {
@@ -185,8 +186,8 @@ TEST_F(Shop, TheMarginGrowsWithActAndDifficulty) {
     struct Case {
         int act, diffic;
         double share;
-    } cases[] = {{1, 1, 0.25}, {2, 1, 0.3}, {3, 1, 0.35}, {1, 3, 0.65}, {3, 3, 0.75},
-                 {0, 1, 0.2},  {5, 1, 0.35}, {-2, 2, 0.4}};
+    } cases[] = {{1, 1, 0.25}, {2, 1, 0.3}, {3, 1, 0.35}, {1, 3, 0.65},
+                 {3, 3, 0.75}, {0, 1, 0.2}, {5, 1, 0.35}, {-2, 2, 0.4}};
     for (const Case& c : cases)
         EXPECT_NEAR(traders_share_for(c.act, c.diffic), c.share, 1e-12)
             << "act " << c.act << " difficulty " << c.diffic;
@@ -224,9 +225,9 @@ TEST_F(Shop, DecksByTraderAndHero) {
     k.start_unitpool = "γ";
     const ShopContext c11 = shop_context(k, lists(11));
     const ShopDeck u = shop_deck("U", c11);
-    EXPECT_EQ(u.cards, (std::vector<std::string>{"zoloto_buy", "tiles_swap", "tiles_sell",
-                                                 "tiles_swap", "tiles_sell", "drago_buy",
-                                                 "drago_buy", "drago_buy"}));
+    EXPECT_EQ(u.cards,
+              (std::vector<std::string>{"zoloto_buy", "tiles_swap", "tiles_sell", "tiles_swap",
+                                        "tiles_sell", "drago_buy", "drago_buy", "drago_buy"}));
     EXPECT_EQ(shop_deck("Y", c11).cards.back(), "drago_buy_rare");
     EXPECT_EQ(shop_deck("Y", c11).cards.size(), 4u + 3u);
     EXPECT_EQ(shop_deck("S", c11).cards.size(), 6u + 3u);
@@ -267,7 +268,8 @@ TEST_F(Shop, WithOneLifeTheFirstOfferIsTheConvoyLifeInItsPriceRange) {
                 EXPECT_EQ(t.price[0].type, trade_gold);
                 // No margin, no modifier: 150 + 50 a act, give or take a tenth.
                 EXPECT_IN(amount(t.price[0]), spread_range(150.0 + 50 * act));
-                for (std::size_t i = 1; i < offers.size(); ++i) EXPECT_FALSE(sells_a_life(offers[i]));
+                for (std::size_t i = 1; i < offers.size(); ++i)
+                    EXPECT_FALSE(sells_a_life(offers[i]));
             }
         }
     }
@@ -300,7 +302,8 @@ TEST_F(Shop, MysteryTraderWithOneLife) {
         ASSERT_EQ(t.price.size(), 3u);
         EXPECT_TRUE(t.price[0].type == trade_unit || t.price[0].type == trade_spell);
         const std::string paid = code(t.price[0]);
-        const std::string& own = t.price[0].type == trade_unit ? std::string("ffbx") : std::string("ts");
+        const std::string& own =
+            t.price[0].type == trade_unit ? std::string("ffbx") : std::string("ts");
         EXPECT_GT(count_code(own, paid), 0u) << paid;
         const std::string tiles = code(t.price[1]) + code(t.price[2]);
         EXPECT_NE(std::string("PFSML").find(tiles), std::string::npos) << tiles;
@@ -393,7 +396,8 @@ TEST_F(Shop, TileSellingAsksForTwoAlikeUpToTenTilesAndThreeFromEleven) {
                 seen.insert(code(t.price[0]));
                 ASSERT_EQ(t.goods.size(), 1u);
                 // Multiplied by the tile modifier when selling too.
-                EXPECT_IN(amount(t.goods[0]), spread_range(40.0 * c.n * (1 - ctx.share) * ctx.tile_mod));
+                EXPECT_IN(amount(t.goods[0]),
+                          spread_range(40.0 * c.n * (1 - ctx.share) * ctx.tile_mod));
             }
             EXPECT_EQ(seen, c.kinds) << type;
         }
@@ -446,7 +450,8 @@ TEST_F(Shop, TileSwapsTakeThreeAdjacentTilesAndNeverGiveOneOfThem) {
         taken.insert(three);
         ASSERT_EQ(t.goods.size(), 2u);
         EXPECT_EQ(t.goods[0], t.goods[1]);
-        EXPECT_EQ(three.find(code(t.goods[0])), std::string::npos) << three << " " << code(t.goods[0]);
+        EXPECT_EQ(three.find(code(t.goods[0])), std::string::npos)
+            << three << " " << code(t.goods[0]);
     }
     EXPECT_EQ(taken, (std::set<std::string>{"PPF", "PFS", "FSM", "SML"}));
     k.start_tilepool = "PP";
@@ -540,7 +545,8 @@ TEST_F(Shop, UpgradesPayWithTheBaseKindAndGoldByHowManyAreOwned) {
             } else {
                 ASSERT_EQ(t.price.size(), static_cast<std::size_t>(c.bases) + 1);
                 EXPECT_EQ(t.price.back().type, trade_gold);
-                EXPECT_IN(amount(t.price.back()), spread_range(gold_of("F") * c.f * (1 + ctx.share / 2)));
+                EXPECT_IN(amount(t.price.back()),
+                          spread_range(gold_of("F") * c.f * (1 + ctx.share / 2)));
             }
         }
     }
@@ -549,7 +555,8 @@ TEST_F(Shop, UpgradesPayWithTheBaseKindAndGoldByHowManyAreOwned) {
     k.units_inventory = "ff";
     k.start_unitpool = "bй";
     std::map<std::string, int> seen;
-    for (const Trade& t : many("unit_upgrade", at(k, lists(1), "U"), 1500)) ++seen[code(t.goods[0])];
+    for (const Trade& t : many("unit_upgrade", at(k, lists(1), "U"), 1500))
+        ++seen[code(t.goods[0])];
     EXPECT_EQ(seen.size(), 2u);
     EXPECT_NEAR(seen["F"] / 1500.0, 2.0 / 3, 0.05);
     EXPECT_NEAR(seen["B"] / 1500.0, 1.0 / 3, 0.05);
@@ -572,7 +579,8 @@ TEST_F(Shop, EveryUpgradedKindNamesItsOwnableBase) {
         std::string base;
         if (name.size() > 2 && name.substr(name.size() - 2) == "_2") {
             const auto b = code_of_name.find(name.substr(0, name.size() - 2));
-            if (b != code_of_name.end() && utf8::find(all, b->second) != utf8::npos) base = b->second;
+            if (b != code_of_name.end() && utf8::find(all, b->second) != utf8::npos)
+                base = b->second;
         }
         EXPECT_EQ(unit_type(kind)->upgrade_letter, base) << name;
         if (base.empty()) continue;
@@ -636,7 +644,8 @@ TEST_F(Shop, RareUnitsAreStrongKindsOutsideTheHerosList) {
         EXPECT_EQ(t.price[0].type, trade_unit);
         EXPECT_GT(count_code("ffbx", code(t.price[0])), 0u);
         const bool twice = gold_of(u) >= 2 * gold_of(code(t.price[0]));
-        EXPECT_EQ(count_class(t.price, trade_life), twice ? 2 : 1) << u << " for " << code(t.price[0]);
+        EXPECT_EQ(count_class(t.price, trade_life), twice ? 2 : 1)
+            << u << " for " << code(t.price[0]);
         second_life += twice;
     }
     EXPECT_GT(second_life, 0);
@@ -724,7 +733,8 @@ TEST_F(Shop, SpellSellingWeighsTheInventoryThreeTimes) {
     std::map<std::string, int> seen;
     for (const Trade& t : many("spell_sell", ctx, 2000)) {
         ++seen[code(t.price[0])];
-        EXPECT_IN(amount(t.goods[0]), spread_range(25.0 * mana_of(code(t.price[0])) * (1 - ctx.share)));
+        EXPECT_IN(amount(t.goods[0]),
+                  spread_range(25.0 * mana_of(code(t.price[0])) * (1 - ctx.share)));
     }
     EXPECT_NEAR(seen["t"] / 2000.0, 0.75, 0.04);
     EXPECT_NEAR(seen["s"] / 2000.0, 0.25, 0.04);
@@ -845,7 +855,8 @@ TEST_F(Shop, DuplicateScore) {
         {{offer(unit_f, gold), offer(unit_f, gold)}, 1},
         {{offer(unit_f, unit_S), offer(unit_f, spell_S)}, 3},
         {{offer(gold, life), offer(gold, life)}, 0},
-        {{Trade{{gold, unit_S}, {life}, 0}, Trade{{gold, unit_S}, {life}, 0}}, 0},  // first items only
+        {{Trade{{gold, unit_S}, {life}, 0}, Trade{{gold, unit_S}, {life}, 0}},
+         0},  // first items only
     };
     for (std::size_t i = 0; i < std::size(cases); ++i)
         EXPECT_EQ(trades_duplicate_score(cases[i].trades), cases[i].score) << "case " << i;
@@ -946,7 +957,8 @@ TEST_F(Shop, RerollPriceIsHalfTheTimeAnOwnedItemThatIsNotTooDear) {
     k.units_inventory = "α";
     for (int s = 1; s <= 50; ++s) {
         Rng rng(static_cast<std::uint64_t>(s));
-        EXPECT_EQ(draw_reroll_price("U", shop_context(k, lists(11)), rng), (TradeItem{trade_gold, 200.0}));
+        EXPECT_EQ(draw_reroll_price("U", shop_context(k, lists(11)), rng),
+                  (TradeItem{trade_gold, 200.0}));
     }
 }
 
