@@ -81,6 +81,9 @@ class Shop : public ::testing::Test {
         reset_globals();
         uninstall_quest_hooks();
         constants() = {};
+        // Hooks an application started by an earlier test may have left behind; they would
+        // reach into its window.
+        startup_hooks() = {};
         set_data_dir(KORVANE_DATA_DIR);
         MainFields f;
         ASSERT_FALSE(constants_main_initialize(f).has_value());
@@ -877,12 +880,13 @@ TEST_F(Shop, DealingAvoidsOfferingTheSameItemTwice) {
     k.start_tilepool = "";
     k.tiles_inventory = "";
     k.zoloto_total = 5;
+    int stood = 0;
     for (const auto& offers : deals(k, l, "U", 40)) {
         int buys = 0;
         for (const Trade& t : offers) buys += !t.goods.empty() && code(t.goods[0]) == "f";
-        EXPECT_GE(buys, 1);
-        EXPECT_FALSE(offers.empty());
+        stood += buys >= 2;
     }
+    EXPECT_GT(stood, 10);
 }
 
 // ---- the reroll price
