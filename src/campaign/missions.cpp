@@ -33,10 +33,6 @@ std::string pick_code(std::string_view pool, Rng& rng) {
                                    rng.irandom_range(0, static_cast<std::int64_t>(n) - 1)));
 }
 
-bool holds(std::string_view s, std::string_view code) {
-    return utf8::find(s, code) != utf8::npos;
-}
-
 // 5 x a uniform integer in lo..hi.
 int fives(Rng& rng, int lo, int hi) {
     return 5 * static_cast<int>(rng.irandom_range(lo, hi));
@@ -64,24 +60,33 @@ std::string unit_pool(const MissionInputs& in, Rng& rng) {
     return pool;
 }
 
-// The same rule for spells, chosen afresh on every try, without the spells the run owns.
-std::string spell_pool(const MissionInputs& in, Rng& rng) {
-    std::string pool;
-    if (!in.spells_unlocked_high_priority.empty() && rng.irandom_range(1, 3) == 1) {
-        pool = in.spells_unlocked_high_priority;
-    } else if (rng.irandom_range(1, 5) == 1) {
-        pool = in.spells_unlocked + in.spells_all_unlockable;
-    } else {
-        pool = in.spells_unlocked;
+// The same rule for spells, chosen afresh on every try, without the spells the run owns. The
+// three pools are filtered once per draw, not once per try.
+struct SpellPools {
+    const MissionInputs& in;
+    std::optional<std::u32string> pools[3];
+
+    const std::u32string& filtered(int which) {
+        std::optional<std::u32string>& p = pools[which];
+        if (p) return *p;
+        std::string pool = which == 0   ? in.spells_unlocked_high_priority
+                           : which == 1 ? in.spells_unlocked + in.spells_all_unlockable
+                                        : in.spells_unlocked;
+        if (pool.empty()) pool = in.spells_all_unlockable;
+        const std::u32string owned = utf8::decode(in.spells_inventory + in.spells_available);
+        p.emplace();
+        for (const char32_t c : utf8::decode(pool)) {
+            if (owned.find(c) == std::u32string::npos) p->push_back(c);
+        }
+        return *p;
     }
-    if (pool.empty()) pool = in.spells_all_unlockable;
-    std::string fresh;
-    for (const char32_t c : utf8::decode(pool)) {
-        const std::string code = utf8::encode(c);
-        if (!holds(in.spells_inventory, code) && !holds(in.spells_available, code)) fresh += code;
+    const std::u32string& draw(Rng& rng) {
+        if (!in.spells_unlocked_high_priority.empty() && rng.irandom_range(1, 3) == 1)
+            return filtered(0);
+        if (rng.irandom_range(1, 5) == 1) return filtered(1);
+        return filtered(2);
     }
-    return fresh;
-}
+};
 
 std::optional<int> lookup(const std::function<std::optional<int>(const std::string&)>& f,
                           const std::string& code) {
@@ -92,14 +97,18 @@ std::string draw_unit(int fd, const MissionInputs& in, Rng& rng) {
     static constexpr int kLo[] = {1, 1, 2, 3, 4};
     static constexpr int kHi[] = {2, 3, 4, 5, 5};
     const int lo = kLo[fd - 1], hi = kHi[fd - 1];
-    const std::string pool = unit_pool(in, rng);
+    const std::u32string pool = utf8::decode(unit_pool(in, rng));
     if (pool.empty()) return "";
+    auto any = [&] {
+        return utf8::encode(pool[static_cast<std::size_t>(
+            rng.irandom_range(0, static_cast<std::int64_t>(pool.size()) - 1))]);
+    };
     for (int i = 0; i < 100; ++i) {
-        const std::string c = pick_code(pool, rng);
+        const std::string c = any();
         const std::optional<int> e = lookup(in.unit_exp, c);
         if (e && *e >= lo && *e <= hi) return c;
     }
-    return pick_code(pool, rng);
+    return any();
 }
 
 std::string draw_spell(int fd, bool redraw, const MissionInputs& in, Rng& rng) {
@@ -110,10 +119,12 @@ std::string draw_spell(int fd, bool redraw, const MissionInputs& in, Rng& rng) {
     // A mana cap far below zero from a damaged save only empties the window.
     const int hi = static_cast<int>(
         std::min<long long>(kHi[fd - 1], static_cast<long long>(in.mana_limit) + 1));
+    SpellPools pools{in, {}};
     for (int i = 0; i < 100; ++i) {
-        const std::string pool = spell_pool(in, rng);
+        const std::u32string& pool = pools.draw(rng);
         if (pool.empty()) continue;
-        const std::string c = pick_code(pool, rng);
+        const std::string c = utf8::encode(pool[static_cast<std::size_t>(
+            rng.irandom_range(0, static_cast<std::int64_t>(pool.size()) - 1))]);
         const std::optional<int> cost = lookup(in.spell_cost, c);
         if (cost && *cost >= lo && *cost <= hi) return c;
     }
