@@ -118,11 +118,15 @@ TEST_F(CampaignData, TenThousandActsKeepEveryInvariant) {
     const auto start = std::chrono::steady_clock::now();
     const std::string factions = "IiHhFOoDNnU";
     int several = 0;  // acts where one node is the third predecessor of several
+    std::map<int, MissionInputs> heroes;  // one catalogue cache per hero
     for (int a = 0; a < 10000; ++a) {
         Rng rng(static_cast<std::uint64_t>(a + 1));
         const int act = 1 + a % 3;
         const int hero = 1 + a % 11;
-        MissionInputs in = hero_inputs(hero, (a / 3) % 25, act);
+        if (!heroes.count(hero)) heroes[hero] = hero_inputs(hero);
+        MissionInputs in = heroes[hero];
+        in.battles_completed_total = (a / 3) % 25;
+        in.campaign_diffic = act;
         const std::string faction(1, factions[static_cast<std::size_t>(a) % factions.size()]);
         in.campaign_faction = faction;
         const std::vector<CampaignNode> nodes = generate_act(faction, act, 10, 3, in, rng);
