@@ -142,11 +142,13 @@ TEST_F(CampaignData, TenThousandActsKeepEveryInvariant) {
             }
         }
     }
-    // Kept as they are: the links back can make one node lead to several.
-    EXPECT_GT(several, 1000);
+    // Kept as they are: the links back make one node lead to several in about half the acts.
+    EXPECT_GT(several, 3000);
+    EXPECT_LT(several, 7000);
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     RecordProperty("seconds", std::to_string(seconds));
+    RecordProperty("acts_with_a_shared_third_predecessor", std::to_string(several));
 }
 
 // A stage of one node after a stage of one node leaves nothing but the first predecessor: the
