@@ -333,8 +333,7 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     if (ui) g->set_ui(ui);
     const bool greedy = o.policy == "greedy";
     RunState run;
-    RunTally tally =
-        fresh_run_tally(run, o.mission.convoy, o.units_unlocked, o.spells_unlocked);
+    RunTally tally = fresh_run_tally(run, o.mission.convoy, o.units_unlocked, o.spells_unlocked);
     BattleResults results;
     bool settled = false;
     const ResultNode node{false, map_size_letter(o.mission.map), o.mission.difficulty, false};

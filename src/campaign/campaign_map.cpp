@@ -17,8 +17,8 @@ namespace kv {
 namespace {
 
 constexpr BossFaction kBosses[] = {
-    {"I", "D", "I"}, {"i", "_", "I2"}, {"H", "g", "H"}, {"h", "δ", ""},
-    {"F", "W", "F"}, {"O", "Ё", "O"}, {"o", "«", "O2"}, {"D", "Ц", "D"},
+    {"I", "D", "I"}, {"i", "_", "I2"}, {"H", "g", "H"},  {"h", "δ", ""},
+    {"F", "W", "F"}, {"O", "Ё", "O"},  {"o", "«", "O2"}, {"D", "Ц", "D"},
     {"N", "N", "N"}, {"n", "1", "N2"}, {"U", "&", "U"},
 };
 
@@ -296,8 +296,8 @@ std::vector<CampaignNode> generate_act(std::string_view faction, int act, int st
         };
         int tries = 0;
         do {
-            const std::string code = mission_faction(boss_upper, s, rng) +
-                                     static_cast<char>('0' + d);
+            const std::string code =
+                mission_faction(boss_upper, s, rng) + static_cast<char>('0' + d);
             n.mission = create_mission(code, size, nm, in, rng);
         } while (repeats() && ++tries < node_redraw_tries);
         if (tries >= node_redraw_tries) {
@@ -309,9 +309,8 @@ std::vector<CampaignNode> generate_act(std::string_view faction, int act, int st
     }
 
     // Shop stages: three different traders on each.
-    std::string_view deck_letters = in.battles_completed_total < 8 || in.hero_active == 8
-                                        ? "SMU"
-                                        : "SMUY";
+    std::string_view deck_letters =
+        in.battles_completed_total < 8 || in.hero_active == 8 ? "SMU" : "SMUY";
     if (in.hero_active == 11) deck_letters = "SMY";
     for (const int stage : shop_stages(stages, shops)) {
         std::string deck(deck_letters);
@@ -367,8 +366,8 @@ std::string choose_boss(int campaign_diffic, int total_diffic, int hero_active, 
 }
 
 std::string choose_boss() {
-    return choose_boss(katka().campaign_diffic, global_progress().total_diffic,
-                       katka().hero_active, global_progress().psb, rng_rules());
+    return choose_boss(katka().campaign_diffic, global_progress().total_diffic, katka().hero_active,
+                       global_progress().psb, rng_rules());
 }
 
 std::optional<Unit> boss_type(std::string_view faction) {

@@ -49,8 +49,7 @@ std::vector<CampaignNode> generate_act(std::string_view faction, int act, int st
 
 // The program-wide act: sets the boss difficulty, replaces the road map, forgets the chosen
 // nodes and empties the shop offers. Values outside the game's ranges are brought into them.
-void create_campaign(const std::string& faction = "I", int act = 1, int stages = 10,
-                     int shops = 3);
+void create_campaign(const std::string& faction = "I", int act = 1, int stages = 10, int shops = 3);
 
 // The next boss faction. `psb` (the cycle so far) is emptied when every faction of the pool
 // has been met.

@@ -29,8 +29,8 @@ int pick(const std::array<int, N>& a, Rng& rng) {
 std::string pick_code(std::string_view pool, Rng& rng) {
     const std::size_t n = utf8::length(pool);
     if (n == 0) return "";
-    return utf8::char_at(pool, static_cast<std::size_t>(
-                                   rng.irandom_range(0, static_cast<std::int64_t>(n) - 1)));
+    return utf8::char_at(
+        pool, static_cast<std::size_t>(rng.irandom_range(0, static_cast<std::int64_t>(n) - 1)));
 }
 
 // 5 x a uniform integer in lo..hi.
@@ -269,9 +269,9 @@ std::optional<NumOrText> draw_prize_value(int cls, std::string_view size, int fd
     }
 }
 
-std::vector<PrizeRecord> draw_mission_prizes(std::string_view mission_type,
-                                             std::string_view size, int fd, bool redraw,
-                                             const MissionInputs& in, Rng& rng) {
+std::vector<PrizeRecord> draw_mission_prizes(std::string_view mission_type, std::string_view size,
+                                             int fd, bool redraw, const MissionInputs& in,
+                                             Rng& rng) {
     std::vector<PrizeRecord> out;
     if (mission_type == "H") return out;
     const bool boss = mission_type == "B";
@@ -300,7 +300,7 @@ std::vector<PrizeRecord> draw_mission_prizes(std::string_view mission_type,
         std::optional<NumOrText> v = draw_prize_value(cls, size, fd, redraw, in, rng);
         if (!v) {
             log_warn("mission prize of class " + std::to_string(cls) +
-                        " left out: nothing to draw it from");
+                     " left out: nothing to draw it from");
             continue;
         }
         if (cls == prize_tile) out.push_back(reward(cls, *v));  // two tiles

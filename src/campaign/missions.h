@@ -69,20 +69,18 @@ std::optional<NumOrText> draw_prize_value(int cls, std::string_view size, int fd
 
 // A mission's prize list, in its order: gold, the item prizes (a tile twice), experience.
 // Empty for a capture mission.
-std::vector<PrizeRecord> draw_mission_prizes(std::string_view mission_type,
-                                             std::string_view size, int fd, bool redraw,
-                                             const MissionInputs& in, Rng& rng);
+std::vector<PrizeRecord> draw_mission_prizes(std::string_view mission_type, std::string_view size,
+                                             int fd, bool redraw, const MissionInputs& in,
+                                             Rng& rng);
 
 // A new mission. `code`: a faction letter and the tier digit; `size` "S", "M", "L" or "B".
 Mission create_mission(std::string_view code, std::string_view size, int newbie,
                        const MissionInputs& in, Rng& rng);
-Mission create_mission(std::string_view code = "R1", std::string_view size = "M",
-                       int newbie = 0);
+Mission create_mission(std::string_view code = "R1", std::string_view size = "M", int newbie = 0);
 
 // Draws the prizes of every node not done and not a capture mission again. Each old list is
 // emptied in place before the new one takes its place.
-void campaign_adjust_prizes(std::vector<CampaignNode>& campaign, const MissionInputs& in,
-                            Rng& rng);
+void campaign_adjust_prizes(std::vector<CampaignNode>& campaign, const MissionInputs& in, Rng& rng);
 void campaign_adjust_prizes();
 
 // Convoy members a node's battle puts at stake: the lives, at most 2, 3 or 4 by size (3 for

@@ -75,8 +75,8 @@ std::string act_fault(const std::vector<CampaignNode>& act) {
                 return fail(id, "offsets");
             const bool shop_stage = n.stage == 3 || n.stage == 6 || n.stage == 9;
             if (shop_stage != is_shop(n.mission.mission_type))
-                return fail(id, "type " + n.mission.mission_type + " on stage " +
-                                    std::to_string(n.stage));
+                return fail(
+                    id, "type " + n.mission.mission_type + " on stage " + std::to_string(n.stage));
             if (n.stage < 10) {
                 bool named = false;
                 for (const CampaignNode& m : act)
@@ -117,7 +117,7 @@ TEST(ShopStages, CeilOfTheShareLessOne) {
 TEST_F(CampaignData, TenThousandActsKeepEveryInvariant) {
     const auto start = std::chrono::steady_clock::now();
     const std::string factions = "IiHhFOoDNnU";
-    int several = 0;  // acts where one node is the third predecessor of several
+    int several = 0;                      // acts where one node is the third predecessor of several
     std::map<int, MissionInputs> heroes;  // one catalogue cache per hero
     for (int a = 0; a < 10000; ++a) {
         Rng rng(static_cast<std::uint64_t>(a + 1));
@@ -260,8 +260,8 @@ TEST_F(CampaignData, NoTwoNodesOfAStageShareTheirEnemies) {
                     ASSERT_NE(act[j].mission.enemy, act[i].mission.enemy) << "seed " << seed;
             }
             // An experienced player never meets one mission type twice in a row on a stage.
-            const long long s = in.battles_completed_total + act[i].stage - 1 -
-                                (act[i].stage > 3) - (act[i].stage > 6);
+            const long long s = in.battles_completed_total + act[i].stage - 1 - (act[i].stage > 3) -
+                                (act[i].stage > 6);
             if (s > 8 && i > 0 && act[i - 1].stage == act[i].stage && act[i].stage % 3 != 0 &&
                 !act[i].last)
                 ASSERT_NE(act[i - 1].mission.mission_type, act[i].mission.mission_type);
@@ -274,7 +274,7 @@ TEST_F(CampaignData, ShopDecksByBattlesAndHero) {
         int hero, battles;
         std::string deck;
     };
-    const Case cases[] = {{1, 7, "SMU"}, {1, 8, "SMUY"}, {8, 30, "SMU"},
+    const Case cases[] = {{1, 7, "SMU"},  {1, 8, "SMUY"},  {8, 30, "SMU"},
                           {11, 0, "SMY"}, {11, 30, "SMY"}, {4, 100, "SMUY"}};
     for (const Case& c : cases) {
         const MissionInputs in = hero_inputs(c.hero, c.battles, 2);
@@ -286,16 +286,14 @@ TEST_F(CampaignData, ShopDecksByBattlesAndHero) {
             }
         }
         std::set<char> want(c.deck.begin(), c.deck.end());
-        EXPECT_EQ(seen, want)
-            << "hero " << c.hero << ", " << c.battles << " battles";
+        EXPECT_EQ(seen, want) << "hero " << c.hero << ", " << c.battles << " battles";
     }
 }
 
 TEST_F(CampaignData, TheBossBattlefieldOfEachFaction) {
-    const std::map<std::string, std::string> maps{{"I", "I"}, {"i", "I2"}, {"H", "H"},
-                                                  {"F", "F"}, {"O", "O"},  {"o", "O2"},
-                                                  {"D", "D"}, {"N", "N"},  {"n", "N2"},
-                                                  {"U", "U"}};
+    const std::map<std::string, std::string> maps{{"I", "I"},  {"i", "I2"}, {"H", "H"}, {"F", "F"},
+                                                  {"O", "O"},  {"o", "O2"}, {"D", "D"}, {"N", "N"},
+                                                  {"n", "N2"}, {"U", "U"}};
     for (const char f : std::string("IiHhFOoDNnU")) {
         const std::string faction(1, f);
         MissionInputs in = hero_inputs(2, 20, 2);
@@ -313,7 +311,8 @@ TEST_F(CampaignData, TheBossBattlefieldOfEachFaction) {
         if (f == 'h') {
             want.insert("RNDB44432");
         } else {
-            for (int d = 1; d <= 5; ++d) want.insert("Map_BF" + maps.at(faction) + std::to_string(d));
+            for (int d = 1; d <= 5; ++d)
+                want.insert("Map_BF" + maps.at(faction) + std::to_string(d));
         }
         EXPECT_EQ(terrains, want) << faction;
         // Its unit is a boss kind.
@@ -325,8 +324,7 @@ TEST_F(CampaignData, TheBossBattlefieldOfEachFaction) {
     EXPECT_FALSE(boss_type("X"));
     // A faction of no boss fights on the random boss board rather than a map that is not there.
     Rng rng(1);
-    EXPECT_EQ(generate_act("X", 1, 10, 3, hero_inputs(1), rng).back().mission.terrain,
-              "RNDB44432");
+    EXPECT_EQ(generate_act("X", 1, 10, 3, hero_inputs(1), rng).back().mission.terrain, "RNDB44432");
 }
 
 // ---- the boss draw
@@ -337,9 +335,9 @@ TEST(ChooseBoss, PoolsByActDifficultyAndHero) {
         std::string pool;
     };
     const Case cases[] = {
-        {1, 1, 1, "inO"},          {1, 2, 1, "inOIoF"},      {2, 1, 1, "inOIoF"},
-        {2, 2, 1, "inOIoFDHUNh"},  {1, 3, 1, "inOIoFDHUNh"}, {3, 1, 1, "inOIoFDHUNh"},
-        {1, 1, 11, "inO"},         {2, 1, 11, "inOIo"},      {3, 3, 11, "inOIoDHU"},
+        {1, 1, 1, "inO"},         {1, 2, 1, "inOIoF"},      {2, 1, 1, "inOIoF"},
+        {2, 2, 1, "inOIoFDHUNh"}, {1, 3, 1, "inOIoFDHUNh"}, {3, 1, 1, "inOIoFDHUNh"},
+        {1, 1, 11, "inO"},        {2, 1, 11, "inOIo"},      {3, 3, 11, "inOIoDHU"},
     };
     for (const Case& c : cases) {
         std::set<char> seen;
@@ -412,10 +410,14 @@ TEST(MissionTexts, EveryTypeHasItsNameAndGoalInEveryLanguage) {
     LocaleTable table;
     ASSERT_TRUE(table.load_file(std::string(KORVANE_DATA_DIR) + "/locale.csv"));
     const std::map<std::string, std::pair<std::string, std::string>> keys{
-        {"C", {"convoy", "convoy_desc"}}, {"D", {"defense", "defense_desc"}},
-        {"H", {"capture", "capture_desc"}}, {"B", {"boss", "boss_desc"}},
-        {"S", {"merchant", ""}},          {"M", {"arcanist", ""}},
-        {"U", {"blacksmith", ""}},        {"Y", {"mystery", ""}},
+        {"C", {"convoy", "convoy_desc"}},
+        {"D", {"defense", "defense_desc"}},
+        {"H", {"capture", "capture_desc"}},
+        {"B", {"boss", "boss_desc"}},
+        {"S", {"merchant", ""}},
+        {"M", {"arcanist", ""}},
+        {"U", {"blacksmith", ""}},
+        {"Y", {"mystery", ""}},
         {"?", {"convoy", ""}},
     };
     for (const auto& [type, k] : keys) {

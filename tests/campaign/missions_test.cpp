@@ -52,8 +52,10 @@ TEST(MissionType, EasedByBattlesCompletedAndTheNewbieMeter) {
         std::set<std::string> types;
     };
     const Case cases[] = {
-        {0, 0, {"C"}},      {0, 2, {"C"}},      {2, 0, {"C"}},      {3, 0, {"D", "C"}},
-        {0, 5, {"D", "C"}}, {6, 0, {"D", "H"}}, {6, 1, {"D", "H"}}, {5, 2, {"D", "H"}},
+        {0, 0, {"C"}},           {0, 2, {"C"}},
+        {2, 0, {"C"}},           {3, 0, {"D", "C"}},
+        {0, 5, {"D", "C"}},      {6, 0, {"D", "H"}},
+        {6, 1, {"D", "H"}},      {5, 2, {"D", "H"}},
         {8, 0, {"C", "D", "H"}}, {100, 7, {"C", "D", "H"}},
     };
     for (const Case& c : cases) {
@@ -274,7 +276,8 @@ class SpellWindow : public ::testing::Test {
         std::set<std::string> out;
         for (int seed = 1; seed <= 300; ++seed) {
             Rng rng(static_cast<std::uint64_t>(seed));
-            out.insert(std::get<std::string>(*draw_prize_value(prize_spell, "L", 5, redraw, in, rng)));
+            out.insert(
+                std::get<std::string>(*draw_prize_value(prize_spell, "L", 5, redraw, in, rng)));
         }
         return out;
     }
@@ -308,7 +311,8 @@ TEST(PrizePools, EmptyListsFallBackToEveryUnlockableKind) {
     for (int seed = 1; seed <= 200; ++seed) {
         Rng rng(static_cast<std::uint64_t>(seed));
         units.insert(std::get<std::string>(*draw_prize_value(prize_unit, "S", 1, false, in, rng)));
-        spells.insert(std::get<std::string>(*draw_prize_value(prize_spell, "S", 1, false, in, rng)));
+        spells.insert(
+            std::get<std::string>(*draw_prize_value(prize_spell, "S", 1, false, in, rng)));
     }
     EXPECT_EQ(units, (std::set<std::string>{"x", "y"}));
     EXPECT_EQ(spells, (std::set<std::string>{"p", "q"}));
@@ -437,7 +441,8 @@ TEST(NodeBattle, TheNodesMissionReachesTheBattleWhole) {
     n.mission.size = "S";
     n.mission.difficulty = "2";
     n.mission.chests = 1;
-    n.mission.prize = {{"reward", 4.0, 35.0, 0}, {"reward", 0.0, std::string("ж"), 0},
+    n.mission.prize = {{"reward", 4.0, 35.0, 0},
+                       {"reward", 0.0, std::string("ж"), 0},
                        {"reward", 6.0, std::string(), 0}};
     k.campaign = {n};
     const std::optional<MissionArgs> a = battle_mission_for_node(k, 0);

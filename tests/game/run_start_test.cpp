@@ -94,8 +94,7 @@ TEST_F(RunStart, TheStartButtonCreatesARunForTheLastActiveHeroAndSavesIt) {
     EXPECT_EQ(k.campaign.back().stage, 10);
     EXPECT_EQ(k.campaign.back().last, 1);
     EXPECT_EQ(k.campaign.back().mission.mission_type, "B");
-    EXPECT_NE(std::string("inO").find(k.campaign_faction), std::string::npos)
-        << k.campaign_faction;
+    EXPECT_NE(std::string("inO").find(k.campaign_faction), std::string::npos) << k.campaign_faction;
     EXPECT_EQ(k.mission_id_from, -1);
     EXPECT_EQ(k.mission_id_to, -1);
     EXPECT_EQ(g.game_over, 0);
