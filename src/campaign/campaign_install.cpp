@@ -28,6 +28,11 @@ void install_campaign() {
         const CampaignActs& a = campaign_acts();
         if (a.create_campaign) a.create_campaign(faction, act, stages, shops);
     };
+    // The thanks screen shows the act's boss.
+    h.boss_code = [](const std::string& faction) {
+        const std::optional<BossFaction> b = boss_faction(faction);
+        return b ? std::string(b->unit) : std::string();
+    };
 }
 
 }  // namespace kv

@@ -14,11 +14,14 @@
 #include <vector>
 
 #include "campaign/campaign_fixture.h"
+#include "campaign/campaign_install.h"
 #include "campaign/mission_strings.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/globals.h"
 #include "shell/locale.h"
+#include "shell/main_menu.h"
+#include "shell/promiser_screen.h"
 
 namespace kv {
 namespace {
@@ -402,6 +405,22 @@ TEST_F(CampaignData, TheProgramWideActAndBossReadAndSetTheRun) {
     EXPECT_EQ(k.campaign.size(), 1u);
     EXPECT_EQ(k.campaign[0].last, 1);
     EXPECT_EQ(k.campaign[0].mission.difficulty, "3");
+}
+
+// The thanks screen reaches the act's boss through the campaign; its own fallback table
+// names the same kinds.
+TEST(BossHook, TheInstalledCampaignNamesEachFactionsBoss) {
+    main_menu_hooks() = MainMenuHooks{};
+    install_campaign();
+    ASSERT_TRUE(main_menu_hooks().boss_code);
+    for (const char f : std::string("IiHhFOoDNnU")) {
+        const std::string faction(1, f);
+        EXPECT_EQ(main_menu_hooks().boss_code(faction), boss_faction(faction)->unit);
+        EXPECT_EQ(main_menu_hooks().boss_code(faction), faction_boss_code(faction));
+    }
+    EXPECT_EQ(main_menu_hooks().boss_code("X"), "");
+    main_menu_hooks() = MainMenuHooks{};
+    uninstall_quest_hooks();
 }
 
 // ---- texts
