@@ -25,6 +25,8 @@ class CampaignData : public ::testing::Test {
         log_set_quiet(true);
         reset_globals();
         uninstall_quest_hooks();
+        // No window here: hooks another test's application object left must not be called.
+        startup_hooks() = StartupHooks{};
         constants() = {};
         set_data_dir(KORVANE_DATA_DIR);
         MainFields f;
