@@ -190,11 +190,15 @@ MissionInputs mission_inputs_from_run() {
     return in;
 }
 
-int final_difficulty(std::string_view difficulty, std::string_view size) {
-    int d = 1;
+int mission_tier(std::string_view difficulty) {
     if (!difficulty.empty() && difficulty[0] >= '1' && difficulty[0] <= '9') {
-        d = std::min(3, difficulty[0] - '0');
+        return std::min(3, difficulty[0] - '0');
     }
+    return 1;
+}
+
+int final_difficulty(std::string_view difficulty, std::string_view size) {
+    int d = mission_tier(difficulty);
     if (size == "M") d += 1;
     if (size == "L") d += 2;
     return d;
@@ -395,7 +399,7 @@ std::optional<MissionArgs> battle_mission_for_node(const KatkaSave& k, int id) {
     a.prizes.clear();
     for (const PrizeRecord& p : m.prize) a.prizes.push_back(battle_prize(p));
     a.mission_type = m.mission_type;
-    a.difficulty = final_difficulty(m.difficulty, "S");
+    a.difficulty = mission_tier(m.difficulty);
     a.convoy = convoy_at_stake(m, k.zoloto_total);
     a.chests = m.chests;
     return a;

@@ -51,7 +51,9 @@ struct MissionInputs {
 // into the catalogue (each kind built once per inputs, not once per try).
 MissionInputs mission_inputs_from_run();
 
-// The tier (the difficulty digit, brought into 1..3) plus 1 for size "M" and 2 for "L".
+// A mission's tier: its difficulty digit brought into 1..3 (1 when there is no digit).
+int mission_tier(std::string_view difficulty);
+// The tier plus 1 for size "M" and 2 for "L".
 int final_difficulty(std::string_view difficulty, std::string_view size);
 
 // The mission type of a node of `size`, eased by battles completed plus the newbie meter.
