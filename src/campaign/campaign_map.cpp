@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "campaign/shop_trades.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/utf8.h"
@@ -340,8 +341,8 @@ void create_campaign(const std::string& faction, int act, int stages, int shops)
     k.campaign = generate_act(faction, a, st, sh, mission_inputs_from_run(), rng_rules());
     k.mission_id_from = -1;
     k.mission_id_to = -1;
-    // The shop generator without a shop type deals nothing: the offers are emptied.
-    k.trades.clear();
+    // Without a shop type the generator deals nothing: it empties the offers.
+    create_shop_trades();
 }
 
 std::string choose_boss(int campaign_diffic, int total_diffic, int hero_active, std::string& psb,
