@@ -429,6 +429,10 @@ void after_card_gone(Scene& s, o_unitorder_dummy& gone, bool check_others) {
 
 void o_unitorder_dummy::on_step() {
     Scene& s = *scene();
+    if (!s.find<o_unitorder_main>(strip)) {
+        destroy();
+        return;
+    }
     juice.juice_step();
     o_game* g = game_in(&s);
     if (state == "adding" && juice.juice_ended) state = "";
@@ -639,7 +643,12 @@ void o_unitorder_main::on_begin_step() {
 
 void o_unitorder_main::on_step() {
     o_game* g = game_in(scene());
-    if (!g) return;
+    if (!g) {
+        // The battle went: so do the strip and its cards.
+        scene()->each<o_unitorder_dummy>([](o_unitorder_dummy& d) { d.destroy(); });
+        destroy();
+        return;
+    }
     const int p = g->st.game_phase;
     if (p != last_phase) {
         if (p == 5) turn_order_no_show = 1;

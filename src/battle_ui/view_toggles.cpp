@@ -6,7 +6,6 @@
 #include "battle/turn_order.h"
 #include "battle_ui/hint.h"
 #include "battle_ui/move_plan.h"
-#include "battle_ui/o_box_menu.h"
 #include "battle_ui/plan_art.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
@@ -151,10 +150,7 @@ void o_gui_show_dangers::on_step() {
 void o_gui_overlay_control_main::on_create() {
     Scene* s = scene();
     if (!s) return;
-    if (const o_box_menu* panel = s->first<o_box_menu>()) {
-        x = panel->x + panel->panel_width() + 25;
-        y = panel->y + 4;
-    }
+    // The layout puts the column beside the hand panel.
     image_yscale = 1.33;
     s->each<o_gui_show_orderplan>([](o_gui_show_orderplan& t) { t.destroy(); });
     s->each<o_gui_show_dangers>([](o_gui_show_dangers& t) { t.destroy(); });

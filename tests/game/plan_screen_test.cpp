@@ -164,17 +164,20 @@ TEST(PlanScreenChild, PlayerTurnOnAnMBoard) {
     // An enemy beside a convoy member: it threatens the convoy.
     auto rider = unit_type("r");
     ASSERT_TRUE(rider);
+    o_cell* threat = nullptr;
     for (const Zoloto& z : g.st.zoloto_pool) {
         if (!z.unit || !z.unit->cell) continue;
         for (int dx : {1, -1}) {
             o_cell* c = shift_cell(z.unit->cell, dx, 0);
             if (c && !c->unit && !c->on_road() && terrain_enterable(*rider, c)) {
                 create_battle_unit(g.units, c, *rider, 2);
+                threat = c;
                 break;
             }
         }
         break;
     }
+    ASSERT_NE(threat, nullptr);
     replan_all_and_dangers(g.rules);
     unit_move_find_all_stops(g.units);
     g.ui().gui_update_order(g);
@@ -204,6 +207,10 @@ TEST(PlanScreenChild, PlayerTurnOnAnMBoard) {
     s.frames(40);
     ASSERT_TRUE(s.shot(dir / "hovered.png"));
     facts << "detailed " << disp->detailed_units << "\n";
+    // The enemy beside the convoy: its strike in detail.
+    s.script("0 move " + at_screen(threat) + "\n");
+    s.frames(40);
+    ASSERT_TRUE(s.shot(dir / "hovered_enemy.png"));
     s.script("0 move 960 40\n");
     s.frames(10);
 
