@@ -85,7 +85,8 @@ void o_unit_dangerdot::drop_pulse() {
     pulse = InstanceId::none();
 }
 
-void o_unit_dangerdot::on_step() {
+// After every update of the frame, so the hovers of the cells and the strip are in.
+void o_unit_dangerdot::on_end_step() {
     BattleUnit* u = unit_ptr();
     o_game* g = battle_of(scene());
     if (!u || !g) {

@@ -23,7 +23,7 @@ class o_unit_dangerdot : public Instance {
     int shown = 0;             // this frame's visibility test held
 
     void on_create() override;
-    void on_step() override;
+    void on_end_step() override;
     void on_alarm(int which) override;
     void on_destroy() override;
     void on_draw() override;

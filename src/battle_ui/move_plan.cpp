@@ -512,10 +512,15 @@ void o_plan_display::on_step() {
         destroy();
         return;
     }
-    plan_units = detailed_units = change_units = stops_drawn = 0;
     // The fade the zone overlays restart: it climbs back each frame.
     g->arrow_alpha = arrow_alpha_next(g->arrow_alpha);
-    if (!planning_phase(*g)) return;
+}
+
+// What the board pass will draw, once every hover of the frame is in.
+void o_plan_display::on_end_step() {
+    o_game* g = game_of(scene(), game);
+    plan_units = detailed_units = change_units = stops_drawn = 0;
+    if (!g || !planning_phase(*g)) return;
     // On for the rest of the battle once the first planning frame is drawn.
     g_flags.debug_show_changes = 1;
     const auto units = order_units(*g);

@@ -115,6 +115,7 @@ class o_plan_display : public Instance {
     InstanceId game;
 
     void on_step() override;
+    void on_end_step() override;
     void on_draw() override {}
     void on_draw_end() override;
     void on_draw_gui_end() override;

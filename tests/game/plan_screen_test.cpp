@@ -207,6 +207,19 @@ TEST(PlanScreenChild, PlayerTurnOnAnMBoard) {
     s.frames(40);
     ASSERT_TRUE(s.shot(dir / "hovered.png"));
     facts << "detailed " << disp->detailed_units << "\n";
+    // The same plan through the unit's card in the strip.
+    const o_unitorder_main* order = sc.first<o_unitorder_main>();
+    ASSERT_NE(order, nullptr);
+    const o_unitorder_dummy* card = nullptr;
+    for (const o_unitorder_dummy* d : order->cards())
+        if (d->unit == mine->unit->id()) card = d;
+    ASSERT_NE(card, nullptr);
+    s.script("0 move " + std::to_string(static_cast<int>(card->x)) + " " +
+             std::to_string(static_cast<int>(card->y)) + "\n");
+    s.frames(40);
+    ASSERT_TRUE(s.shot(dir / "card_hover.png"));
+    facts << "card_detailed " << disp->detailed_units << " hovered_card "
+          << (g.hovered_order_unit == card->id()) << "\n";
     // The enemy beside the convoy: its strike in detail.
     s.script("0 move " + at_screen(threat) + "\n");
     s.frames(40);
@@ -339,6 +352,7 @@ TEST_F(PlanScreen, PlanViewsDangerDotsMiddleLineAndStripShow) {
     EXPECT_GE(std::stoi(fact("threats")), 1);
     EXPECT_GT(std::stoi(fact("plan_units")), 3);
     EXPECT_GE(std::stoi(fact("detailed")), 1);
+    EXPECT_EQ(fact("card_detailed"), "1 hovered_card 1");
     EXPECT_GE(std::stoi(fact("changed")), 1);
     EXPECT_EQ(fact("markers"), "2");
     const std::string cards = fact("cards");
