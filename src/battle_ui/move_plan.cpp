@@ -236,8 +236,7 @@ void draw_thin_attacks(const BattleUnit& u, const PlanFrame& f) {
             const double r = 4 * l.direction / kPi;
             const double px = lerp(e->x, t->x, 0.6) + k * std::sin(r);
             const double py = lerp(e->y, t->y, 0.6) + k * std::cos(r);
-            draw_sprite_ext("s_fight_dir_triangle", 0, px, py, 1.4, 0.7, l.direction, col,
-                            f.alpha);
+            draw_sprite_ext("s_fight_dir_triangle", 0, px, py, 1.4, 0.7, l.direction, col, f.alpha);
         } else {
             draw_far_row(u, e, t, true, false, f);
         }
@@ -264,8 +263,8 @@ void draw_attack_pose(const BattleUnit& u, const o_cell* e, const o_cell* target
     const double xs = e->x >= target->x ? -1 : 1;
     const int n = frames_of(pose);
     const int frame = wrap_frame(f.clock + 1, std::max(1, n - 1));
-    draw_sprite_ext(pose, frame, e->x, e->y, figure_xscale(pose, xs), u.image_yscale,
-                    u.image_angle, rgb_of(u.image_blend), 1);
+    draw_sprite_ext(pose, frame, e->x, e->y, figure_xscale(pose, xs), u.image_yscale, u.image_angle,
+                    rgb_of(u.image_blend), 1);
 }
 
 void draw_detailed(const BattleUnit& u, const PlanFrame& f) {
@@ -475,8 +474,7 @@ bool drag_line_shown(const DragGate& g) {
 bool plan_view_on(const PlanViewInputs& in) {
     if (in.phase != 0 && in.phase != 5) return false;
     if (in.end_turn_hovered) return true;
-    const bool asked =
-        in.shift || in.right_button || in.fixed || (in.long_tap && !in.all_details);
+    const bool asked = in.shift || in.right_button || in.fixed || (in.long_tap && !in.all_details);
     return asked && !in.unit_hovered && !in.tutor_open;
 }
 
@@ -531,7 +529,8 @@ void o_plan_display::on_end_step() {
     detailed_units = static_cast<int>(kv::detailed_units(*g).size());
     if (change_view_drawn(*g)) {
         for (BattleUnit* u : units) change_units += plan_changed(*u);
-        if (g->arrow_alpha == 1) stops_drawn = static_cast<int>(g->st.all_unit_stops_changes.size());
+        if (g->arrow_alpha == 1)
+            stops_drawn = static_cast<int>(g->st.all_unit_stops_changes.size());
     }
 }
 
@@ -646,8 +645,8 @@ bool details_card_visible(Scene& s) {
 void draw_corner_hints(Scene& s, const o_game& g, double gs) {
     const AppState& app_state = app();
     const int p = g.st.game_phase;
-    const std::string prefix = "[" + program_fonts().choice().scrib_thin + "][scale, " +
-                               std::to_string(gs) + "]";
+    const std::string prefix =
+        "[" + program_fonts().choice().scrib_thin + "][scale, " + std::to_string(gs) + "]";
     RichOptions o;
     o.halign = fa_right;
     o.valign = fa_bottom;
@@ -656,8 +655,7 @@ void draw_corner_hints(Scene& s, const o_game& g, double gs) {
         if (details_card_visible(s) || g.show_tutor_splash) return;
         if (!g_flags.show_order) {
             rich_draw(w - 30, h - 20,
-                      prefix + Text(device_key("plan_view", app_state.steamdeck,
-                                               app_state.mobile)),
+                      prefix + Text(device_key("plan_view", app_state.steamdeck, app_state.mobile)),
                       o);
         } else {
             const std::string text = prefix + Text("attention");

@@ -269,14 +269,14 @@ void gui_update_order(Scene& s, o_game& g) {
     };
     for (BattleUnit* u : units) {
         const InstanceId id = u->id();
-        o_unitorder_dummy* d = take(free_card([&](const o_unitorder_dummy& c) { return c.unit == id; }));
+        o_unitorder_dummy* d =
+            take(free_card([&](const o_unitorder_dummy& c) { return c.unit == id; }));
         take_unit(*d, *u);
     }
     if (g.zoloto_deploy) {
         // The convoy's card is known by its number, whichever member is waiting.
-        o_unitorder_dummy* d = take(free_card([](const o_unitorder_dummy& c) {
-            return c.purpose == "deploy" && c.unit_num == 999;
-        }));
+        o_unitorder_dummy* d = take(free_card(
+            [](const o_unitorder_dummy& c) { return c.purpose == "deploy" && c.unit_num == 999; }));
         if (auto t = unit_type("T")) take_kind(*d, *t, 3, 1, player_colour(3));
         d->unit = InstanceId::none();
         d->purpose = "deploy";
@@ -456,7 +456,8 @@ void o_unitorder_dummy::on_step() {
         if (me != list.end() && pointer_on(px, py)) {
             const std::size_t k = static_cast<std::size_t>(me - list.begin());
             const double lo = k > 0 ? (list[k - 1]->x + x) / 2 : 0;
-            const double hi = k + 1 < list.size() ? (list[k + 1]->x + x) / 2 : battle_layout().cur_width;
+            const double hi =
+                k + 1 < list.size() ? (list[k + 1]->x + x) / 2 : battle_layout().cur_width;
             if (px >= lo && px <= hi) {
                 hovered = 1;
                 BattleUnit* u = unit_ptr();

@@ -31,9 +31,9 @@ StripRoom strip_room(int phase, double cur_width, double display_scalex, double 
 
 struct StripLayout {
     int n = 0;
-    double spacing = 0;  // between neighbouring slots
-    double x_step = 0;   // width per gap: W / (n - 1), G for one card, 0 for none
-    double x = 0, y = 0; // the first slot and the baseline
+    double spacing = 0;   // between neighbouring slots
+    double x_step = 0;    // width per gap: W / (n - 1), G for one card, 0 for none
+    double x = 0, y = 0;  // the first slot and the baseline
     std::vector<double> slots;
 };
 StripLayout order_strip_layout(int n, const StripRoom& room, double cur_width, double cur_height,

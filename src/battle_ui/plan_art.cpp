@@ -37,7 +37,7 @@ void paint_path_arrow(Canvas& cv, int f) {
     const bool first = f < 4;
     const double grow = shadow ? 5 : 0;
     const double half = 7 + grow;
-    const double from = head ? 30 : 0;                      // toward the head
+    const double from = head ? 30 : 0;                     // toward the head
     const double to = first ? kPathStep - 72 : kPathStep;  // toward the previous cell
     const double ox = kArrowOx, oy = kArrowOy;
     cv.stroke({{ox + from, oy}, {ox + to, oy}}, 2 * half, c_white);
@@ -47,8 +47,8 @@ void paint_path_arrow(Canvas& cv, int f) {
         return;
     }
     const double hl = 40 + grow * 1.6, hw = 24 + grow;
-    cv.fill_polygon({{ox - 4 - grow, oy}, {ox + hl, oy - hw}, {ox + hl - 10, oy}, {ox + hl, oy + hw}},
-                    c_white);
+    cv.fill_polygon(
+        {{ox - 4 - grow, oy}, {ox + hl, oy - hw}, {ox + hl - 10, oy}, {ox + hl, oy + hw}}, c_white);
 }
 
 // ---- ring segments and the target ring

@@ -155,16 +155,18 @@ void o_gui_overlay_control_main::on_create() {
     s->each<o_gui_show_orderplan>([](o_gui_show_orderplan& t) { t.destroy(); });
     s->each<o_gui_show_dangers>([](o_gui_show_dangers& t) { t.destroy(); });
     const PlanViewFlags& f = plan_view_flags();
-    auto* plan = s->create<o_gui_show_orderplan>("GUI", x, y + 23 + 37, [&](o_gui_show_orderplan& t) {
-        t.column = id();
-        t.hint = Text("Show/hide turn order (SHIFT)");
-        t.fixed = f.show_plan_fixed;
-    });
-    auto* danger = s->create<o_gui_show_dangers>("GUI", x, y + 23 + 2 * 37, [&](o_gui_show_dangers& t) {
-        t.column = id();
-        t.hint = Text("Show/hide danger zones");
-        t.fixed = f.show_danger_zones_fixed;
-    });
+    auto* plan =
+        s->create<o_gui_show_orderplan>("GUI", x, y + 23 + 37, [&](o_gui_show_orderplan& t) {
+            t.column = id();
+            t.hint = Text("Show/hide turn order (SHIFT)");
+            t.fixed = f.show_plan_fixed;
+        });
+    auto* danger =
+        s->create<o_gui_show_dangers>("GUI", x, y + 23 + 2 * 37, [&](o_gui_show_dangers& t) {
+            t.column = id();
+            t.hint = Text("Show/hide danger zones");
+            t.fixed = f.show_danger_zones_fixed;
+        });
     b1 = plan->id();
     b2 = danger->id();
 }

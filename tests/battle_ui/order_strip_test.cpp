@@ -155,7 +155,8 @@ TEST_F(StripBattle, ASummonedEnemysCardGlidesFromTheSummonerIntoTheStrip) {
     EXPECT_DOUBLE_EQ(d->x, from.x);
     EXPECT_DOUBLE_EQ(d->y, from.y);
     // Every card took its slot in the new layout.
-    for (std::size_t k = 1; k < cards.size(); ++k) EXPECT_GT(cards[k]->move_to_x, cards[k - 1]->move_to_x);
+    for (std::size_t k = 1; k < cards.size(); ++k)
+        EXPECT_GT(cards[k]->move_to_x, cards[k - 1]->move_to_x);
     for (int i = 0; i < 120; ++i) run->frame();
     EXPECT_EQ(d->state, "");
     EXPECT_NEAR(d->x, d->move_to_x, 2.5);

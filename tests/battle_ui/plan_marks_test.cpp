@@ -21,9 +21,9 @@ TEST(PlanMarks, ShownStepsGrowWithTheFade) {
         int m;
     };
     const Case cases[] = {
-        {5, 1, 5},    {5, 0.999, 5}, {5, 0.5, 3},  {5, 0.2, 1},  {5, 0.21, 2}, {5, 0.01, 1},
-        {5, 0, 0},    {5, -0.5, 0},  {5, -1, 0},   {0, 1, 0},    {1, 0.05, 1}, {3, 1.5, 3},
-        {7, 0.3, 3},  {4, 0.75, 3},  {4, 0.76, 4}, {10, 0.1, 1}, {2, 0.5, 1},
+        {5, 1, 5},   {5, 0.999, 5}, {5, 0.5, 3},  {5, 0.2, 1},  {5, 0.21, 2}, {5, 0.01, 1},
+        {5, 0, 0},   {5, -0.5, 0},  {5, -1, 0},   {0, 1, 0},    {1, 0.05, 1}, {3, 1.5, 3},
+        {7, 0.3, 3}, {4, 0.75, 3},  {4, 0.76, 4}, {10, 0.1, 1}, {2, 0.5, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(shown_steps(c.n, c.alpha), c.m) << c.n << " steps at " << c.alpha;
@@ -226,9 +226,12 @@ TEST(MiddleLine, MarkersStandAtTheEndsOfTheTwoMiddleRows) {
         for (const o_cell* cell : b.all_cells) {
             const MiddleLineEdges e = middleline_edges(b, cell->grid_x, cell->grid_y);
             const int n = e.e[1] + e.e[2] + e.e[3] + e.e[4];
-            if (cell->grid_y == c.left_row) upper += e.e[3] + e.e[4];
-            else if (cell->grid_y == c.right_row) lower += e.e[1] + e.e[2];
-            else other += n;
+            if (cell->grid_y == c.left_row)
+                upper += e.e[3] + e.e[4];
+            else if (cell->grid_y == c.right_row)
+                lower += e.e[1] + e.e[2];
+            else
+                other += n;
         }
         EXPECT_GT(upper, 9) << c.height;
         EXPECT_EQ(upper, lower) << "each shared edge is drawn from both sides";
