@@ -338,5 +338,38 @@ TEST_F(BoardScreen, UndoTakesTheKeysPressNotItsHold) {
     EXPECT_EQ(g().st.magic_cell_succ, 0);
 }
 
+// The opening deployment: the caption counts the deploys left, the deploy icon pulses without a
+// spark, the others are out of reach.
+TEST(DeployCaption, CountsTheOpeningDeploysWhileTheDeployIconReminds) {
+    test::ScreenRun r;
+    r.windowed(1280, 720);
+    ASSERT_NE(r.start(), nullptr) << r.error;
+    for (int i = 0; i < 5000 && r.game->st.game_phase != 5; ++i) r.frames(1);
+    ASSERT_EQ(r.game->st.game_phase, 5);
+    r.frames(3);
+    const o_gui_text_caption* cap = r.scene().first<o_gui_text_caption>();
+    ASSERT_NE(cap, nullptr);
+    EXPECT_TRUE(cap->visible);
+    EXPECT_EQ(cap->text,
+              Text("deploy_units") + " " + std::to_string(r.game->st.deploys_available));
+    const o_gui_magic_icon* d = nullptr;
+    const o_gui_magic_icon* c = nullptr;
+    r.scene().each<o_gui_magic_icon>([&](o_gui_magic_icon& i) {
+        if (i.hover_icon == 'D') d = &i;
+        if (i.hover_icon == 'C') c = &i;
+    });
+    ASSERT_TRUE(d && c);
+    EXPECT_EQ(d->state, "reminding");
+    EXPECT_TRUE(d->spark.is_none());
+    EXPECT_EQ(c->state, "inactive");
+    // Once the turns begin the caption has nothing to say.
+    for (int i = 0; i < 20000 && r.game->st.game_phase != 0; ++i) {
+        if (r.game->st.game_phase == 5) r.game->end_turn_pressed();
+        r.frames(1);
+    }
+    r.frames(2);
+    EXPECT_EQ(cap->text, "");
+}
+
 }  // namespace
 }  // namespace kv
