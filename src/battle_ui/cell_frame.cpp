@@ -591,7 +591,7 @@ void o_cell_overlay2::on_draw_gui() {
     if (c && g && g->next_unit_anim > 0 && g->next_unit_anim_id == c) {
         const double na = g->next_unit_anim;
         const double k = c->image_xscale * na * dsx();
-        draw_sprite_ext("s_hex_overlay_players", std::clamp(next_unit_anim_sprite, 1, 3) - 1, xx,
+        draw_sprite_ext(kPlayerHexSprite, std::clamp(next_unit_anim_sprite, 0, 3), xx,
                         yy, k, k, 0, next_unit_anim_color, std::max(0.0, 0.6 - (na - 1) / 2));
     }
     parts.draw();

@@ -172,6 +172,11 @@ void paint_hover(Canvas& cv, int) {
     cv.stroke(arc, 6, c_white);
 }
 
+void paint_player_hex(Canvas& cv, int) {
+    cv.fill_polygon(hex(6), c_white, 0.45);
+    cv.stroke(hex(10), 9, c_white, 1, true);
+}
+
 void paint_white_hex(Canvas& cv, int) {
     cv.fill_polygon(hex(2), c_white);
 }
@@ -258,6 +263,7 @@ void overlay_art_register() {
     sprite_define(kFrameDeploySprite, cell, paint_massive_deploy);
     sprite_define(kHoverFrameSprite, cell, paint_hover);
     sprite_define(kWhiteHexSprite, cell, paint_white_hex);
+    sprite_define(kPlayerHexSprite, SpriteInfo{W, H, 4, CX, CY}, paint_player_hex);
     sprite_define(kIconSheetSprite, SpriteInfo{240, 240, 12, 120, 120}, paint_icon);
     sprite_define(kEnergyFullSprite, SpriteInfo{120, 120, 3, 60, 60}, paint_energy);
 }

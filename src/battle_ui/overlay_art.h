@@ -18,6 +18,9 @@ inline constexpr const char* kHoverFrameSprite = "rough_white_hex_outlined";
 inline constexpr const char* kWhiteHexSprite = "white_hex_solid";
 inline constexpr const char* kIconSheetSprite = "s_gui_magic_icons";
 inline constexpr const char* kEnergyFullSprite = "s_energy_full";
+// The side-coloured hex beneath a unit on the board (and the ring of the unit about to act): a
+// rim with a light fill, so the terrain still shows through. One frame per player, 0 to 3.
+inline constexpr const char* kPlayerHexSprite = "s_hex_overlay_players_board";
 // The hatch turns through this many frames.
 inline constexpr int kHatchFrames = 20;
 // The layer of the frames that show a state: in front of the units.

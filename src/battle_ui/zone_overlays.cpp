@@ -307,13 +307,13 @@ void o_cell_overlay1::on_draw() {
                                        static_cast<int>((u->order_color >> 8) & 0xFF),
                                        static_cast<int>(u->order_color & 0xFF));
     const int p = g->st.game_phase;
-    const int frame = std::clamp(u->player, 1, 3) - 1;
+    const int frame = std::clamp(u->player, 0, 3);
     if (zone_view().show_usual && (p == 0 || p == 5) && u->state != "dropping") {
         draw_sprite_ext(kThickOutlineSprite, 0, u->x, u->y, 1, 1, 0, col, 1);
-        draw_sprite_ext("s_hex_overlay_players", frame, c->x, c->y, 1.05 * c->image_xscale,
+        draw_sprite_ext(kPlayerHexSprite, frame, c->x, c->y, 1.05 * c->image_xscale,
                         1.05 * c->image_yscale, 0, col, 0.6 * c->image_alpha);
     } else {
-        draw_sprite_ext("s_hex_overlay_players", frame, c->x, c->y, 1.05 * c->image_xscale,
+        draw_sprite_ext(kPlayerHexSprite, frame, c->x, c->y, 1.05 * c->image_xscale,
                         1.05 * c->image_yscale, 0, col, 0.9 * c->image_alpha);
     }
 }
