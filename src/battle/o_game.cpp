@@ -211,6 +211,9 @@ void o_game::begin_load(bool undo) {
     actions_->forget();
     actions_->drop_modes();
     adopt_board_units(units);
+    // The ring of the unit about to act stood on a cell of the old board.
+    next_unit_anim = 0;
+    next_unit_anim_id = nullptr;
     const int saved = st.game_phase == 5 || st.game_phase == 9 ? 5 : 0;
     st.loading = 1;
     if (undo) {

@@ -443,7 +443,10 @@ void battle_end_update(o_game& g) {
     Scene& s = *sp;
     ensure_overlays(s, g);
     // The ring of the unit about to act takes its side's colour.
-    if (g.next_unit_anim > 0 && g.next_unit_anim_id) {
+    // (Only a cell of this board: the ring's cell may have gone with a reloaded board.)
+    const auto& cells = g.st.board.all_cells;
+    if (g.next_unit_anim > 0 && g.next_unit_anim_id &&
+        std::find(cells.begin(), cells.end(), g.next_unit_anim_id) != cells.end()) {
         BattleUnit* u = acting_unit_of(g);
         if (o_cell_overlay2* f = cell_frame(s, *g.next_unit_anim_id); f && u) {
             f->next_unit_anim_color =

@@ -311,6 +311,7 @@ TEST_F(BoardScreen, UndoTakesTheKeysPressNotItsHold) {
     o_cell* target = cell_where([](const o_cell& c) { return c.suits_for_cell_magic == 1; });
     ASSERT_NE(target, nullptr);
     const std::string old = target->type.letter;
+    const int gx = target->grid_x, gy = target->grid_y;  // the reload makes new cells
     click_cell(*target);
     settle();
     r.frames(30);
@@ -332,7 +333,7 @@ TEST_F(BoardScreen, UndoTakesTheKeysPressNotItsHold) {
     e.input().on_key_up(vk_backspace);
     EXPECT_EQ(reloads, 1);
     ASSERT_TRUE(until([&] { return phase() == 0 && g().wait_for_anim == 0; }, 2000));
-    o_cell* again = g().st.board.at(target->grid_x, target->grid_y);
+    o_cell* again = g().st.board.at(gx, gy);
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->type.letter, old);
     EXPECT_EQ(g().st.magic_cell_succ, 0);
