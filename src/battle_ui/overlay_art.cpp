@@ -110,9 +110,10 @@ void paint_two_sparks(Canvas& cv, int) {
 }
 
 // One edge of the hex, the one toward the upper-right neighbour (from the top vertex to the
-// upper-right one), with a little wobble so it reads as drawn.
+// upper-right one), with a little wobble so it reads as drawn. Inset so that at its drawing
+// scale of 1.05 the line keeps inside its own cell rather than spilling onto the neighbour.
 void paint_border(Canvas& cv, int) {
-    const auto v = hex(4);  // v[k]: the vertices; find top and upper-right
+    const auto v = hex(14);  // v[k]: the vertices; find top and upper-right
     Pt top = v[0], ur = v[0];
     for (const Pt& p : v) {
         if (p.y < top.y) top = p;
@@ -172,9 +173,10 @@ void paint_hover(Canvas& cv, int) {
     cv.stroke(arc, 6, c_white);
 }
 
+// Inset so that at its drawing scale of 1.05 even the corners stay on the unit's own cell.
 void paint_player_hex(Canvas& cv, int) {
-    cv.fill_polygon(hex(6), c_white, 0.45);
-    cv.stroke(hex(10), 9, c_white, 1, true);
+    cv.fill_polygon(hex(12), c_white, 0.45);
+    cv.stroke(hex(16), 8, c_white, 1, true);
 }
 
 void paint_white_hex(Canvas& cv, int) {
