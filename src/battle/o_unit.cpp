@@ -413,7 +413,9 @@ void BattleUnit::land_on_cell() {
                                                std::max(0.01, anim_speed())));
         h.cell_jolt(*n, dx, dy, delay);
     }
-    h.screenshake(0, 1, 2, 4);
+    // A small shake along the fall.
+    const double fall = cell->y - drop_from_y;
+    h.screenshake(0, fall > 0 ? 1 : (fall < 0 ? -1 : 0), 1, 2);
     play_sound(type.sound_jump);
 }
 

@@ -3,6 +3,8 @@
 #include "battle/cell_actions.h"
 #include "battle/replan.h"
 #include "battle_ui/danger_marks.h"
+#include "battle_ui/action_icons.h"
+#include "battle_ui/cell_frame.h"
 #include "battle_ui/hand_cards.h"
 #include "battle_ui/move_plan.h"
 #include "battle_ui/o_attack_effect.h"
@@ -10,8 +12,10 @@
 #include "battle_ui/o_new_turn_announce.h"
 #include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
+#include "battle_ui/zone_overlays.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "shell/screenshake.h"
 #include "shell/sound_services.h"
 
 namespace kv {
@@ -26,6 +30,9 @@ class BattleUi::Hooks : public UnitHooks {
     }
     void cell_hit_effect(o_cell& c, const std::string& sprite, double orig_x) override {
         if (Scene* s = c.scene()) create_attack_effect_on(*s, nullptr, c.x, c.y, sprite, orig_x);
+    }
+    void screenshake(double dx, double dy, double amplitude, int frames) override {
+        if (Engine* e = engine_ptr()) kv::screenshake(e->scene(), dx, dy, amplitude, frames);
     }
     void hand_card_from(double x, double y) override {
         Engine* e = engine_ptr();
@@ -80,6 +87,17 @@ class BattleUi::Visuals : public RulesVisuals {
         PlanViewFlags& f = plan_view_flags();
         f.show_path_changes = on && f.debug_show_changes ? 1 : 0;
     }
+    void overlay2_play(o_cell& c, const std::string& anim_state, const CellOldLook& old) override {
+        if (o_game* g = running_game()) kv::overlay2_play(*g, c, anim_state, old);
+    }
+    // The rules name the lifted layer "Instances" and the resting one "Tiles"; the screen keeps
+    // a lift layer under the units and a layer per grey level.
+    void cell_to_layer(o_cell& c, const std::string& layer) override {
+        Scene* s = c.scene();
+        if (!s) return;
+        s->set_layer(c, layer == "Instances" ? std::string(kLiftLayer)
+                                             : desat_layer_name(c.desated_layer_id));
+    }
 };
 
 bool BattleUi::Hooks::unit_hovered(const BattleUnit& u) {
@@ -128,7 +146,23 @@ RulesVisuals* BattleUi::rules_visuals() {
 }
 
 void BattleUi::revert_previews(o_game& g) {
-    g.actions().return_to_static();
+    revert_all_previews(g);
+}
+
+void BattleUi::tiles_desat_redraw(o_game& g) {
+    kv::tiles_desat_redraw(g);
+}
+
+void BattleUi::end_update(o_game& g) {
+    battle_end_update(g);
+}
+
+void BattleUi::cell_desat_step(o_game& g, o_cell& c) {
+    kv::cell_desat_step(g, c);
+}
+
+void BattleUi::chest_appears(o_game& g, o_cell& c) {
+    kv::overlay2_play(g, c, "deploy_1", CellOldLook{c.type, c.halfroad, c.decal2, "", 0});
 }
 
 void BattleUi::gui_clear_menus(o_game& g) {
@@ -149,7 +183,25 @@ void BattleUi::box_dummy_rearrange(o_game& g) {
 }
 
 void BattleUi::card_played(o_game& g, int card_class, int pool_num, CellAction a, o_cell& c) {
-    if (Scene* s = g.scene()) hand_card_played(*s, g, card_class, pool_num, a, c);
+    Scene* s = g.scene();
+    if (!s) return;
+    switch (a) {
+        case CellAction::tile_swap:
+            action_icon_burst(*s, 'C');
+            break;
+        case CellAction::unit_swap:
+            action_icon_burst(*s, 'U');
+            break;
+        case CellAction::deploy:
+            action_icon_burst(*s, 'D');
+            break;
+        case CellAction::take_back:
+            if (g.st.take_button == 1) action_icon_burst(*s, 'D');
+            break;
+        default:
+            break;
+    }
+    hand_card_played(*s, g, card_class, pool_num, a, c);
 }
 
 void BattleUi::gui_rebuild_order(o_game& g) {

@@ -16,6 +16,10 @@ class BattleUi : public GameUi {
     void dismiss_banner(o_game& g, InstanceId banner) override;
     void revert_previews(o_game& g) override;
     void gui_clear_menus(o_game& g) override;
+    void tiles_desat_redraw(o_game& g) override;
+    void end_update(o_game& g) override;
+    void cell_desat_step(o_game& g, o_cell& c) override;
+    void chest_appears(o_game& g, o_cell& c) override;
     bool hand_settled(o_game& g) override;
     void box_dummy_rebuild(o_game& g) override;
     void box_dummy_rearrange(o_game& g) override;

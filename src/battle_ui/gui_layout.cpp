@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "battle/battle_hooks.h"
+#include "battle_ui/action_icons.h"
 #include "battle_ui/battle_ui_install.h"
 #include "battle_ui/board_view.h"
 #include "battle_ui/hand_cards.h"
@@ -18,6 +19,7 @@
 #include "shell/battle_save.h"
 #include "shell/battle_save_run.h"
 #include "shell/main_menu.h"
+#include "shell/menu_button.h"
 #include "shell/o_main.h"
 #include "shell/shell_links.h"
 
@@ -111,6 +113,8 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
         panel = nullptr;
     }
     if (!panel) panel = scene.create<o_box_menu>("Instances", 0, 0);
+    // A preview is taken back first: cleared menus would leave it on the board.
+    g.ui().revert_previews(g);
     g.ui().gui_clear_menus(g);
     // The panel takes the new scale before anything is placed by its width: placed first, the
     // end-turn anchor and the overlay column would keep the old width until the next layout.
@@ -253,6 +257,9 @@ void install_battle_screen() {
             create_plan_display(*s, g);
         }
     });
+    game_menu_button_hooks().draw_hint_on_center = [](const std::string& hint, int mode) {
+        draw_hint_on_center(hint, mode);
+    };
     MainMenuHooks& h = main_menu_hooks();
     if (!h.start_tutorial_battle) {
         h.start_tutorial_battle = [](Scene& scene) {

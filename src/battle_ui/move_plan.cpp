@@ -510,8 +510,7 @@ void o_plan_display::on_step() {
         destroy();
         return;
     }
-    // The fade the zone overlays restart: it climbs back each frame.
-    g->arrow_alpha = arrow_alpha_next(g->arrow_alpha);
+    // The fade climbs back in the controller's end update (the zone overlays).
 }
 
 // What the board pass will draw, once every hover of the frame is in.
