@@ -6,6 +6,7 @@
 #include "battle/o_game.h"
 #include "battle_ui/hand_art.h"
 #include "battle_ui/o_box_dummy.h"
+#include "battle_ui/o_gui_counters.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/undo_button.h"
 #include "platform/engine/dump_fields.h"
@@ -151,12 +152,16 @@ void o_box_menu::on_create() {
     }
     gui_box_rescale();
     if (o_game* g = battle()) box_dummy_rebuild(*scene(), *g);
+    if (Scene* s = scene()) create_counters(*s, *this);
 }
 
 void o_box_menu::on_destroy() {
     // The cards go with the panel (and the panel with its battle).
     rebuilding = true;
-    if (Scene* s = scene()) s->destroy_all<o_box_dummy>();
+    if (Scene* s = scene()) {
+        s->destroy_all<o_box_dummy>();
+        destroy_counters(*s);
+    }
 }
 
 void o_box_menu::on_end_step() {
