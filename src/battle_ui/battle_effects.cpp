@@ -133,7 +133,9 @@ void remove_boost_popups(Scene& scene, const o_cell* cell) {
 // ---- spell effect
 
 int o_spell_effect::frame_count() const {
-    return std::max(1, image_number());
+    // Without the sprite registry (headless) the art's own frame count holds.
+    const int n = image_number();
+    return n > 1 ? n : effect_look(sprite_index).frames;
 }
 
 void o_spell_effect::on_create() {

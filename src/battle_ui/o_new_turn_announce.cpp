@@ -109,12 +109,12 @@ void o_new_turn_announce::on_draw_gui_end() {
     RichOptions o;
     o.colour = c_yellow;
     // Scale and opacity go in the options, not the markup: the markup stays one cached text.
-    if (step > 5) {
+    if (line1_shown()) {
         o.xscale = o.yscale = scale1;
         o.alpha = std::clamp(alpha1, 0.0, 1.0);
         rich_draw(xx + 50 - 1.5 * step, yy + 20, "[c_yellow]" + font + "[fa_center][fa_bottom]" + text1, o);
     }
-    if (step > 15) {
+    if (line2_shown()) {
         o.xscale = o.yscale = scale2;
         o.alpha = std::clamp(alpha2, 0.0, 1.0);
         rich_draw(xx - 50 + 1.5 * step, yy - 20,

@@ -25,6 +25,10 @@ class o_new_turn_announce : public Instance {
     // The stain's art is larger than the size its scale grows for.
     static constexpr double kInkArt = 0.4;
 
+    // The caption's lines show from these steps on.
+    bool line1_shown() const { return step > 5; }
+    bool line2_shown() const { return step > 15; }
+
     void on_create() override;
     void on_step() override;
     void on_draw() override;
