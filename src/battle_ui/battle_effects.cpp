@@ -7,6 +7,7 @@
 #include "battle/o_game.h"
 #include "battle/o_unit.h"
 #include "battle_ui/effects_art.h"
+#include "battle_ui/o_attack_effect.h"
 #include "battle_ui/gui_layout.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/scene.h"
@@ -173,8 +174,9 @@ void o_spell_effect::on_step() {
 
 void o_spell_effect::on_draw_gui() {
     if (!draw_active() || sprite_index.empty()) return;
-    draw_sprite_ext(sprite_index, static_cast<int>(image_index), x, y, image_xscale, image_yscale,
-                    0, c_white, image_alpha);
+    draw_sprite_ext(sprite_index, static_cast<int>(image_index), x, y,
+                    image_xscale * kEffectArtScale, image_yscale * kEffectArtScale, 0, c_white,
+                    image_alpha);
 }
 
 void o_spell_effect::dump_fields(DumpFields& out) const {
@@ -270,9 +272,9 @@ o_unit_puff* create_unit_puff(Scene& scene, double x, double y, double xscale, d
 
 void o_gui_particles::on_create() {
     ParticleType& a = parts_spark_destroy;
-    a.sprite = "s_energy_spark_small";
-    // The spark art is a quarter the size the sizes are meant for.
-    a.sprite_scale = 4;
+    a.sprite = "s_spark_particle";
+    // White, and half the size the sizes are meant for.
+    a.sprite_scale = 2;
     a.size_min = 0.15;
     a.size_max = 0.25;
     a.size_incr = -0.0025;
@@ -346,6 +348,7 @@ void unit_removed_particles(Scene& scene) {
 }
 
 void destroy_board_effects(Scene& scene) {
+    scene.destroy_all<o_attack_effect>();
     scene.destroy_all<o_boost_popup>();
     scene.destroy_all<o_spell_effect>();
     scene.destroy_all<o_success_fail_popup>();

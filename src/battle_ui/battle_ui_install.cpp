@@ -146,7 +146,12 @@ bool BattleUi::hand_settled(o_game& g) {
 }
 
 void BattleUi::box_dummy_rebuild(o_game& g) {
-    if (Scene* s = g.scene()) kv::box_dummy_rebuild(*s, g);
+    if (Scene* s = g.scene()) {
+        // A snapshot was read (or the screen is first laid out): the effects of the board that
+        // went go with it, applying nothing.
+        destroy_board_effects(*s);
+        kv::box_dummy_rebuild(*s, g);
+    }
 }
 
 void BattleUi::box_dummy_rearrange(o_game& g) {

@@ -75,7 +75,7 @@ void paint_spark_token(Canvas& cv, int) {
     const double c = kSparkTokenArt / 2.0;
     cv.fill_circle(c, c, c * 0.7, c_white, 0.25);
     std::vector<Pt> st;
-    for (int i = 0; i < 8; ++i) st.push_back(polar(c, c, i % 2 ? c * 0.28 : c * 0.92, -90 + 45 * i));
+    for (int i = 0; i < 8; ++i) st.push_back(polar(c, c, i % 2 ? c * 0.36 : c * 0.95, -90 + 45 * i));
     cv.fill_polygon(st, c_white);
     cv.fill_circle(c, c, c * 0.22, c_white);
 }
@@ -358,8 +358,8 @@ EffectLook effect_look(std::string_view n) {
     if (has(n, "poison")) l.colour = Colour{130, 210, 70};
     if (has(n, "scull") || has(n, "midnight")) l.colour = Colour{120, 90, 160};
     if (has(n, "weaken")) l.colour = Colour{160, 160, 170};
-    if (l.motif == EffectMotif::bolt) l.frames = 10;
-    if (l.motif == EffectMotif::beam || l.motif == EffectMotif::rise) l.frames = 18;
+    if (l.motif == EffectMotif::bolt) l.frames = 14;
+    if (l.motif == EffectMotif::beam || l.motif == EffectMotif::rise) l.frames = 24;
     return l;
 }
 
@@ -371,6 +371,13 @@ void effects_art_register() {
     sprite_define("s_spark_token", SpriteInfo{kSparkTokenArt, kSparkTokenArt, 1, T, T},
                   paint_spark_token);
     sprite_define("s_unitpool_particle", SpriteInfo{32, 32, 1, 16, 16}, paint_pool_particle);
+    // A white spark for bursts, so the colour set on a particle type shows as it is.
+    sprite_define("s_spark_particle", SpriteInfo{40, 40, 1, 20, 20}, [](Canvas& cv, int) {
+        std::vector<Pt> st;
+        for (int i = 0; i < 8; ++i) st.push_back(polar(20, 20, i % 2 ? 6 : 18, -90 + 45 * i));
+        cv.fill_circle(20, 20, 9, c_white, 0.4);
+        cv.fill_polygon(st, c_white);
+    });
     sprite_define("s_chest", SpriteInfo{60, 50, 1, 30, 27}, paint_chest);
     sprite_define("s_zoloto_statuses", SpriteInfo{40, 40, 2, 20, 20}, paint_statuses);
     sprite_define("s_ink_stain", SpriteInfo{256, 256, 1, 128, 128}, paint_ink);

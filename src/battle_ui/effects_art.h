@@ -16,8 +16,12 @@ void effects_art_register();
 
 // Art sizes the counters and tokens are laid out by (unscaled art units).
 inline constexpr int kHexArt = 200;       // s_energy_hex, s_energy_full
-inline constexpr int kSparkTokenArt = 90;  // s_spark_token
+inline constexpr int kSparkTokenArt = 120;  // s_spark_token
 inline constexpr int kEffectArt = 256;     // the effect animations
+// The mana drop (s_mana) and the effects are drawn larger than their scales say: the art is
+// smaller than the sizes those scales are meant for.
+inline constexpr double kManaArtScale = 1.5;
+inline constexpr double kEffectArtScale = 1.8;
 
 // The hex's six slots, clockwise from the upper right: offsets from the centre in the units
 // the token layout multiplies (see wait_items.h).
@@ -28,7 +32,7 @@ enum class EffectMotif { burst, ring, spiral, rise, beam, splash, spikes, cloud,
 struct EffectLook {
     EffectMotif motif = EffectMotif::burst;
     Colour colour{255, 255, 255};
-    int frames = 14;
+    int frames = 20;
 };
 EffectLook effect_look(std::string_view sprite);
 

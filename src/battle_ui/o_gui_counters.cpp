@@ -29,6 +29,7 @@ namespace {
 constexpr Colour kOrange{255, 160, 64};
 constexpr Colour kMagenta{255, 0, 255};
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kManaArt = kManaArtScale;
 
 double pulse2(Scene* s) {
     const o_main* m = s ? main_object(*s) : nullptr;
@@ -53,7 +54,7 @@ Pt outline_point(double f, double sx, double sy) {
 
 ParticleType outward_type(Colour c) {
     ParticleType t;
-    t.sprite = "s_energy_spark_small";
+    t.sprite = "s_spark_particle";
     t.size_min = 0.25;
     t.size_max = 0.45;
     t.size_incr = -0.01;
@@ -69,7 +70,7 @@ ParticleType outward_type(Colour c) {
 
 ParticleType rising_type(Colour c) {
     ParticleType t;
-    t.sprite = "s_energy_spark_small";
+    t.sprite = "s_spark_particle";
     t.size_min = 0.2;
     t.size_max = 0.35;
     t.size_incr = -0.005;
@@ -269,7 +270,8 @@ void o_gui_mana_icon::burst() {
 void o_gui_mana_icon::on_draw_gui() {
     const o_game* g = battle();
     if (!visible || !g || !draw_active()) return;
-    const double sc = image_xscale;
+    // The drop art is smaller than the hex's, drawn larger to stand beside it.
+    const double sc = image_xscale * kManaArt;
     const double gl = gui_scale_left_now(scene());
     draw_sprite_ext("s_mana", 0, x, y, sc * 1.1, sc * 1.1, 0, c_black, 1);
     draw_sprite_ext("s_mana", 0, x, y, sc, sc, 0, kMagenta, 1);

@@ -18,6 +18,9 @@ namespace kv {
 namespace {
 
 constexpr const char* kLayer = "InkStainLayer";
+// Half the gap between the caption's lines, at text scale 1: our fonts' line boxes are tight,
+// so the lines meet at the middle rather than overlapping across it.
+constexpr double kLineGap = 4;
 
 double window_factor() {
     return std::max(1, globals().cur_width) / 1280.0;
@@ -112,12 +115,13 @@ void o_new_turn_announce::on_draw_gui_end() {
     if (line1_shown()) {
         o.xscale = o.yscale = scale1;
         o.alpha = std::clamp(alpha1, 0.0, 1.0);
-        rich_draw(xx + 50 - 1.5 * step, yy + 20, "[c_yellow]" + font + "[fa_center][fa_bottom]" + text1, o);
+        rich_draw(xx + 50 - 1.5 * step, yy - kLineGap * scale1,
+                  "[c_yellow]" + font + "[fa_center][fa_bottom]" + text1, o);
     }
     if (line2_shown()) {
         o.xscale = o.yscale = scale2;
         o.alpha = std::clamp(alpha2, 0.0, 1.0);
-        rich_draw(xx - 50 + 1.5 * step, yy - 20,
+        rich_draw(xx - 50 + 1.5 * step, yy + kLineGap * scale2,
                   "[c_yellow]" + font + "[fa_center][fa_top]" + text2 + text3, o);
     }
 }

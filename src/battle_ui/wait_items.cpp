@@ -343,10 +343,11 @@ void o_wait_token::on_draw_gui_end() {
         draw_sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle, c,
                         image_alpha);
     } else {
-        draw_sprite_ext(sprite_index, 0, x, y, image_xscale * 1.1, image_yscale * 1.1, image_angle,
-                        c_black, image_alpha);
-        draw_sprite_ext(sprite_index, 0, x, y, image_xscale, image_yscale, image_angle, kManaTint,
-                        image_alpha);
+        const double k = kManaArtScale;
+        draw_sprite_ext(sprite_index, 0, x, y, image_xscale * 1.1 * k, image_yscale * 1.1 * k,
+                        image_angle, c_black, image_alpha);
+        draw_sprite_ext(sprite_index, 0, x, y, image_xscale * k, image_yscale * k, image_angle,
+                        kManaTint, image_alpha);
     }
     const bool plus = state == "waiting_still" && (is_spark() || draw_plus);
     if (plus) {
@@ -355,7 +356,10 @@ void o_wait_token::on_draw_gui_end() {
         draw_set_valign(fa_middle);
         draw_set_colour(c_white);
         draw_set_alpha(image_alpha);
-        draw_text_transformed(x - 10 * gl - image_xscale * kSparkTokenArt / 2, y, "+", gl, gl, 0);
+        // Left of the token's own left edge.
+        const double half =
+            std::abs(image_xscale) * (is_spark() ? kSparkTokenArt : 100 * kManaArtScale) / 2;
+        draw_text_transformed(x - 6 * gl - half, y, "+", gl, gl, 0);
         draw_set_alpha(1);
         draw_set_halign(fa_left);
         draw_set_valign(fa_top);
@@ -574,7 +578,7 @@ void end_turn_preview_step(Scene& scene, o_game& g) {
         double px = g.x + 55 * gl;
         const double py = g.y + 100 * gl;
         // Wider apart than the tokens themselves, so each "+" stays readable.
-        const double step = 28 * gl;
+        const double step = 40 * gl;
         for (int i = 0; i < std::max(0, g.st.mana_per_turn); ++i, px += step) {
             auto* t = make_token<o_mana_drop>(scene, px, py, "waiting_still", i == 0 ? 1 : 0);
             p.mana_drops.push_back(t->id());
