@@ -6,12 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "battle/attack.h"
 #include "battle/cell.h"
 #include "battle/o_game.h"
 #include "battle_ui/battle_effects.h"
 #include "battle_ui/battle_ui_install.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "battle_ui/gui_layout.h"
+#include "battle_ui/o_attack_effect.h"
 #include "battle_ui/o_new_turn_announce.h"
 #include "battle_ui/o_talkies.h"
 #include "battle_ui/wait_items.h"
@@ -297,6 +299,26 @@ TEST_F(Tokens, ASpellEffectPlaysItsFramesHoldingTheBattleThenGoes) {
     }
     EXPECT_FALSE(scene().exists(id));
     EXPECT_GE(held, 2);
+}
+
+TEST_F(Tokens, EffectsOfAReplacedBoardGoApplyingNothing) {
+    BattleUnit* v = nullptr;
+    for (BattleUnit* u : g().all_units()) {
+        if (u->cell && !v) v = u;
+    }
+    ASSERT_NE(v, nullptr);
+    const int hp = v->current_hp;
+    unit_hurt(*v);
+    v->atk_eff_obj = create_attack_effect_on(scene(), v, v->x, v->y, "s_empty", 0)->id();
+    create_boost_popup(scene(), *v->cell, "s_feat_spd_1", 1, 0);
+    create_spell_effect(scene(), *v->cell, "s_effect_heal2");
+    // A snapshot is read: the hand is rebuilt and the board's effects go.
+    battle_ui().box_dummy_rebuild(g());
+    scene().flush();
+    EXPECT_EQ(scene().count<o_attack_effect>(), 0);
+    EXPECT_EQ(scene().count<o_boost_popup>(), 0);
+    EXPECT_EQ(scene().count<o_spell_effect>(), 0);
+    EXPECT_EQ(v->current_hp, hp) << "a removed hit effect lands nothing";
 }
 
 // ---- the phase banner
