@@ -162,8 +162,10 @@ int o_talkies::scan(o_game& g) {
          0.7);
     pass("telega_killed", [](const BattleUnit& u) { return dying(u) && u.type.road_user; }, -1);
     pass("unit_evaced", [](const BattleUnit& u) { return u.state == "evac"; }, 0.6);
-    // Just placed: the unit is still dropping onto its cell.
-    pass("unit_deployed", [](const BattleUnit& u) { return u.state == "dropping"; }, 0.8);
+    // Just placed by a deploy-style animation (arriving convoy members and allies of the
+    // automatic phases; enemies drop in without one): still dropping onto its cell.
+    pass("unit_deployed", [](const BattleUnit& u) { return u.state == "dropping" && u.side == 1; },
+         0.8);
     pass("boss_killed", [](const BattleUnit& u) { return dying(u) && u.type.boss; }, -1);
     reason = why;
     if (why.empty()) return 5;
