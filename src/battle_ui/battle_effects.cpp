@@ -260,6 +260,10 @@ void o_unit_puff::on_draw() {
     if (draw_active()) draw_self();
 }
 
+void o_unit_puff::dump_fields(DumpFields& out) const {
+    out.add("frame", frame);
+}
+
 o_unit_puff* create_unit_puff(Scene& scene, double x, double y, double xscale, double yscale) {
     auto* p = scene.create<o_unit_puff>("Units", x, y);
     p->image_xscale *= xscale;

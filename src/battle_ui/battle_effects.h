@@ -77,6 +77,7 @@ class o_unit_puff : public Instance {
     void on_create() override;
     void on_step() override;
     void on_draw() override;
+    void dump_fields(DumpFields& out) const override;
 };
 
 // The battle's shared particle system and its two particle types. It stays from its first

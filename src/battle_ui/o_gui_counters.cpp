@@ -321,6 +321,10 @@ void o_gui_unit_limit_icon::on_draw_gui_end() {
     if (visible && draw_active() && hint_shown()) draw_hint(hint);
 }
 
+void o_gui_unit_limit_icon::dump_fields(DumpFields& out) const {
+    out.add("mouse_over", mouse_over);
+}
+
 // ---- lifetime
 
 void create_counters(Scene& scene, const o_box_menu& panel) {

@@ -72,6 +72,7 @@ class o_gui_unit_limit_icon : public o_gui_counter {
   public:
     void on_create() override;
     void on_draw_gui_end() override;
+    void dump_fields(DumpFields& out) const override;
 
   protected:
     double anchor_x(const o_box_menu& p) const override;
