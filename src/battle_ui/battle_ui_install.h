@@ -25,6 +25,9 @@ class BattleUi : public GameUi {
     void wi_all_items_to_inventory(o_game& g, int divisor) override;
     void wi_all_items_to_inventory_retrieve(o_game& g, int divisor) override;
     void destroy_wait_items(o_game& g) override;
+    void gui_rebuild_order(o_game& g) override;
+    void gui_update_order(o_game& g) override;
+    void gui_resize_order(o_game& g) override;
     UnitHooks* unit_hooks() override;
     RulesVisuals* rules_visuals() override;
 
