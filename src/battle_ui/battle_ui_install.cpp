@@ -2,17 +2,21 @@
 
 #include "battle/cell_actions.h"
 #include "battle/replan.h"
+#include "battle_ui/battle_effects.h"
 #include "battle_ui/danger_marks.h"
 #include "battle_ui/action_icons.h"
 #include "battle_ui/cell_frame.h"
+#include "battle_ui/gui_layout.h"
 #include "battle_ui/hand_cards.h"
 #include "battle_ui/move_plan.h"
 #include "battle_ui/o_attack_effect.h"
 #include "battle_ui/o_box_menu.h"
 #include "battle_ui/o_new_turn_announce.h"
+#include "battle_ui/o_talkies.h"
 #include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/zone_overlays.h"
+#include "battle_ui/wait_items.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "shell/screenshake.h"
@@ -39,6 +43,30 @@ class BattleUi::Hooks : public UnitHooks {
         o_game* g = e ? find_game(e->scene()) : nullptr;
         if (!g || g->st.hand().empty()) return;
         hand_card_returned(e->scene(), *g, static_cast<int>(g->st.hand().size()) - 1, x, y);
+    }
+    // Tokens, bursts, pop-ups and dust (board points in, screen points for what draws there).
+    void reward_tokens(double x, double y, int mana, int sparks, bool, int mana_added,
+                       int sparks_added) override {
+        Engine* e = engine_ptr();
+        o_game* g = e ? find_game(e->scene()) : nullptr;
+        if (!g) return;
+        const ScreenPt p = board_to_screen(x, y);
+        grant_tokens(e->scene(), *g, p.x, p.y, mana, sparks, mana_added, sparks_added);
+    }
+    void particle_burst(double x, double y, int count, std::uint32_t colour) override {
+        if (Engine* e = engine_ptr()) {
+            const ScreenPt p = board_to_screen(x, y);
+            spark_burst(e->scene(), p.x, p.y, count,
+                        Colour{static_cast<std::uint8_t>(colour >> 16 & 0xFF),
+                               static_cast<std::uint8_t>(colour >> 8 & 0xFF),
+                               static_cast<std::uint8_t>(colour & 0xFF)});
+        }
+    }
+    void unit_puff(double x, double y, double xscale, double yscale) override {
+        if (Engine* e = engine_ptr()) create_unit_puff(e->scene(), x, y, xscale, yscale);
+    }
+    void success_fail_popup(const std::string& sprite, int status, double x, double y) override {
+        if (Engine* e = engine_ptr()) create_success_fail_popup(e->scene(), sprite, status, x, y);
     }
     // The danger dot, the plan's focus and the unit's card in the turn-order strip.
     InstanceId create_dangerdot(BattleUnit& u) override {
@@ -75,6 +103,25 @@ class BattleUi::Visuals : public RulesVisuals {
     }
     void fix_gui_after_action() override {
         if (o_game* g = running_game()) hand_after_action(*g);
+    }
+    void boost_popup(o_cell& c, const std::string& sprite, int dir, double dy) override {
+        if (Scene* s = c.scene()) create_boost_popup(*s, c, sprite, dir, dy);
+    }
+    void remove_popups(const o_cell* c) override {
+        if (o_game* g = running_game(); g && g->scene()) remove_boost_popups(*g->scene(), c);
+    }
+    void spell_effect(o_cell& c, const std::string& sprite) override {
+        if (Scene* s = c.scene()) create_spell_effect(*s, c, sprite);
+    }
+    void sparks_fly(o_cell& c, int n) override {
+        // Called before the battle adds the sparks: those above the cap are wasted.
+        o_game* g = running_game();
+        Scene* s = c.scene();
+        if (!g || !s || n <= 0) return;
+        const int room =
+            std::max(0, g->st.sparks_in_energy * g->st.max_energy - g->st.energy_sparks);
+        const ScreenPt p = board_to_screen(c.x, c.y);
+        grant_tokens(*s, *g, p.x, p.y, 0, n, 0, std::min(n, room));
     }
     void gui_update_order() override {
         if (o_game* g = running_game()) g->ui().gui_update_order(*g);
@@ -175,7 +222,12 @@ bool BattleUi::hand_settled(o_game& g) {
 }
 
 void BattleUi::box_dummy_rebuild(o_game& g) {
-    if (Scene* s = g.scene()) kv::box_dummy_rebuild(*s, g);
+    if (Scene* s = g.scene()) {
+        // A snapshot was read (or the screen is first laid out): the effects of the board that
+        // went go with it, applying nothing.
+        destroy_board_effects(*s);
+        kv::box_dummy_rebuild(*s, g);
+    }
 }
 
 void BattleUi::box_dummy_rearrange(o_game& g) {
@@ -220,6 +272,22 @@ void BattleUi::hover_sound(o_game&) {
     play_hover_sound();
 }
 
+void BattleUi::wi_start_sparks(o_game& g) {
+    if (Scene* s = g.scene()) kv::wi_start_sparks(*s, g);
+}
+
+void BattleUi::wi_all_items_to_inventory(o_game& g, int divisor) {
+    if (Scene* s = g.scene()) kv::wi_all_items_to_inventory(*s, g, divisor);
+}
+
+void BattleUi::wi_all_items_to_inventory_retrieve(o_game& g, int divisor) {
+    if (Scene* s = g.scene()) kv::wi_all_items_to_inventory_retrieve(*s, g, divisor);
+}
+
+void BattleUi::destroy_wait_items(o_game& g) {
+    if (Scene* s = g.scene()) kv::destroy_wait_items(*s, g);
+}
+
 BattleUi& battle_ui() {
     static BattleUi ui;
     return ui;
@@ -227,6 +295,7 @@ BattleUi& battle_ui() {
 
 void battle_ui_install(o_game& g) {
     g.set_ui(&battle_ui());
+    if (Scene* s = g.scene()) create_talkies(*s);
 }
 
 }  // namespace kv

@@ -25,6 +25,10 @@ class BattleUi : public GameUi {
     void box_dummy_rearrange(o_game& g) override;
     void card_played(o_game& g, int card_class, int pool_num, CellAction a, o_cell& c) override;
     void hover_sound(o_game& g) override;
+    void wi_start_sparks(o_game& g) override;
+    void wi_all_items_to_inventory(o_game& g, int divisor) override;
+    void wi_all_items_to_inventory_retrieve(o_game& g, int divisor) override;
+    void destroy_wait_items(o_game& g) override;
     void gui_rebuild_order(o_game& g) override;
     void gui_update_order(o_game& g) override;
     void gui_resize_order(o_game& g) override;

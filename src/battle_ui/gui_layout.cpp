@@ -11,6 +11,7 @@
 #include "battle_ui/move_plan.h"
 #include "battle_ui/o_gui_bg.h"
 #include "battle_ui/o_middleline.h"
+#include "battle_ui/wait_items.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/log.h"
@@ -144,6 +145,12 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
     scene.create<o_gui_mission_details>("Instances", card_x, 20);
 
     g.ui().gui_resize_order(g);
+
+    // The waiting ring follows the new size a frame later.
+    const InstanceId gid = g.id();
+    scene.call_later(g, 1, [&scene, gid] {
+        if (auto* gg = scene.find<o_game>(gid)) wi_rearrange_items(scene, *gg);
+    });
 }
 
 // ---- wiring

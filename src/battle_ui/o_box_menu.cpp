@@ -7,6 +7,7 @@
 #include "battle_ui/action_icons.h"
 #include "battle_ui/hand_art.h"
 #include "battle_ui/o_box_dummy.h"
+#include "battle_ui/o_gui_counters.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/undo_button.h"
 #include "platform/engine/dump_fields.h"
@@ -153,6 +154,7 @@ void o_box_menu::on_create() {
     gui_box_rescale();
     if (Scene* s = scene()) create_action_icons(*s);
     if (o_game* g = battle()) box_dummy_rebuild(*scene(), *g);
+    if (Scene* s = scene()) create_counters(*s, *this);
 }
 
 void o_box_menu::on_destroy() {
@@ -161,6 +163,7 @@ void o_box_menu::on_destroy() {
     if (Scene* s = scene()) {
         s->destroy_all<o_box_dummy>();
         destroy_action_icons(*s);
+        destroy_counters(*s);
     }
 }
 
