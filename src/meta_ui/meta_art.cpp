@@ -245,6 +245,17 @@ void meta_art_register() {
             cv.fill_circle(48, 50, 5, Colour{255, 225, 0});
         }
     });
+    // A chest, as the card's row of chests shows it.
+    define("s_meta_chest", 100, 80, 1, 50, 50, [](Canvas& cv, int) {
+        const Colour wood{150, 90, 40}, dark{80, 44, 20}, gold{250, 205, 70};
+        cv.fill_ellipse(50, 70, 44, 9, c_black, 0.25);
+        cv.fill_polygon({{8, 36}, {92, 36}, {88, 72}, {12, 72}}, dark);
+        cv.fill_polygon({{12, 38}, {88, 38}, {85, 68}, {15, 68}}, wood);
+        cv.fill_polygon({{8, 36}, {14, 14}, {86, 14}, {92, 36}}, Colour{180, 110, 50});
+        cv.stroke({{8, 36}, {92, 36}}, 5, gold);
+        cv.stroke({{50, 14}, {50, 70}}, 5, gold);
+        cv.fill_circle(50, 44, 7, gold);
+    });
     // The traders.
     const TraderLook looks[] = {
         {Colour{60, 130, 70}, Colour{230, 200, 80}, Colour{240, 200, 170}, 0},

@@ -438,8 +438,8 @@ void o_meta_mission_menu::on_draw() {
                 const double chy = capture ? cy + 105 : cy + 170;
                 const double n = node->chests;
                 for (int i = 0; i < node->chests; ++i)
-                    draw_sprite_ext("s_chest_shiny", 0, cx - 30 * (n - 1) + 60 * i, chy, 0.6, 0.6,
-                                    0, c_white, 1);
+                    draw_sprite_ext("s_meta_chest", 0, cx - 30 * (n - 1) + 60 * i, chy, 0.6, 0.6, 0,
+                                    c_white, 1);
             }
         } else if (node->is_boss()) {
             const std::string p = node->portrait();
