@@ -77,6 +77,8 @@ void destroy_hub_cards(Scene& sc) {
         if (c.parent != "o_game") c.destroy();
     });
     sc.each<o_gui_mission_details>([](o_gui_mission_details& c) { c.destroy(); });
+    // The cards' feature icons go with them (a kept battle's are inactive and stay).
+    sc.destroy_all<o_gui_feature_icon>();
 }
 
 template <class T>

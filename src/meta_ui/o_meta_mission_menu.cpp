@@ -22,6 +22,10 @@
 #include "rules/services.h"
 #include "shell/app_state.h"
 #include "shell/fonts_choice.h"
+#include "shell/main_menu.h"
+#include "shell/rules_bridge.h"
+#include "shell/save_global.h"
+#include "shell/shell_links.h"
 #include "shell/o_main.h"
 #include "shell/save_katka.h"
 #include "shell/sound_ids.h"
@@ -303,6 +307,41 @@ void meta_mission_menu_rearrange() {
     row(m->rewards1, m->layout.card_y + 105);
 }
 
+// Developer builds: the chosen node counts as completed without its battle.
+void meta_complete_chosen_node() {
+    KatkaSave& k = katka();
+    if (!meta_node_chosen(k)) return;
+    GlobalSave& g = global_progress();
+    CampaignNode& n = k.campaign[static_cast<std::size_t>(k.mission_id_to)];
+    if (n.last && k.campaign_diffic >= 3) {
+        g.game_over = 1;
+        if (main_menu_hooks().quests_update_after_run) main_menu_hooks().quests_update_after_run();
+    } else {
+        g.game_over = 0;
+        if (globals().tutor_scenario_step == 0) {
+            if (!n.last) {
+                n.done = 1;
+                k.mission_id_from = k.mission_id_to;
+                k.mission_id_to = -1;
+                campaign_adjust_prizes();
+            } else {
+                k.campaign_diffic = std::min(3, k.campaign_diffic + 1);
+                k.campaign_faction = choose_boss();
+                create_campaign(k.campaign_faction, k.campaign_diffic, 10, 3);
+                k.mission_id_from = -1;
+                k.mission_id_to = -1;
+            }
+        }
+        save_global();
+        save_katka();
+        shared_values().katka_save_exists = 1;
+        shell_links().save_settings();
+    }
+    meta_mission_menu_rebuild();
+    meta_mission_dummies_rebuild();
+    meta_mission_menu_rearrange();
+}
+
 // ---- the screen
 
 void o_meta_mission_menu::on_create() {
@@ -337,6 +376,8 @@ void o_meta_mission_menu::on_step() {
     x = layout.card_x;
     y = layout.card_y;
     Input* in = input_now();
+    if (in && in->key_released(key_from_name("q")))
+        if (o_main* om = main_object(); om && om->cheats_active() != 0) meta_complete_chosen_node();
     const double px = in ? in->mouse_x() : -1e9, py = in ? in->mouse_y() : -1e9;
     for (InstanceId id : missions) {
         if (auto* n = sc.find<o_meta_mission_mission>(id)) {

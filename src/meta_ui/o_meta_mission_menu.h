@@ -93,5 +93,8 @@ void meta_mission_menu_rebuild();
 void meta_mission_dummies_rebuild();
 // Places the card's icons.
 void meta_mission_menu_rearrange();
+// Developer builds (the Q key while the cheats are on): the chosen node is completed without
+// a battle, the act's last node starting the next act and act 3's ending the run.
+void meta_complete_chosen_node();
 
 }  // namespace kv

@@ -249,5 +249,30 @@ TEST_F(HubFlow, AClickOnAnIconKeepsItsCardAndAPressOnNothingClearsIt) {
     EXPECT_EQ(enemy->fixed, 0);
 }
 
+// Developer builds: Q completes the chosen node without its battle; only with the cheats on.
+TEST_F(HubFlow, TheDeveloperKeyCompletesTheChosenNode) {
+    new_run();
+    press("Start");
+    KatkaSave& k = katka();
+    const int id = reachable_nodes(k.campaign, -1).front();
+    k.mission_id_to = id;
+    s->frames(1);
+    const std::int64_t f = s->engine->frame();
+    play(std::to_string(f) + " key q\n", 3);
+    EXPECT_EQ(k.campaign[static_cast<std::size_t>(id)].done, 0);
+    EXPECT_EQ(k.mission_id_to, id);
+
+    s->main->cheats_active() = 1;
+    play(std::to_string(s->engine->frame()) + " key q\n", 3);
+    EXPECT_EQ(k.campaign[static_cast<std::size_t>(id)].done, 1);
+    EXPECT_EQ(k.mission_id_from, id);
+    EXPECT_EQ(k.mission_id_to, -1);
+    // The map shows the new reachable nodes at once.
+    int reachable = 0;
+    s->scene().each<o_meta_mission_mission>([&](o_meta_mission_mission& n) { reachable += n.ready_to_play; });
+    EXPECT_EQ(reachable, static_cast<int>(reachable_nodes(k.campaign, id).size()));
+    s->main->cheats_active() = 0;
+}
+
 }  // namespace
 }  // namespace kv
