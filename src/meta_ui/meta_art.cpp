@@ -135,6 +135,10 @@ void define(const std::string& name, int w, int h, int frames, double ox, double
 
 }  // namespace
 
+double facing_xscale(std::string_view sprite, double xscale) {
+    return sprite.rfind("s_fig_", 0) == 0 ? std::abs(xscale) : xscale;
+}
+
 void meta_art_register() {
     if (g_done && sprite_exists("s_meta_button")) return;
     g_done = true;

@@ -134,7 +134,8 @@ void o_meta_dummy::on_draw() {
                 draw_sprite_ext("s_unit_bubble", 1, x, y, s, s, 0, tint, 0.7);
                 draw_sprite_ext("s_unit_bubble", 6, x, y, s, s, 0, shown ? kGold : c_black, 1);
             }
-            draw_sprite_ext(fig, 0, x, y + 80 * fs - 2, fs * dir, fs, 0, tint, 1);
+            draw_sprite_ext(fig, 0, x, y + 80 * fs - 2, facing_xscale(fig, fs * dir), fs, 0, tint,
+                            1);
             break;
         }
         case meta_item_tile:

@@ -605,6 +605,8 @@ void o_meta_menu::on_draw_gui_end() {}
 void o_meta_menu::dump_fields(DumpFields& out) const {
     out.add("prev_screen", prev_screen);
     out.add("meta_screen", app().meta_screen);
+    out.add("mission_id_from", katka().mission_id_from);
+    out.add("mission_id_to", katka().mission_id_to);
     out.add("dummy_fixed", static_cast<long long>(dummy_fixed.to_number()));
     out.add("hovered_pool_unit_type",
             sel.hovered_pool_unit_type ? sel.hovered_pool_unit_type->letter : std::string("-4"));

@@ -23,11 +23,11 @@
 #include "shell/app_state.h"
 #include "shell/fonts_choice.h"
 #include "shell/main_menu.h"
+#include "shell/o_main.h"
 #include "shell/rules_bridge.h"
 #include "shell/save_global.h"
-#include "shell/shell_links.h"
-#include "shell/o_main.h"
 #include "shell/save_katka.h"
+#include "shell/shell_links.h"
 #include "shell/sound_ids.h"
 #include "shell/sound_services.h"
 
@@ -485,7 +485,8 @@ void o_meta_mission_menu::on_draw() {
         } else if (node->is_boss()) {
             const std::string p = node->portrait();
             draw_sprite_ext("s_shadow_middle", 0, cx, cy + 90, -1.2, 1.2, 0, c_white, 1);
-            draw_sprite_ext(p, anim_frame(), cx, cy + 90, -1.2, 1.2, 0, c_white, 1);
+            draw_sprite_ext(p, anim_frame(), cx, cy + 90, facing_xscale(p, -1.2), 1.2, 0, c_white,
+                            1);
             if (ready) rich_draw(cx, cy + 140, thin_tag() + node_risk_line(mi, k.zoloto_total), ro);
         } else {
             text_centered(cx, top + 20, Text("Shop"), 0.9);
@@ -605,7 +606,7 @@ void o_meta_mission_mission::on_draw() {
     const auto figure = [&](double f) {
         const double fs = scale * f;
         draw_sprite_ext("s_shadow_middle", 0, x, y + 20 * scale, -fs, fs, 0, c_white, 1);
-        draw_sprite_ext(por, frame, x, y + 20 * scale, -fs, fs, 0, c_white, 1);
+        draw_sprite_ext(por, frame, x, y + 20 * scale, facing_xscale(por, -fs), fs, 0, c_white, 1);
     };
     const auto icons = [&](double up) {
         draw_sprite_ext("s_mission_sizes",
