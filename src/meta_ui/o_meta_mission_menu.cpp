@@ -411,8 +411,9 @@ void o_meta_mission_menu::on_step() {
 }
 
 void o_meta_mission_menu::on_draw() {
-    if (!draw_active() || !built) return;
     const KatkaSave& k = katka();
+    // Nothing to show before the first rebuild or without a road map.
+    if (!draw_active() || !built || k.campaign.empty()) return;
     const MenuArea area = menu_area();
     const FontId old = draw_get_font();
     draw_set_font(thick_font());
@@ -536,7 +537,9 @@ std::string o_meta_mission_mission::portrait() const {
         const std::optional<Unit> b = boss_type();
         return unit_figure_sprite(b ? b->letter : std::string("?"), 2);
     }
-    return unit_figure_sprite(last_code(enemy), 2);
+    // A node without enemies has no portrait.
+    const std::string last = last_code(enemy);
+    return last.empty() ? std::string() : unit_figure_sprite(last, 2);
 }
 
 void o_meta_mission_mission::on_step() {
@@ -604,6 +607,7 @@ void o_meta_mission_mission::on_draw() {
     const std::string por = portrait();
     const int frame = anim_frame() + static_cast<int>(rnd_anim_offset) + 1;
     const auto figure = [&](double f) {
+        if (por.empty()) return;
         const double fs = scale * f;
         draw_sprite_ext("s_shadow_middle", 0, x, y + 20 * scale, -fs, fs, 0, c_white, 1);
         draw_sprite_ext(por, frame, x, y + 20 * scale, facing_xscale(por, -fs), fs, 0, c_white, 1);
