@@ -392,6 +392,8 @@ bool o_meta_menu::pointer_on_selectable(double px, double py) {
 
 void o_meta_menu::on_begin_step() {
     prev_screen = app().meta_screen;
+    // A fixed item that a rebuild removed fixes nothing any more.
+    if (!dummy_fixed.is_none() && !scene()->find_any(dummy_fixed)) dummy_fixed = InstanceId::none();
     sel.hovered_pool_unit_type.reset();
     sel.hovered_magic_cell_type.reset();
     sel.spell_hovered_type.reset();

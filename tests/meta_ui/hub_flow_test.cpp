@@ -247,6 +247,23 @@ TEST_F(HubFlow, AClickOnAnIconKeepsItsCardAndAPressOnNothingClearsIt) {
     EXPECT_TRUE(hub->dummy_fixed.is_none());
     EXPECT_FALSE(hub->sel.fixed_pool_unit_type.has_value());
     EXPECT_EQ(enemy->fixed, 0);
+
+    // Fixed again, then the card shows another node: the icons are made anew and the one
+    // that was fixed, gone, fixes nothing.
+    click_at(enemy->x, enemy->y);
+    ASSERT_FALSE(hub->dummy_fixed.is_none());
+    const std::vector<int> reach = reachable_nodes(k.campaign, -1);
+    ASSERT_GE(reach.size(), 2u);
+    auto* other =
+        s->scene().find<o_meta_mission_mission>(map->missions[static_cast<std::size_t>(reach[1])]);
+    ASSERT_NE(other, nullptr);
+    const auto [wx, wy] = window_point(other->x, other->y);
+    play(std::to_string(s->engine->frame()) + " move " + std::to_string(wx) + " " +
+             std::to_string(wy) + "\n",
+         3);
+    EXPECT_EQ(map->show_mission, reach[1]);
+    EXPECT_TRUE(hub->dummy_fixed.is_none());
+    EXPECT_FALSE(hub->sel.fixed_pool_unit_type.has_value());
 }
 
 // Developer builds: Q completes the chosen node without its battle; only with the cheats on.
@@ -269,7 +286,8 @@ TEST_F(HubFlow, TheDeveloperKeyCompletesTheChosenNode) {
     EXPECT_EQ(k.mission_id_to, -1);
     // The map shows the new reachable nodes at once.
     int reachable = 0;
-    s->scene().each<o_meta_mission_mission>([&](o_meta_mission_mission& n) { reachable += n.ready_to_play; });
+    s->scene().each<o_meta_mission_mission>(
+        [&](o_meta_mission_mission& n) { reachable += n.ready_to_play; });
     EXPECT_EQ(reachable, static_cast<int>(reachable_nodes(k.campaign, id).size()));
     s->main->cheats_active() = 0;
 }
