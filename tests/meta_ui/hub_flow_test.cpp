@@ -242,6 +242,27 @@ TEST_F(HubFlow, AClickOnAnIconKeepsItsCardAndAPressOnNothingClearsIt) {
     ASSERT_TRUE(hub->sel.fixed_pool_unit_type.has_value());
     EXPECT_EQ(hub->sel.fixed_pool_unit_type->letter, enemy->unit->letter);
     EXPECT_EQ(hub->sel.fixed_pool_unit_dir, -1);  // an enemy faces left
+    // Other icons neither grow nor take the card while one is fixed; a gold icon's click
+    // closes the card.
+    o_meta_dummy* gold = nullptr;
+    for (InstanceId r : map->rewards1)
+        if (auto* d = s->scene().find<o_meta_dummy>(r); d && d->item_class == meta_item_gold)
+            gold = d;
+    if (k.campaign[static_cast<std::size_t>(id)].mission.mission_type != "H")
+        ASSERT_NE(gold, nullptr);
+    if (gold) {
+        const auto [gx, gy] = window_point(gold->x, gold->y);
+        play(std::to_string(s->engine->frame()) + " move " + std::to_string(gx) + " " +
+                 std::to_string(gy) + "\n",
+             3);
+        EXPECT_EQ(gold->selected_for_show, 0);
+        EXPECT_EQ(hub->dummy_fixed, enemy->id());
+        click_at(gold->x, gold->y);
+        EXPECT_TRUE(hub->dummy_fixed.is_none());
+        EXPECT_EQ(enemy->fixed, 0);
+        click_at(enemy->x, enemy->y);
+        EXPECT_EQ(hub->dummy_fixed, enemy->id());
+    }
     // A press on empty canvas clears it.
     click_at(960, menu_area().y0 + 20);
     EXPECT_TRUE(hub->dummy_fixed.is_none());
