@@ -7,6 +7,7 @@
 
 #include "platform/video/canvas.h"
 #include "platform/video/colour.h"
+#include "platform/video/sprite_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -136,7 +137,8 @@ void define(const std::string& name, int w, int h, int frames, double ox, double
 }  // namespace
 
 double facing_xscale(std::string_view sprite, double xscale) {
-    return sprite.rfind("s_fig_", 0) == 0 ? std::abs(xscale) : xscale;
+    const bool letters = sprite.rfind("s_fig_", 0) == 0 || sprite == "s_drago_heroes_all";
+    return letters ? std::abs(xscale) : xscale;
 }
 
 void meta_art_register() {
@@ -273,6 +275,19 @@ void meta_art_register() {
         const TraderLook t = looks[i];
         define(names[i], 180, 200, 1, 90, 178, [t](Canvas& cv, int) { paint_trader(cv, t); });
     }
+    // The heroes who stand as the act's boss of faction "h": three of them side by side,
+    // the middle one in front. Their figures are defined now, painted with this picture.
+    std::vector<SpriteId> heroes;
+    for (const char* code : {"\u03b2", "\u03b1", "\u03b3"})
+        heroes.push_back(sprite_find(unit_figure_sprite(code, 2)));
+    define("s_drago_heroes_all", 300, 210, 1, 150, 188, [heroes](Canvas& cv, int) {
+        const int xs[3] = {0, 120, 60};
+        const int ys[3] = {4, 4, 10};
+        for (int i = 0; i < 3; ++i) {
+            if (heroes[static_cast<std::size_t>(i)] == kNoSpriteId) continue;
+            cv.blit_canvas(sprite_paint(heroes[static_cast<std::size_t>(i)], 0), xs[i], ys[i]);
+        }
+    });
     // The dotted arrow: a white dot with a dark rim, and the arrow head pointing right.
     define("rough_white_massive_outline_particle", 180, 180, 1, 90, 90, [](Canvas& cv, int) {
         cv.fill_circle(90, 90, 86, Colour{20, 20, 20}, 0.9);

@@ -534,6 +534,7 @@ bool o_meta_mission_mission::covers(double px, double py) const {
 std::string o_meta_mission_mission::portrait() const {
     if (is_shop()) return trader_sprite(mission_type);
     if (is_boss()) {
+        if (katka().campaign_faction == "h") return "s_drago_heroes_all";
         const std::optional<Unit> b = boss_type();
         return unit_figure_sprite(b ? b->letter : std::string("?"), 2);
     }
