@@ -52,6 +52,8 @@ const std::set<std::string> kSameInSomeLanguages = {
     "capture",
     "tutorial",
     "no",
+    "Hand",   // German says "Hand" too
+    "Start",  // and "Start"
     "boss",
     "menu_hint",
     "undo_hint_sd",
