@@ -261,6 +261,19 @@ void o_gui_mission_details::on_end_step() {
         for (const Chest& c : st.chest_pool) chests_to_show += c.status != "R";
         card_height = mission_card_height(st.mission_type, !turn_txt.empty(), goal_h,
                                           chests_to_show > 0, gs);
+        // The heights above suit texts of a line or two; a longer note (a language with
+        // longer words, a larger font) makes the card grow rather than spill out of it.
+        double content = 35 * gs + (turn_txt.empty() ? 0 : 30 * gs) + 25 * gs + goal_h +
+                         30 * gs + (st.mission_type != 'H' && chests_to_show > 0 ? 45 * gs : 0);
+        if (st.mission_type == 'C' || st.mission_type == 'B' || st.mission_type == 'H') {
+            RichOptions n;
+            n.wrap_width = card_width - 30;
+            content += 32 * gs + 15 * gs +
+                       rich_measure(scrib_thin(gs) + Text("ranged_gets_smth"), n).h;
+        } else {
+            content += 30 * gs;  // the convoy row
+        }
+        card_height = std::max(card_height, content + 20 * gs);
         if (unit_vis && m->cur_height - card_height - 40 - unit->card_height < 40) {
             visible = false;  // no room for both in the right margin
             return;

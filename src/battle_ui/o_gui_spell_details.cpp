@@ -32,13 +32,22 @@ double main_w(const Scene* sc) {
     return m ? m->cur_width : 1280;
 }
 
-// Draws `name` as big as it goes up to `h` pixels high (the cooldown and mana marks come in
-// different sizes from different pictures).
-void draw_mark(const char* name, double x, double y, double h, Colour c) {
-    const int sh = sprite_get_height(name);
-    if (sh <= 0) return;
-    const double k = h / sh;
-    draw_sprite_ext(name, 0, x + sprite_get_xoffset(name) * k, y, k, k, 0, c, 1);
+// Draws `name` `h` pixels high with its left edge at x, centred on cy (the cooldown and mana
+// marks come in different sizes from different pictures).
+void draw_mark(const char* name, double x, double cy, double h, Colour c) {
+    const SpriteInfo i = sprite_get_info(sprite_find(name));
+    if (!sprite_exists(name) || i.h <= 0) return;
+    const double k = h / i.h;
+    draw_sprite_ext(name, 0, x + i.xorigin * k, cy - (i.h / 2.0 - i.yorigin) * k, k, k, 0, c, 1);
+}
+
+// The gap between the cost and the cooldown line: 20 x s, or a line of our font if taller.
+double line_gap(double s) {
+    const FontId old = draw_get_font();
+    set_main_thin();
+    const double h = string_height("Ag");
+    draw_set_font(old);
+    return std::max(20 * s, h * s);
 }
 
 }  // namespace
@@ -121,7 +130,7 @@ void o_gui_spell_details::on_end_step() {
             cached_hint_ = text;
             cached_hint_s_ = s;
         }
-        card_height = spell_card_height(cached_hint_h_, s);
+        card_height = spell_card_height(cached_hint_h_, s) + line_gap(s) - 20 * s;
         image_xscale = 2.5 * s;
         image_yscale = card_height / 100;
     } else {
@@ -189,14 +198,16 @@ void o_gui_spell_details::draw_spell_details_card(double s) {
     const std::string cost = Text("cost") + " " + std::to_string(sp.manacost);
     draw_set_colour(cost_colour(in_battle(), sp.manacost, g ? g->st.mana : 0,
                                 g ? g->st.game_phase : -1));
+    const double th = string_height(cost) * s, gap = line_gap(s);
     draw_text_transformed(X0 + 5 * s, cur, cost, s, s, 0);
-    draw_mark("s_mana", X0 + 5 * s + string_width(cost) * s + 10 * s, cur + 2 * s, 19 * s,
+    draw_mark("s_mana", X0 + 5 * s + string_width(cost) * s + 10 * s, cur + th / 2, 0.8 * th,
               kMagenta);
-    cur += 20 * s;
+    cur += gap;
+    set_main_thin();
     const std::string cd = Text("cooldown") + " " + std::to_string(sp.cooldown);
     draw_set_colour(c_white);
     draw_text_transformed(X0 + 5 * s, cur, cd, s, s, 0);
-    draw_mark("s_cooldown", X0 + 5 * s + string_width(cd) * s + 10 * s, cur + 2 * s, 19 * s,
+    draw_mark("s_cooldown", X0 + 5 * s + string_width(cd) * s + 10 * s, cur + th / 2, 0.8 * th,
               c_white);
     draw_set_colour(old_colour);
     draw_set_font(old_font);

@@ -33,6 +33,7 @@ constexpr double kWidthUnits = 300;  // 2.5 x the panel's 120
 constexpr double kCardIconScale = 0.6;
 constexpr double kSpriteScale = 0.3;  // gui_sprite_scale
 constexpr double kTinyW = 26, kTinyH = 30;
+constexpr double kPlayerHexArt = 0.5;
 
 OrderHoverSource& order_source() {
     static OrderHoverSource s;
@@ -509,9 +510,10 @@ void o_gui_unit_details::draw_card(double s) {
     draw_card_panel(L, T, x, y, s);
 
     const double fy = T + 75 * s + (floors - 0.5) * 22 * s;
-    // The player's hex behind the icon cluster.
-    draw_sprite_ext("s_hex_overlay_players", plr, C, fy, (floors > 1 ? 0.97 : 0.75) * s,
-                    (floors > 1 ? 0.97 : 0.75) * s, 0, order_color, 0.25);
+    // The player's hex behind the icon cluster. Our hex picture is the board cell's size,
+    // twice what this scale was made for.
+    const double hs = (floors > 1 ? 0.97 : 0.75) * s * kPlayerHexArt;
+    draw_sprite_ext("s_hex_overlay_players", plr, C, fy, hs, hs, 0, order_color, 0.25);
     // The figure, the same picture the board draws; it fills 0.9 of its column at most.
     const std::string fig = unit_figure_sprite(k.letter, plr);
     const SpriteInfo fi = sprite_get_info(sprite_find(fig));
