@@ -563,3 +563,97 @@ INSTANTIATE_TEST_SUITE_P(Types, MissionCardInBattle,
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// ---- between battles: a screen owns the cards and offers its selection
+
+class TestScreen : public Instance, public DetailsCardOwner {
+  public:
+    DetailsSelection sel;
+    const DetailsSelection& details_selection() const override { return sel; }
+};
+
+class CardsBetweenBattles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        r.frames(2);
+        screen = r.scene().create<TestScreen>("meta_screen", 0, 0);
+        const auto own = [this](o_gui_details_card& c) {
+            c.parent = "o_meta_menu";
+            c.parent_screen = screen->id();
+        };
+        unit = r.scene().create<o_gui_unit_details>("end_game", 0, 0, own);
+        spell = r.scene().create<o_gui_spell_details>("end_game", 0, 0, own);
+        tile = r.scene().create<o_gui_cell_details>("end_game", 0, 0, own);
+        app().paused = "meta";
+        app().meta_screen = "Hand";
+    }
+    void TearDown() override { app().paused = "paused"; }
+
+    test::ScreenRun r;
+    TestScreen* screen = nullptr;
+    o_gui_unit_details* unit = nullptr;
+    o_gui_spell_details* spell = nullptr;
+    o_gui_cell_details* tile = nullptr;
+};
+
+TEST_F(CardsBetweenBattles, TheOwnersSelectionDecidesAndTheScreenPlacesTheCards) {
+    const double top = app().main_y_offset;
+    screen->sel.fixed_pool_unit_type = unit_type("e");
+    screen->sel.fixed_pool_unit_dir = -1;  // an enemy kind shown facing left
+    ASSERT_TRUE(screen->sel.fixed_pool_unit_type);
+    r.frames(1);
+    ASSERT_TRUE(unit->visible);
+    EXPECT_EQ(unit->dir, -1);
+    EXPECT_EQ(unit->plr, 1);  // between battles always the player's colour
+    EXPECT_EQ(unit->manacost, screen->sel.fixed_pool_unit_type->manacost);
+    EXPECT_NEAR(unit->card_width, 300, kEps);  // scale 1
+    EXPECT_NEAR(unit->x, 1920 - 20, kEps);
+    EXPECT_NEAR(unit->y, top + 1080 / 2.0 + unit->card_height / 2, kEps);
+    int on_layer = 0;
+    r.scene().each<o_gui_feature_icon_u>([&](o_gui_feature_icon_u& f) {
+        on_layer += r.scene().layer_name(f.layer_id()) == "end_game";
+    });
+    EXPECT_EQ(on_layer, unit->ic_num);
+
+    // A hovered tile hides the unit card even with a unit fixed, and shows the tile card.
+    screen->sel.hovered_magic_cell_type = forest();
+    r.frames(1);
+    EXPECT_FALSE(unit->visible);
+    ASSERT_TRUE(tile->visible);
+    EXPECT_NEAR(tile->x, 1920 - 20, kEps);
+    EXPECT_NEAR(tile->y, top + 1080 / 2.0 + 75, kEps);
+    EXPECT_EQ(r.scene().count<o_gui_feature_icon_c>(), 1);  // a hand tile: line of sight only
+    screen->sel.hovered_magic_cell_type.reset();
+
+    // On the road map the cards stand at the bottom centre.
+    app().meta_screen = "Map";
+    screen->sel.spell_hovered_type = spell_type("s");
+    ASSERT_TRUE(screen->sel.spell_hovered_type);
+    r.frames(1);
+    EXPECT_FALSE(unit->visible);  // a hovered spell hides it
+    ASSERT_TRUE(spell->visible);
+    EXPECT_NEAR(spell->x, 1920 / 2.0 + 150, kEps);
+    EXPECT_NEAR(spell->y, top + 1080 - 20, kEps);
+    screen->sel.spell_hovered_type.reset();
+
+    // The quest list hides the cards but keeps the unit's icons for the overview.
+    app().paused = "quests";
+    r.frames(1);
+    EXPECT_FALSE(unit->visible);
+    EXPECT_TRUE(unit->unit_type_for_show_details.has_value());
+    EXPECT_EQ(r.scene().count<o_gui_feature_icon_u>(), unit->ic_num);
+    EXPECT_TRUE(all_details_available(r.scene()));
+
+    // The screen gone, the cards show nothing and their icons go.
+    screen->destroy();
+    app().paused = "meta";
+    r.frames(2);
+    EXPECT_FALSE(unit->visible);
+    EXPECT_EQ(r.scene().count<o_gui_feature_icon_u>(), 0);
+}
+
+}  // namespace
+}  // namespace kv
