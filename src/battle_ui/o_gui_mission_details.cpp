@@ -232,8 +232,12 @@ void o_gui_mission_details::on_end_step() {
             txt_tut_num = page.label_is_key ? Text(page.label) : page.label;
             txt.clear();
             for (const std::string& k : page.keys) {
+                // A page text the table does not hold yet is left out rather than shown as
+                // its key.
+                const std::string t = Text(k);
+                if (t.empty() || t == k) continue;
                 if (!txt.empty()) txt += "\n\n";
-                txt += Text(k);
+                txt += t;
             }
         }
     }
