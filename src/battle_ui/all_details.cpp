@@ -65,7 +65,8 @@ ZoneShapes zone_shapes(const o_gui_unit_details& card) {
     const Unit& k = *card.unit_type_for_show_details;
     const BattleUnit* u = card.shown_unit();
     z.fwd = card.dir > 0 ? k.attack_cells_pos : k.attack_cells_neg;
-    if (k.vigilant || (u && u->type.vigilant)) z.back = card.dir > 0 ? k.attack_cells_neg : k.attack_cells_pos;
+    if (k.vigilant || (u && u->type.vigilant))
+        z.back = card.dir > 0 ? k.attack_cells_neg : k.attack_cells_pos;
     z.rows = zone_rows(z.fwd, z.back);
     return z;
 }
@@ -157,8 +158,7 @@ std::vector<int> all_details_fill(const std::vector<double>& heights, double tot
     return col;
 }
 
-std::vector<AllDetailsItem> all_details_items(Scene& scene, double s, bool shrunk,
-                                              double& total) {
+std::vector<AllDetailsItem> all_details_items(Scene& scene, double s, bool shrunk, double& total) {
     std::vector<AllDetailsItem> items;
     const o_gui_cell_details* tile = scene.first<o_gui_cell_details>();
     const o_gui_unit_details* unit = scene.first<o_gui_unit_details>();
@@ -349,8 +349,8 @@ void draw_hint_icon(double x, double y, const AllDetailsItem& item, double scale
             draw_origin();
             RichOptions o;
             o.wrap_width = w;
-            rich_draw(left, top + 25, scrib_thin(scale) + spell_text(*item.spell->spell_type_for_show_details),
-                      o);
+            rich_draw(left, top + 25,
+                      scrib_thin(scale) + spell_text(*item.spell->spell_type_for_show_details), o);
             break;
         }
         case AllDetailsItem::Kind::icon: {
@@ -388,8 +388,8 @@ void draw_hint_icon(double x, double y, const AllDetailsItem& item, double scale
             if (!f.type.hint_full.empty()) {
                 RichOptions full;
                 full.wrap_width = w;
-                rich_draw(left, top + 10 * scale + ph + 10, scrib_thin(scale) + Text(f.type.hint_full),
-                          full);
+                rich_draw(left, top + 10 * scale + ph + 10,
+                          scrib_thin(scale) + Text(f.type.hint_full), full);
             }
             break;
         }

@@ -41,8 +41,7 @@ std::vector<int> all_details_fill(const std::vector<double>& heights, double tot
 
 // The items of the cards in the scene, heights measured at scale s; total is their sum with
 // the gaps.
-std::vector<AllDetailsItem> all_details_items(Scene& scene, double s, bool shrunk,
-                                              double& total);
+std::vector<AllDetailsItem> all_details_items(Scene& scene, double s, bool shrunk, double& total);
 
 // Whether the overlay has anything to show: a feature icon exists or the spell card has a
 // spell.

@@ -132,9 +132,9 @@ std::string device_text_key(const std::string& base) {
     return device_key(base, app().steamdeck, app().mobile);
 }
 
-MetaCardPlace meta_card_place(std::string_view paused, std::string_view meta_screen,
-                              double menu_w, double menu_h, double main_y_offset, double card_w,
-                              double card_h, bool top_anchor) {
+MetaCardPlace meta_card_place(std::string_view paused, std::string_view meta_screen, double menu_w,
+                              double menu_h, double main_y_offset, double card_w, double card_h,
+                              bool top_anchor) {
     MetaCardPlace p;
     if (paused == app_states::korvapedia) {
         p.x = menu_w - 20;

@@ -78,9 +78,9 @@ struct MetaCardPlace {
     bool keep = false, hidden = false;
     double x = 0, y = 0;
 };
-MetaCardPlace meta_card_place(std::string_view paused, std::string_view meta_screen,
-                              double menu_w, double menu_h, double main_y_offset, double card_w,
-                              double card_h, bool top_anchor);
+MetaCardPlace meta_card_place(std::string_view paused, std::string_view meta_screen, double menu_w,
+                              double menu_h, double main_y_offset, double card_w, double card_h,
+                              bool top_anchor);
 // The same for the running program's state.
 MetaCardPlace meta_card_place_now(double card_w, double card_h, bool top_anchor);
 

@@ -61,7 +61,8 @@ std::string first_kept_rest_lowered(const std::string& s) {
 
 void draw_status(const std::string& status, bool in_danger, double x, double y, double g) {
     if (status == "F") {
-        if (in_danger) draw_sprite_ext("s_danger_dot_big", 1, x, y, 0.5 * g, 0.5 * g, 0, c_white, 1);
+        if (in_danger)
+            draw_sprite_ext("s_danger_dot_big", 1, x, y, 0.5 * g, 0.5 * g, 0, c_white, 1);
         return;
     }
     const int frame = status == "E" ? 0 : status == "K" ? 1 : 2;
@@ -257,23 +258,24 @@ void o_gui_mission_details::on_end_step() {
     if (!tutorial) {
         RichOptions o;
         o.wrap_width = card_width - 50;
-        const std::string goal = mission_texts().mission_goals
-                                     ? mission_texts().mission_goals(std::string(1, st.mission_type))
-                                     : std::string();
+        const std::string goal =
+            mission_texts().mission_goals
+                ? mission_texts().mission_goals(std::string(1, st.mission_type))
+                : std::string();
         const double goal_h = goal.empty() ? 0 : rich_measure(scrib_thin(gs) + goal, o).h;
         chests_to_show = 0;
         for (const Chest& c : st.chest_pool) chests_to_show += c.status != "R";
-        card_height = mission_card_height(st.mission_type, !turn_txt.empty(), goal_h,
-                                          chests_to_show > 0, gs);
+        card_height =
+            mission_card_height(st.mission_type, !turn_txt.empty(), goal_h, chests_to_show > 0, gs);
         // The heights above suit texts of a line or two; a longer note (a language with
         // longer words, a larger font) makes the card grow rather than spill out of it.
-        double content = 35 * gs + (turn_txt.empty() ? 0 : 30 * gs) + 25 * gs + goal_h +
-                         30 * gs + (st.mission_type != 'H' && chests_to_show > 0 ? 45 * gs : 0);
+        double content = 35 * gs + (turn_txt.empty() ? 0 : 30 * gs) + 25 * gs + goal_h + 30 * gs +
+                         (st.mission_type != 'H' && chests_to_show > 0 ? 45 * gs : 0);
         if (st.mission_type == 'C' || st.mission_type == 'B' || st.mission_type == 'H') {
             RichOptions n;
             n.wrap_width = card_width - 30;
-            content += 32 * gs + 15 * gs +
-                       rich_measure(scrib_thin(gs) + Text("ranged_gets_smth"), n).h;
+            content +=
+                32 * gs + 15 * gs + rich_measure(scrib_thin(gs) + Text("ranged_gets_smth"), n).h;
         } else {
             content += 30 * gs;  // the convoy row
         }
@@ -362,8 +364,8 @@ void o_gui_mission_details::draw_mission(double g) {
             const Colour tint = z.status == "F" ? c_white : kGrey;
             draw_sprite_ext(fig, 0, fx, feet, kConvoyFigureScale * g, kConvoyFigureScale * g, 0,
                             tint, 1);
-            const bool danger = z.status == "F" && z.unit && !z.unit->destroyed() &&
-                                z.unit->cell && game->rules.marks.is_in_danger(z.unit->cell) > 0;
+            const bool danger = z.status == "F" && z.unit && !z.unit->destroyed() && z.unit->cell &&
+                                game->rules.marks.is_in_danger(z.unit->cell) > 0;
             draw_status(z.status, danger, fx, feet - 4 * g, g);
         }
     } else {
@@ -416,7 +418,10 @@ void o_gui_mission_details::draw_tutorial(double g) {
         std::size_t lo = 0, hi = body.size();
         while (lo + 1 < hi) {
             const std::size_t mid = (lo + hi) / 2;
-            if (fits(body.substr(0, mid) + "...")) lo = mid; else hi = mid;
+            if (fits(body.substr(0, mid) + "..."))
+                lo = mid;
+            else
+                hi = mid;
         }
         std::size_t cut = body.rfind(' ', lo);
         if (cut == std::string::npos || cut == 0) cut = lo;

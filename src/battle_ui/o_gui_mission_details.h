@@ -35,14 +35,13 @@ std::string mission_turn_limit(char mission_type, int grid_height);
 // The turn line ("" before the first turn).
 std::string mission_turn_line(char mission_type, int grid_height, int game_turn);
 // The card's height outside the tutorial for a goal text `goal_h` pixels high.
-double mission_card_height(char mission_type, bool turn_line, double goal_h, bool chests,
-                           double g);
+double mission_card_height(char mission_type, bool turn_line, double goal_h, bool chests, double g);
 // Spacing of the convoy figures: min(44, 85 / (n - 1)), 44 for a single one.
 double convoy_figure_spacing(int n);
 
 // The tutorial page of a step: its label and text keys; false for a step without a page.
 struct TutorPage {
-    std::string label;     // "1/10" ... or the key "done"
+    std::string label;  // "1/10" ... or the key "done"
     bool label_is_key = false;
     std::vector<std::string> keys;  // already with the device suffixes
 };

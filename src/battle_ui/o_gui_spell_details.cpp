@@ -196,8 +196,8 @@ void o_gui_spell_details::draw_spell_details_card(double s) {
     draw_set_valign(fa_top);
     cur += 45 * s;
     const std::string cost = Text("cost") + " " + std::to_string(sp.manacost);
-    draw_set_colour(cost_colour(in_battle(), sp.manacost, g ? g->st.mana : 0,
-                                g ? g->st.game_phase : -1));
+    draw_set_colour(
+        cost_colour(in_battle(), sp.manacost, g ? g->st.mana : 0, g ? g->st.game_phase : -1));
     const double th = string_height(cost) * s, gap = line_gap(s);
     draw_text_transformed(X0 + 5 * s, cur, cost, s, s, 0);
     draw_mark("s_mana", X0 + 5 * s + string_width(cost) * s + 10 * s, cur + th / 2, 0.8 * th,
@@ -243,9 +243,8 @@ void o_gui_spell_details::on_draw_gui() {
 
 void o_gui_spell_details::dump_fields(DumpFields& out) const {
     out.add("parent", parent);
-    out.add("spell_type_for_show_details", spell_type_for_show_details
-                                               ? spell_type_for_show_details->letter
-                                               : std::string("-4"));
+    out.add("spell_type_for_show_details",
+            spell_type_for_show_details ? spell_type_for_show_details->letter : std::string("-4"));
     out.add("old_visible", old_visible);
     out.add("height", card_height);
 }
@@ -351,8 +350,8 @@ void o_gui_cell_details::on_end_step() {
     } else if (const DetailsSelection* sel = owner_selection()) {
         cell_type_for_show_details = sel->hovered_magic_cell_type ? sel->hovered_magic_cell_type
                                                                   : sel->fixed_magic_cell_type;
-        show = cell_type_for_show_details && !sel->hovered_pool_unit_type &&
-               !sel->spell_hovered_type;
+        show =
+            cell_type_for_show_details && !sel->hovered_pool_unit_type && !sel->spell_hovered_type;
     }
     visible = show;
     shown_cell = cell ? cell->id() : InstanceId::none();
@@ -414,15 +413,16 @@ void o_gui_cell_details::draw_card(double s) {
     draw_card_panel(x - W, y, x, y + H, s, c_white, c_white, shaped);
     const double ts = kSpriteScale * 1.25 * s;
     draw_sprite_ext(t.sprite2, 0, x - 235 * s, y + 75 * s, ts, ts, 0, c_white, 1);
-    if (t.decal != "s_empty") draw_sprite_ext(t.decal, 0, x - 235 * s, y + 75 * s, ts, ts, 0, c_white, 1);
+    if (t.decal != "s_empty")
+        draw_sprite_ext(t.decal, 0, x - 235 * s, y + 75 * s, ts, ts, 0, c_white, 1);
     const Colour old_colour = draw_get_colour();
     const FontId old_font = draw_get_font();
     set_main_thick();
     draw_set_halign(fa_center);
     draw_set_valign(fa_middle);
     draw_set_colour(c_white);
-    draw_text_transformed(side_card_right_centre(x, s), y + (in_battle() ? 40 * s : 30), Text(t.name),
-                          s, s, 0);
+    draw_text_transformed(side_card_right_centre(x, s), y + (in_battle() ? 40 * s : 30),
+                          Text(t.name), s, s, 0);
     draw_set_halign(fa_left);
     draw_set_valign(fa_top);
     draw_set_colour(old_colour);

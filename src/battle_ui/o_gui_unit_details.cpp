@@ -336,9 +336,8 @@ void o_gui_unit_details::choose() {
         };
         std::optional<OrderHover> oh;
         if (order_source()) oh = order_source()(*g);
-        BattleUnit* hovered_unit = g->cell_hovered && alive_unit(g->cell_hovered->unit)
-                                       ? g->cell_hovered->unit
-                                       : nullptr;
+        BattleUnit* hovered_unit =
+            g->cell_hovered && alive_unit(g->cell_hovered->unit) ? g->cell_hovered->unit : nullptr;
         o_cell* fixed_cell = sc->find<o_cell>(g->cell_fixed);
         BattleUnit* fixed_unit =
             fixed_cell && alive_unit(fixed_cell->unit) ? fixed_cell->unit : nullptr;
@@ -375,8 +374,8 @@ void o_gui_unit_details::choose() {
             dir = sel->fixed_pool_unit_dir < 0 ? -1 : 1;
         }
         if (unit_type_for_show_details) manacost = unit_type_for_show_details->manacost;
-        show = unit_type_for_show_details && !sel->hovered_magic_cell_type &&
-               !sel->spell_hovered_type;
+        show =
+            unit_type_for_show_details && !sel->hovered_magic_cell_type && !sel->spell_hovered_type;
     }
     visible = show;
 }
@@ -461,16 +460,14 @@ void o_gui_unit_details::on_end_step() {
                 const double px = e->input().gui_mouse_x(), py = e->input().gui_mouse_y();
                 const double W = card_width;
                 const bool in_x = px >= x - W + 10 * s && px <= x - W * 2 / 3 + 10 * s;
-                if (zone && in_x && py >= y - A * s + 60 * s && py <= y - 10 * s)
-                    mouse_over_a = 1;
+                if (zone && in_x && py >= y - A * s + 60 * s && py <= y - 10 * s) mouse_over_a = 1;
                 if (k.road_user == 0 && in_x && py >= y - A * s - 30 * s &&
                     py <= y - A * s + 40 * s)
                     mouse_over_m = 1;
             }
         }
         const BattleUnit* u = shown_unit();
-        const bool boosts_changed =
-            u ? (!had_boosts_ || u->boosts != prev_boosts_) : had_boosts_;
+        const bool boosts_changed = u ? (!had_boosts_ || u->boosts != prev_boosts_) : had_boosts_;
         if (k.letter != prev_letter_ || !sc->first<o_gui_feature_icon_u>() ||
             existing_unit != prev_unit_ || boosts_changed) {
             rebuild_icons();
@@ -549,15 +546,15 @@ void o_gui_unit_details::draw_card(double s) {
         cur += 50 * s;
         set_main_thin();
         const std::string line = Text("cost") + " " + std::to_string(manacost);
-        const Colour c = cost_colour(in_battle(), manacost, g ? g->st.mana : 0,
-                                     g ? g->st.game_phase : -1);
+        const Colour c =
+            cost_colour(in_battle(), manacost, g ? g->st.mana : 0, g ? g->st.game_phase : -1);
         draw_set_halign(fa_center);
         draw_set_valign(fa_middle);
         draw_set_colour(c);
         draw_text_transformed(fx, cur, line, s, s, 0);
         const double tw = string_width(line), th = string_height(line);
-        draw_sprite_ext("s_mana", 0, fx + tw * s / 2 + 10 * s, cur + 12 * s - th * s / 2,
-                        0.15 * s, 0.15 * s, 0, kMagenta, 1);
+        draw_sprite_ext("s_mana", 0, fx + tw * s / 2 + 10 * s, cur + 12 * s - th * s / 2, 0.15 * s,
+                        0.15 * s, 0, kMagenta, 1);
     } else {
         cur += 30 * s;
     }
@@ -576,7 +573,9 @@ void o_gui_unit_details::draw_card(double s) {
         draw_set_colour(c_white);
         draw_text_transformed(fx, cur - 5 * s, Text("Move choice1"), s, s, 0);
         draw_text_transformed(fx, cur + 25 * s, Text("Move choice2"), s, s, 0);
-        if (help) draw_sprite_ext("s_help1", 0, L + 15 * s, cur + 15 * s, 0.075 * s, 0.075 * s, rock, c_white, 1);
+        if (help)
+            draw_sprite_ext("s_help1", 0, L + 15 * s, cur + 15 * s, 0.075 * s, 0.075 * s, rock,
+                            c_white, 1);
         const auto& types = tiles_types();
         for (int i = 1; i <= 5; ++i) {
             const auto& t = types[static_cast<std::size_t>(i)];
@@ -607,7 +606,8 @@ void o_gui_unit_details::draw_card(double s) {
         if (back) {
             for (const cell_xy& c : bck) {
                 const IconPlace o = zone_cell_offset(c, s);
-                draw_sprite_ext("pointyhex_sprite_tiny", 5, C + o.x, cur + o.y, s, s, 0, c_white, 1);
+                draw_sprite_ext("pointyhex_sprite_tiny", 5, C + o.x, cur + o.y, s, s, 0, c_white,
+                                1);
             }
         }
         for (const cell_xy& c : fwd) {
@@ -620,7 +620,8 @@ void o_gui_unit_details::draw_card(double s) {
         draw_set_colour(c_white);
         draw_text_transformed(fx, cur - 20 * s, Text("Attack zone1"), s, s, 0);
         draw_text_transformed(fx, cur + 10 * s, Text("Attack zone2"), s, s, 0);
-        if (help) draw_sprite_ext("s_help1", 0, L + 15 * s, cur, 0.075 * s, 0.075 * s, rock, c_white, 1);
+        if (help)
+            draw_sprite_ext("s_help1", 0, L + 15 * s, cur, 0.075 * s, 0.075 * s, rock, c_white, 1);
     }
     draw_set_halign(fa_left);
     draw_set_valign(fa_top);
@@ -655,7 +656,8 @@ void o_gui_unit_details::dump_fields(DumpFields& out) const {
     out.add("parent", parent);
     out.add("unit_type_for_show_details",
             unit_type_for_show_details ? unit_type_for_show_details->letter : std::string("-4"));
-    out.add("existing_unit", static_cast<long long>(existing_unit.is_none() ? -4 : existing_unit.index));
+    out.add("existing_unit",
+            static_cast<long long>(existing_unit.is_none() ? -4 : existing_unit.index));
     out.add("plr", plr);
     out.add("dir", dir);
     out.add("manacost", manacost);

@@ -113,9 +113,8 @@ TEST(UnitCardIcons, FeaturesComeInTheTableOrderWithTheirNumbers) {
               (std::vector<std::string>{
                   icon_move_speed().sprite, icon_magic_armor().sprite, icon_armor().sprite,
                   icon_can_push().sprite, icon_provoke().sprite, icon_road_user().sprite,
-                  icon_vigilant().sprite, icon_non_pushable().sprite,
-                  icon_mana_for_kill_2().sprite, icon_spark_for_kill_3().sprite,
-                  icon_protect_swamp().sprite}));
+                  icon_vigilant().sprite, icon_non_pushable().sprite, icon_mana_for_kill_2().sprite,
+                  icon_spark_for_kill_3().sprite, icon_protect_swamp().sprite}));
     EXPECT_EQ(icons[0].num_to_show, "2");
     EXPECT_EQ(icons[0].icon.hint, Text("Move speed") + " 2");
     EXPECT_EQ(icons[1].num_to_show, "2");
@@ -152,9 +151,9 @@ TEST(UnitCardIcons, BoostsFollowInListOrderWithTheirDurations) {
     Unit current;
     current.spawn_after_death = Box<Unit>(Unit{});
     current.spawn_after_death->name = "unit_zombie";
-    const std::vector<Boost> boosts = {
-        {"speed_1", 3, 0}, {"armor_1", 999, 0}, {"afterlife_z", 999, 0},
-        {"no_such_effect", 2, 0}, {"provoke", 1, 0}, {"poison", 2, 0}};
+    const std::vector<Boost> boosts = {{"speed_1", 3, 0},       {"armor_1", 999, 0},
+                                       {"afterlife_z", 999, 0}, {"no_such_effect", 2, 0},
+                                       {"provoke", 1, 0},       {"poison", 2, 0}};
     Unit kind;
     const std::vector<UnitCardIcon> icons = unit_details_icons(kind, &boosts, &current);
     ASSERT_EQ(icons.size(), 6u);  // speed, then five boosts (the unknown one has no icon)
@@ -183,8 +182,8 @@ TEST(ZoneDiagram, CellOffsetsOnEvenAndOddRowsBothWays) {
     };
     const double cw = 27, rh = 0.75 * 31;
     const std::vector<Case> cases = {
-        {{2, 0}, 2, 0},       {{-2, 0}, -2, 0},   {{1, -2}, 1, -2},  {{-1, 2}, -1, 2},
-        {{1, 1}, 0.5, 1},     {{-1, 1}, -0.5, 1}, {{2, -1}, 1.5, -1}, {{-2, -1}, -1.5, -1},
+        {{2, 0}, 2, 0},   {{-2, 0}, -2, 0},   {{1, -2}, 1, -2},   {{-1, 2}, -1, 2},
+        {{1, 1}, 0.5, 1}, {{-1, 1}, -0.5, 1}, {{2, -1}, 1.5, -1}, {{-2, -1}, -1.5, -1},
         {{0, 1}, 0.5, 1},  // "otherwise": x 0 counts as the left case
     };
     for (const double s : {1.0, 2.0}) {
@@ -207,9 +206,9 @@ TEST(ZoneDiagram, RowsCountTheUnitsOwnRowAndTheBackCells) {
     EXPECT_EQ(zone_rows({{1, 0}}), 3);
     EXPECT_EQ(zone_rows({{1, 1}, {1, -1}}), 3);
     EXPECT_EQ(zone_rows({{1, 2}, {1, -1}}), 4);
-    EXPECT_EQ(zone_rows({{1, 2}}), 3);               // rows 0..2
-    EXPECT_EQ(zone_rows({{1, 3}}), 4);               // rows 0..3
-    EXPECT_EQ(zone_rows({{1, 1}}, {{-1, -3}}), 5);   // back cells count too
+    EXPECT_EQ(zone_rows({{1, 2}}), 3);              // rows 0..2
+    EXPECT_EQ(zone_rows({{1, 3}}), 4);              // rows 0..3
+    EXPECT_EQ(zone_rows({{1, 1}}, {{-1, -3}}), 5);  // back cells count too
     EXPECT_NEAR(zone_block_height(3), 2 * (3 * 0.75 * 31 / 2 + 45), kEps);
 }
 
@@ -233,7 +232,7 @@ TEST(CostLine, RedOnlyInBattleInThePlayersTurnWhenTheCostExceedsTheMana) {
         bool red;
     };
     const std::vector<Case> cases = {
-        {true, 5, 4, 0, true},  {true, 4, 4, 0, false}, {true, 5, 4, 5, false},
+        {true, 5, 4, 0, true},  {true, 4, 4, 0, false},  {true, 5, 4, 5, false},
         {true, 5, 4, 1, false}, {false, 5, 0, 0, false},
     };
     for (const Case& c : cases) {
@@ -345,9 +344,9 @@ TEST(AllDetails, ColumnCountAndShrink) {
         int n;
     };
     const std::vector<Case> cases = {
-        {500, 300, 1},  {700, 300, 2},  {1200, 300, 3},
-        {1200, 400, 2},  // 3.2 x 400 is not below 0.8 x 1600
-        {2100, 300, 4},  {2100, 320, 3},  // 4.5 x 320 is not below 0.9 x 1600
+        {500, 300, 1},  {700, 300, 2},
+        {1200, 300, 3}, {1200, 400, 2},  // 3.2 x 400 is not below 0.8 x 1600
+        {2100, 300, 4}, {2100, 320, 3},  // 4.5 x 320 is not below 0.9 x 1600
     };
     for (const Case& c : cases) {
         EXPECT_EQ(all_details_column_count(c.total, c.card_w, w, h), c.n)
@@ -356,8 +355,7 @@ TEST(AllDetails, ColumnCountAndShrink) {
     EXPECT_FALSE(all_details_shrinks(2500, 1000));
     EXPECT_TRUE(all_details_shrinks(2501, 1000));
     // Filling: a column closes once the next item would reach 1.1 x total / n.
-    EXPECT_EQ(all_details_fill({100, 100, 100, 100}, 480, 2, 20),
-              (std::vector<int>{0, 0, 1, 1}));
+    EXPECT_EQ(all_details_fill({100, 100, 100, 100}, 480, 2, 20), (std::vector<int>{0, 0, 1, 1}));
     EXPECT_EQ(all_details_fill({300, 50, 50}, 460, 2, 20), (std::vector<int>{0, 1, 1}));
     // The last column takes everything left.
     EXPECT_EQ(all_details_fill({100, 100, 100}, 360, 1, 20), (std::vector<int>{0, 0, 0}));
@@ -390,10 +388,10 @@ class CardsInBattle : public ::testing::Test {
     void pointer(double gx, double gy) {
         const ViewState& vs = view_state();
         Engine& e = *r.engine;
-        const int hook = e.add_frame_hook([&e, wx = gx / vs.gui_w * vs.window_w,
-                                           wy = gy / vs.gui_h * vs.window_h] {
-            e.input().on_pointer_move(wx, wy);
-        });
+        const int hook = e.add_frame_hook(
+            [&e, wx = gx / vs.gui_w * vs.window_w, wy = gy / vs.gui_h * vs.window_h] {
+                e.input().on_pointer_move(wx, wy);
+            });
         r.frames(1);
         e.remove_frame_hook(hook);
     }

@@ -133,8 +133,7 @@ class Screen {
         return card;
     }
     // Writes the rectangle a card covers for the outer test.
-    void note(std::ofstream& out, const std::string& shot, double l, double t, double r,
-              double b) {
+    void note(std::ofstream& out, const std::string& shot, double l, double t, double r, double b) {
         out << shot << " " << static_cast<int>(l) << " " << static_cast<int>(t) << " "
             << static_cast<int>(r) << " " << static_cast<int>(b) << "\n";
     }
@@ -187,7 +186,8 @@ TEST(DetailsCardsChild, Convoy) {
     ASSERT_TRUE(s.shot(dir / "mission_convoy.png"));
     const auto* mc = sc.first<o_gui_mission_details>();
     ASSERT_TRUE(mc && mc->visible);
-    s.note(notes, "mission_convoy.png", mc->x - mc->card_width, mc->y, mc->x, mc->y + mc->card_height);
+    s.note(notes, "mission_convoy.png", mc->x - mc->card_width, mc->y, mc->x,
+           mc->y + mc->card_height);
 
     BattleUnit* convoy = s.unit_of(3);
     ASSERT_NE(convoy, nullptr);
@@ -214,7 +214,8 @@ TEST(DetailsCardsChild, Convoy) {
     s.note(notes, "all_details.png", W / 2 - 200, H / 2 - 200, W / 2 + 200, H / 2 + 200);
     s.frames(30);
 
-    o_box_dummy* unit_card = s.hand_card([](o_box_dummy& d) { return d.card_class == 0 && d.unit; });
+    o_box_dummy* unit_card =
+        s.hand_card([](o_box_dummy& d) { return d.card_class == 0 && d.unit; });
     ASSERT_NE(unit_card, nullptr);
     s.move(unit_card->x, unit_card->y);
     ASSERT_TRUE(s.shot(dir / "unit_hand.png"));

@@ -14,9 +14,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-constexpr Colour kGreen{70, 190, 90}, kRed{225, 60, 60}, kAmber{240, 170, 40},
-    kBlue{70, 150, 255}, kInk{250, 250, 245}, kWood{150, 96, 50}, kWoodDark{92, 56, 30},
-    kGold{255, 214, 70}, kGrass{96, 150, 70}, kForest{50, 110, 60}, kMagenta{255, 60, 255};
+constexpr Colour kGreen{70, 190, 90}, kRed{225, 60, 60}, kAmber{240, 170, 40}, kBlue{70, 150, 255},
+    kInk{250, 250, 245}, kWood{150, 96, 50}, kWoodDark{92, 56, 30}, kGold{255, 214, 70},
+    kGrass{96, 150, 70}, kForest{50, 110, 60}, kMagenta{255, 60, 255};
 
 void define_once(const std::string& name, SpriteInfo info, SpritePainter paint) {
     if (!sprite_exists(name)) sprite_define(name, info, std::move(paint));
@@ -109,11 +109,11 @@ void chest(Canvas& cv, int f) {
     if (f != 1) return;
     cv.fill_ellipse(100, 150, 84, 14, c_black, 0.35);
     // Body and lid.
-    cv.fill_polygon({{22, 80}, {178, 80}, {170, 150}, {30, 150}}, kWood, 1, [](double, double y) {
-        return merge_colour(kWood, kWoodDark, (y - 80) / 70);
+    cv.fill_polygon({{22, 80}, {178, 80}, {170, 150}, {30, 150}}, kWood, 1,
+                    [](double, double y) { return merge_colour(kWood, kWoodDark, (y - 80) / 70); });
+    cv.fill_polygon(arc(100, 80, 80, 180, 360, 24), kWood, 1, [](double, double y) {
+        return merge_colour(Colour{190, 126, 70}, kWood, y / 80);
     });
-    cv.fill_polygon(arc(100, 80, 80, 180, 360, 24), kWood, 1,
-                    [](double, double y) { return merge_colour(Colour{190, 126, 70}, kWood, y / 80); });
     cv.stroke({{22, 80}, {178, 80}}, 8, kGold);
     cv.stroke({{60, 18}, {60, 150}}, 10, kGold, 0.9);
     cv.stroke({{140, 18}, {140, 150}}, 10, kGold, 0.9);
@@ -147,7 +147,8 @@ void unit_disc(Canvas& cv, double cx, double cy, double r, Colour side, bool fac
     cv.fill_circle(cx, cy, r, side);
     cv.ring(cx, cy, r - 2, 4, merge_colour(side, c_black, 0.45));
     const double d = facing_right ? 1 : -1;
-    cv.fill_polygon({{cx + d * r * 0.55, cy}, {cx - d * r * 0.2, cy - r * 0.4},
+    cv.fill_polygon({{cx + d * r * 0.55, cy},
+                     {cx - d * r * 0.2, cy - r * 0.4},
                      {cx - d * r * 0.2, cy + r * 0.4}},
                     kInk);
 }
@@ -236,10 +237,13 @@ void move_picture(Canvas& cv, int f) {
 }  // namespace
 
 void card_art_register() {
-    define_once("s_good_sign", SpriteInfo{64, 64, 1, 32, 32}, [](Canvas& cv, int) { good_sign(cv); });
+    define_once("s_good_sign", SpriteInfo{64, 64, 1, 32, 32},
+                [](Canvas& cv, int) { good_sign(cv); });
     define_once("s_bad_sign", SpriteInfo{64, 64, 1, 32, 32}, [](Canvas& cv, int) { bad_sign(cv); });
-    define_once("s_stop_sign", SpriteInfo{64, 64, 1, 32, 32}, [](Canvas& cv, int) { stop_sign(cv); });
-    define_once("s_help1", SpriteInfo{300, 300, 1, 150, 150}, [](Canvas& cv, int) { help_sign(cv); });
+    define_once("s_stop_sign", SpriteInfo{64, 64, 1, 32, 32},
+                [](Canvas& cv, int) { stop_sign(cv); });
+    define_once("s_help1", SpriteInfo{300, 300, 1, 150, 150},
+                [](Canvas& cv, int) { help_sign(cv); });
     define_once("s_zoloto_statuses", SpriteInfo{48, 48, 3, 24, 24}, zoloto_status);
     define_once("s_chest", SpriteInfo{200, 170, 2, 100, 100}, chest);
     define_once("s_danger_dot_big", SpriteInfo{64, 64, 3, 32, 32}, danger_dot);
