@@ -323,6 +323,7 @@ void o_gui_unit_details::choose() {
     manacost = 0;
     plr = 1;
     dir = 1;
+    visible = false;
     bool show = false;
     Scene* sc = scene();
     if (in_battle()) {
