@@ -655,3 +655,44 @@ TEST_F(CardsBetweenBattles, TheOwnersSelectionDecidesAndTheScreenPlacesTheCards)
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+class PinnedCard : public CardsInBattle {
+  protected:
+    void click_cell(const o_cell& c) {
+        const ScreenPt p = board_to_screen(c.x, c.y);
+        const ViewState& vs = view_state();
+        Engine& e = *r.engine;
+        const double wx = p.x / vs.gui_w * vs.window_w, wy = p.y / vs.gui_h * vs.window_h;
+        const int hook = e.add_frame_hook([&e, wx, wy] {
+            e.input().on_pointer_move(wx, wy);
+            e.input().on_button_down(MouseButton::left);
+        });
+        r.frames(1);
+        e.remove_frame_hook(hook);
+        e.input().on_button_up(MouseButton::left);
+        r.frames(1);
+    }
+};
+
+TEST_F(PinnedCard, APinnedEnemyKeepsItsCardAndTheAttackAreaExplainsTheRules) {
+    start();
+    BattleUnit* enemy = unit_of(2);
+    ASSERT_NE(enemy, nullptr);
+    over_cell(*enemy->cell);
+    click_cell(*enemy->cell);
+    ASSERT_EQ(g().cell_fixed, enemy->cell->id()) << "a click pins the cell";
+    const o_gui_unit_details& c = unit_card();
+    const double s = r.main->gui_scale;
+    pointer(c.x - c.card_width + 40 * s, c.y - 40 * s);
+    ASSERT_TRUE(c.visible);
+    EXPECT_EQ(c.shown_unit(), enemy);
+    EXPECT_EQ(c.mouse_over_a, 1);
+    EXPECT_EQ(c.mouse_over_m, 0);
+    EXPECT_EQ(c.hint_full_a, Text("attack_rules_hint"));
+}
+
+}  // namespace
+}  // namespace kv

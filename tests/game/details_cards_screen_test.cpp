@@ -206,6 +206,21 @@ TEST(DetailsCardsChild, Convoy) {
     ASSERT_TRUE(s.shot(dir / "unit_enemy.png"));
     s.note(notes, "unit_enemy.png", uc->x - uc->card_width, uc->y - uc->card_height, uc->x, uc->y);
 
+    // The attack area over the zone diagram explains the attack rules with its picture: a
+    // click pins the enemy's cell, so the card stays while the pointer goes to it.
+    {
+        const ScreenPt p = board_to_screen(enemy->cell->x, enemy->cell->y);
+        s.script("0 click " + std::to_string(p.x) + " " + std::to_string(p.y));
+        s.frames(10);
+        const double g = s.main->gui_scale;
+        const double ax = uc->x - uc->card_width + 40 * g, ay = uc->y - 40 * g;
+        s.move(ax, ay);
+        ASSERT_EQ(uc->mouse_over_a, 1);
+        ASSERT_TRUE(s.shot(dir / "attack_hint.png"));
+        s.note(notes, "attack_hint.png", ax, ay - 330, ax + 300, ay - 30);
+        s.over(*enemy->cell);
+    }
+
     // The overlay, held open with the middle button over the enemy.
     s.script("0 press middle\n60 release middle");
     s.frames(40);
