@@ -317,6 +317,10 @@ void o_game::dump_fields(DumpFields& out) const {
     const Instance* fixed = scene() ? scene()->find(cell_fixed) : nullptr;
     out.add("cell_fixed", cell_name(dynamic_cast<const o_cell*>(fixed)));
     out.add("hover_icon", hover_icon());
+    out.add("hovered_order_unit", static_cast<long long>(hovered_order_unit.to_number()));
+    out.add("hovered_order_unit_type",
+            hovered_order_unit_type ? hovered_order_unit_type->letter : "");
+    out.add("arrow_alpha", arrow_alpha);
     out.add("no_magic_menus_active", no_magic_menus_active());
     out.add("deploy_possible", deploy_possible);
     out.add("unit_change_possible", unit_change_possible);
@@ -342,6 +346,8 @@ void o_game::on_begin_step() {
     spell_hovered_type.reset();
     take_button_hovered = 0;
     cell_hovered = nullptr;
+    hovered_order_unit = InstanceId::none();
+    hovered_order_unit_type.reset();
     if (dummy_fixed.is_none() || !scene() || !scene()->find(dummy_fixed)) {
         dummy_fixed = InstanceId::none();
         fixed_pool_unit_type.reset();

@@ -140,6 +140,11 @@ class o_game : public Instance {
     int take_button_hovered = 0;
     o_cell* cell_hovered = nullptr;  // this frame's cell under the pointer
     InstanceId cell_fixed;           // the cell the details cards show
+    // The turn-order card under the pointer and its kind (cleared at every begin update).
+    InstanceId hovered_order_unit;
+    std::optional<Unit> hovered_order_unit_type;
+    // Fade of the move-plan display: below 0 nothing shows, paths grow with it up to 1.
+    double arrow_alpha = 1;
     // The action modes, the preview and the commits of the chosen card.
     CellActions& actions() { return *actions_; }
     const CellActions& actions() const { return *actions_; }

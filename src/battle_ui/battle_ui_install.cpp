@@ -2,10 +2,13 @@
 
 #include "battle/cell_actions.h"
 #include "battle/replan.h"
+#include "battle_ui/danger_marks.h"
 #include "battle_ui/hand_cards.h"
+#include "battle_ui/move_plan.h"
 #include "battle_ui/o_attack_effect.h"
 #include "battle_ui/o_box_menu.h"
 #include "battle_ui/o_new_turn_announce.h"
+#include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -30,6 +33,22 @@ class BattleUi::Hooks : public UnitHooks {
         if (!g || g->st.hand().empty()) return;
         hand_card_returned(e->scene(), *g, static_cast<int>(g->st.hand().size()) - 1, x, y);
     }
+    // The danger dot, the plan's focus and the unit's card in the turn-order strip.
+    InstanceId create_dangerdot(BattleUnit& u) override {
+        Scene* s = u.scene();
+        return s ? create_dangerdot_for(*s, u) : InstanceId{};
+    }
+    bool unit_hovered(const BattleUnit& u) override;
+    void order_card_deleting(BattleUnit& u) override {
+        if (Scene* s = u.scene()) kv::order_card_deleting(*s, u);
+    }
+    void order_card_evacuated(BattleUnit& u, bool shrink) override {
+        if (Scene* s = u.scene()) kv::order_card_evacuated(*s, u, shrink);
+    }
+    void order_card_respawned(BattleUnit& u) override {
+        if (Scene* s = u.scene()) kv::order_card_respawned(*s, u);
+    }
+    void gui_order_add_spawn(const std::string& code, double x, double y) override;
 };
 
 namespace {
@@ -50,7 +69,30 @@ class BattleUi::Visuals : public RulesVisuals {
     void fix_gui_after_action() override {
         if (o_game* g = running_game()) hand_after_action(*g);
     }
+    void gui_update_order() override {
+        if (o_game* g = running_game()) g->ui().gui_update_order(*g);
+    }
+    void bind_deploy_card(BattleUnit& u, int unit_num) override {
+        if (Scene* s = u.scene()) kv::bind_deploy_card(*s, u, unit_num);
+    }
+    // A tile swap previewed: the change view, once the plan display has been drawn.
+    void show_changes(bool on) override {
+        PlanViewFlags& f = plan_view_flags();
+        f.show_path_changes = on && f.debug_show_changes ? 1 : 0;
+    }
 };
+
+bool BattleUi::Hooks::unit_hovered(const BattleUnit& u) {
+    o_game* g = running_game();
+    if (!g || !u.cell || g->actions().spell_mode) return false;
+    if (u.cell->mouse_over) return true;
+    Scene* s = g->scene();
+    return s && s->find_any(g->cell_fixed) == u.cell;
+}
+
+void BattleUi::Hooks::gui_order_add_spawn(const std::string& code, double x, double y) {
+    if (o_game* g = running_game()) kv::gui_order_add_spawn(*g->scene(), *g, code, x, y);
+}
 
 BattleUi::BattleUi() : hooks_(std::make_unique<Hooks>()), visuals_(std::make_unique<Visuals>()) {}
 
@@ -108,6 +150,18 @@ void BattleUi::box_dummy_rearrange(o_game& g) {
 
 void BattleUi::card_played(o_game& g, int card_class, int pool_num, CellAction a, o_cell& c) {
     if (Scene* s = g.scene()) hand_card_played(*s, g, card_class, pool_num, a, c);
+}
+
+void BattleUi::gui_rebuild_order(o_game& g) {
+    if (Scene* s = g.scene()) kv::gui_rebuild_order(*s, g);
+}
+
+void BattleUi::gui_update_order(o_game& g) {
+    if (Scene* s = g.scene()) kv::gui_update_order(*s, g);
+}
+
+void BattleUi::gui_resize_order(o_game& g) {
+    if (Scene* s = g.scene()) kv::gui_resize_order(*s, g);
 }
 
 void BattleUi::hover_sound(o_game&) {

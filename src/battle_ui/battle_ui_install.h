@@ -21,6 +21,9 @@ class BattleUi : public GameUi {
     void box_dummy_rearrange(o_game& g) override;
     void card_played(o_game& g, int card_class, int pool_num, CellAction a, o_cell& c) override;
     void hover_sound(o_game& g) override;
+    void gui_rebuild_order(o_game& g) override;
+    void gui_update_order(o_game& g) override;
+    void gui_resize_order(o_game& g) override;
     UnitHooks* unit_hooks() override;
     RulesVisuals* rules_visuals() override;
 

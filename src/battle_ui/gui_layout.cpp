@@ -8,7 +8,9 @@
 #include "battle_ui/battle_ui_install.h"
 #include "battle_ui/board_view.h"
 #include "battle_ui/hand_cards.h"
+#include "battle_ui/move_plan.h"
 #include "battle_ui/o_gui_bg.h"
+#include "battle_ui/o_middleline.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/log.h"
@@ -185,6 +187,7 @@ class ScreenHooks : public BattleHooks {
         Once o(busy_);
         if (!o) return;
         g_layout = BattleLayout{};
+        plan_view_flags_reset();
         if (Engine* e = engine_ptr()) {
             if (o_game* g = find_game(e->scene())) g->reset_selection();
         }
@@ -220,7 +223,11 @@ class ScreenHooks : public BattleHooks {
     }
     void create_middlelines() override {
         Once o(busy_);
-        if (o) next->create_middlelines();
+        if (!o) return;
+        if (Engine* e = engine_ptr()) {
+            if (o_game* g = find_game(e->scene())) kv::create_middlelines(e->scene(), *g);
+        }
+        next->create_middlelines();
     }
 
   private:
@@ -252,6 +259,7 @@ void install_battle_screen() {
             battle_ui_install(g);
             create_battle_background(*s, g);
             create_board_view(*s, g);
+            create_plan_display(*s, g);
         }
     });
     MainMenuHooks& h = main_menu_hooks();
@@ -292,6 +300,7 @@ o_game* start_battle_on_screen(Scene& scene, const MissionArgs& mission, const R
     battle_ui_install(*g);
     create_battle_background(scene, *g);
     create_board_view(scene, *g);
+    create_plan_display(scene, *g);
     if (!g->start_battle(mission, run, error)) {
         g->destroy();
         destroy_battle_screen(scene);

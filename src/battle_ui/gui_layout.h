@@ -11,6 +11,7 @@
 #include "battle_ui/o_gui_spell_details.h"
 #include "battle_ui/o_gui_unit_details.h"
 #include "battle_ui/undo_button.h"
+#include "battle_ui/view_toggles.h"
 #include "platform/engine/instance.h"
 #include "shell/main_menu_links.h"
 
@@ -51,14 +52,6 @@ ScreenPt screen_to_board(double sx, double sy);
 // camera of the application object so that the board area shows at the mapping, and recreates
 // the screen-space objects in their fixed order.
 void gui_resize_battle(Scene& scene, o_game& g, double w, double h);
-
-// ---- screen-space objects of later screens, as empty stand-ins until they come. They hold
-// the positions the layout gives them and draw nothing.
-
-class o_gui_overlay_control_main : public Instance {
-  public:
-    void on_draw_gui() override {}
-};
 
 // ---- wiring
 

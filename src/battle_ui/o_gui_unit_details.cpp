@@ -8,6 +8,7 @@
 #include "battle/o_unit.h"
 #include "battle_ui/hint.h"
 #include "battle_ui/o_gui_feature_icon.h"
+#include "battle_ui/o_unitorder.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -35,8 +36,25 @@ constexpr double kSpriteScale = 0.3;  // gui_sprite_scale
 constexpr double kTinyW = 26, kTinyH = 30;
 constexpr double kPlayerHexArt = 0.5;
 
+}  // namespace
+
+std::optional<OrderHover> strip_order_hover(o_game& g) {
+    if (!g.hovered_order_unit_type) return std::nullopt;
+    OrderHover h;
+    h.letter = g.hovered_order_unit_type->letter;
+    Scene* sc = g.scene();
+    if (const auto* c = sc ? sc->find<o_unitorder_dummy>(g.hovered_order_unit) : nullptr) {
+        h.plr = c->plr;
+        h.dir = c->dir;
+        h.unit = c->unit;
+    }
+    return h;
+}
+
+namespace {
+
 OrderHoverSource& order_source() {
-    static OrderHoverSource s;
+    static OrderHoverSource s = strip_order_hover;
     return s;
 }
 

@@ -65,9 +65,12 @@ struct OrderHover {
     int plr = 1, dir = 1;
     InstanceId unit;  // the live unit of a "move" card, none for a planned one
 };
-// Filled by the turn-order strip; empty (the default) while there is no strip.
+// By default the strip's hovered card, read from the controller (tests may put another in;
+// an empty one means no strip).
 using OrderHoverSource = std::function<std::optional<OrderHover>(o_game&)>;
 void set_order_hover_source(OrderHoverSource source);
+// The strip's hovered card: its kind, side, facing and live unit (the default source).
+std::optional<OrderHover> strip_order_hover(o_game& g);
 
 class o_gui_unit_details : public o_gui_details_card {
   public:

@@ -16,6 +16,7 @@
 #include "battle_ui/o_gui_mission_details.h"
 #include "battle_ui/o_gui_spell_details.h"
 #include "battle_ui/o_gui_unit_details.h"
+#include "battle_ui/o_unitorder.h"
 #include "platform/engine/input.h"
 #include "rules/services.h"
 
@@ -692,6 +693,45 @@ TEST_F(PinnedCard, APinnedEnemyKeepsItsCardAndTheAttackAreaExplainsTheRules) {
     EXPECT_EQ(c.mouse_over_a, 1);
     EXPECT_EQ(c.mouse_over_m, 0);
     EXPECT_EQ(c.hint_full_a, Text("attack_rules_hint"));
+}
+
+}  // namespace
+}  // namespace kv
+
+namespace kv {
+namespace {
+
+TEST_F(CardsInBattle, AHoveredTurnOrderCardShowsItsKindSideAndFacing) {
+    start();
+    o_unitorder_dummy* card = nullptr;
+    r.scene().each<o_unitorder_dummy>([&](o_unitorder_dummy& d) {
+        if (!card && d.purpose == "move" && d.plr == 2 && !d.unit.is_none()) card = &d;
+    });
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->type);
+    // What the strip publishes while its card is hovered, as the card reads it.
+    g().hovered_order_unit = card->id();
+    g().hovered_order_unit_type = card->type;
+    const std::optional<OrderHover> h = strip_order_hover(g());
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->letter, card->type->letter);
+    EXPECT_EQ(h->plr, 2);
+    EXPECT_EQ(h->dir, -1);
+    EXPECT_EQ(h->unit, card->unit);
+    g().hovered_order_unit_type.reset();
+    EXPECT_FALSE(strip_order_hover(g()));
+
+    // The card itself, with the strip's hover held over a frame: it wins over everything.
+    const OrderHover held = *h;
+    set_order_hover_source([held](o_game&) { return std::optional<OrderHover>(held); });
+    pointer(5, 5);
+    set_order_hover_source(strip_order_hover);
+    ASSERT_TRUE(unit_card().visible);
+    EXPECT_EQ(unit_card().unit_type_for_show_details->letter, held.letter);
+    EXPECT_EQ(unit_card().plr, 2);
+    EXPECT_EQ(unit_card().dir, -1);
+    EXPECT_EQ(unit_card().existing_unit, card->unit);
+    EXPECT_EQ(unit_card().manacost, 0);
 }
 
 }  // namespace
