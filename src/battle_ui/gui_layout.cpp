@@ -5,6 +5,7 @@
 
 #include "battle/battle_hooks.h"
 #include "battle_ui/action_icons.h"
+#include "battle_ui/all_details.h"
 #include "battle_ui/battle_ui_install.h"
 #include "battle_ui/board_view.h"
 #include "battle_ui/hand_cards.h"
@@ -164,6 +165,14 @@ void BattleShellLinks::destroy_detail_cards(Scene& scene) {
     scene.destroy_all<o_gui_spell_details>();
     scene.destroy_all<o_gui_cell_details>();
     MenuShellLinks::destroy_detail_cards(scene);
+}
+
+bool BattleShellLinks::all_details_available(Scene& scene) {
+    return kv::all_details_available(scene);
+}
+
+void BattleShellLinks::draw_all_details(double gui_scale) {
+    if (Engine* e = engine_ptr()) kv::draw_all_details(e->scene(), gui_scale);
 }
 
 BattleShellLinks& battle_shell_links() {

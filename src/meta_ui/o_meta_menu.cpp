@@ -315,7 +315,11 @@ void o_meta_menu::create_cards() {
         bool have = false;
         sc.each<T>([&](T& c) { have = have || c.parent == "o_meta_menu"; });
         if (have) return;
-        sc.create<T>("end_game", 0, 0, [](T& c) { c.parent = "o_meta_menu"; });
+        const InstanceId hub = id();
+        sc.create<T>("end_game", 0, 0, [hub](T& c) {
+            c.parent = "o_meta_menu";
+            c.parent_screen = hub;
+        });
     };
     make(static_cast<o_gui_cell_details*>(nullptr));
     make(static_cast<o_gui_unit_details*>(nullptr));

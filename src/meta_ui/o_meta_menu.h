@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/battle_setup.h"
+#include "battle_ui/details_card.h"
 #include "platform/engine/instance.h"
 #include "rules/spell.h"
 #include "rules/tile.h"
@@ -21,12 +22,7 @@ struct KatkaSave;
 // The selection the hub offers its detail cards (the same fields as any card owner's). The
 // hub clears the hovered fields at every begin update, and the fixed ones while nothing is
 // fixed.
-struct MetaSelection {
-    std::optional<Unit> hovered_pool_unit_type, fixed_pool_unit_type;
-    int hovered_pool_unit_dir = 1, fixed_pool_unit_dir = 1;  // 1 right, -1 left (an enemy)
-    std::optional<Tile> hovered_magic_cell_type, fixed_magic_cell_type;
-    std::optional<Spell> spell_hovered_type, spell_fixed_type;
-};
+using MetaSelection = DetailsSelection;
 
 // ---- the rules of the hub, on the run as given
 
@@ -90,7 +86,7 @@ class o_meta_shop_menu : public o_meta_screen_standin {};
 class o_meta_skill_menu : public o_meta_screen_standin {};
 class o_meta_results_menu : public o_meta_screen_standin {};
 
-class o_meta_menu : public Instance {
+class o_meta_menu : public Instance, public DetailsCardOwner {
   public:
     void on_create() override;
     void on_begin_step() override;
@@ -107,6 +103,7 @@ class o_meta_menu : public Instance {
     std::string prev_screen;
     InstanceId dummy_fixed;  // the selected item, none when nothing is fixed
     MetaSelection sel;
+    const DetailsSelection& details_selection() const override { return sel; }
     InstanceId screen;  // the current screen object
     // Start on a battle node waits for the end of the frame's updates.
     bool start_battle_requested = false;

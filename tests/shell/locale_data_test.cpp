@@ -96,6 +96,7 @@ const std::set<std::string> kSameInSomeLanguages = {
     "Alma",
     "Nyxira",
     "Elegrom Thravain",
+    "mission",
 };
 
 // The caption of the font button shows letters in the font itself, alike in every language.
