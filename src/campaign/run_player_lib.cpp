@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -151,20 +152,35 @@ void enter_shop(int id) {
     save_settings();
 }
 
-struct BattlePlay {
-    bool started = false;
-    bool finished = false;
-    int turns = 0;
-    std::string map;
-    bool fallback = false;
-    std::string error;
-};
+Line quest_line(const Quest& q) {
+    Line j;
+    j["type"] = q.type;
+    j["letter"] = q.letter;
+    j["hero"] = q.hero;
+    j["reward"] = q.reward;
+    if (const double* d = std::get_if<double>(&q.rew_value)) {
+        j["rew_value"] = static_cast<int>(*d);
+    } else {
+        j["rew_value"] = std::get<std::string>(q.rew_value);
+    }
+    j["from"] = q.prev_num;
+    j["to"] = q.cur_num;
+    j["target"] = q.target_num;
+    j["completed"] = q.cur_num >= q.target_num;
+    return j;
+}
+
+void print(std::ostream& out, const Line& j) {
+    out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+}
+
+}  // namespace
 
 // One battle of the node, played as the battle runner plays it; the results phase settles it
 // into the run through the campaign's battle end.
-BattlePlay play_battle(Engine& engine, const RunPlayerOptions& o, MissionArgs mission,
-                       bool boss_node, GameUi* ui, std::ostream& err) {
-    BattlePlay p;
+NodeBattle play_node_battle(Engine& engine, const RunPlayerOptions& o, MissionArgs mission,
+                            bool boss_node, GameUi* ui, std::ostream& err) {
+    NodeBattle p;
     Scene& scene = engine.scene();
     o_game* g = nullptr;
     services().save_cells = [&g] {
@@ -225,30 +241,6 @@ BattlePlay play_battle(Engine& engine, const RunPlayerOptions& o, MissionArgs mi
     return p;
 }
 
-Line quest_line(const Quest& q) {
-    Line j;
-    j["type"] = q.type;
-    j["letter"] = q.letter;
-    j["hero"] = q.hero;
-    j["reward"] = q.reward;
-    if (const double* d = std::get_if<double>(&q.rew_value)) {
-        j["rew_value"] = static_cast<int>(*d);
-    } else {
-        j["rew_value"] = std::get<std::string>(q.rew_value);
-    }
-    j["from"] = q.prev_num;
-    j["to"] = q.cur_num;
-    j["target"] = q.target_num;
-    j["completed"] = q.cur_num >= q.target_num;
-    return j;
-}
-
-void print(std::ostream& out, const Line& j) {
-    out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-}
-
-}  // namespace
-
 std::vector<int> reachable_nodes(const KatkaSave& k) {
     std::vector<int> out;
     for (std::size_t i = 0; i < k.campaign.size(); ++i) {
@@ -293,7 +285,8 @@ int choose_node(const KatkaSave& k, const std::string& policy) {
     return best >= 0 ? best : ids.front();
 }
 
-int shop_purchases(KatkaSave& k, const std::string& policy) {
+int shop_purchases(KatkaSave& k, const std::string& policy,
+                   const std::function<void()>& after_each) {
     if (policy != "greedy") return 0;
     int bought = 0;
     for (Trade& t : k.trades) {
@@ -342,9 +335,7 @@ int shop_purchases(KatkaSave& k, const std::string& policy) {
         }
         t.done = 1;
         ++bought;
-        save_katka();
-        globals().katka_save_exists = 1;
-        save_settings();
+        if (after_each) after_each();
     }
     return bought;
 }
@@ -468,7 +459,12 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         line["type"] = node.mission.mission_type;
         if (is_shop(node.mission.mission_type)) {
             enter_shop(id);
-            const int bought = shop_purchases(k, o.policy);
+            // Each purchase is saved at once, as the shop screen does.
+            const int bought = shop_purchases(k, o.policy, [] {
+                save_katka();
+                globals().katka_save_exists = 1;
+                save_settings();
+            });
             ++shops;
             line["result"] = Line{{"bought", bought}, {"gold", k.money}};
             print(out, line);
@@ -476,8 +472,7 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         }
         const std::optional<MissionArgs> mission = battle_mission_for_node(k, id);
         const int act = k.campaign_diffic;
-        const BattlePlay play =
-            play_battle(engine, o, *mission, node.last != 0, ui, err);
+        const NodeBattle play = play_node_battle(engine, o, *mission, node.last != 0, ui, err);
         line["mission"] = Line{{"map", play.fallback ? play.map : mission->map},
                                {"enemies", mission->enemies},
                                {"size", node.mission.size},

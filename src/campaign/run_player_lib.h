@@ -4,6 +4,7 @@
 // starts as the game does (settings, progress and the quest repairs of the save folder),
 // writes the game's save files there, and reports each node and the run's end as JSON Lines.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -12,7 +13,9 @@
 
 namespace kv {
 
+class Engine;
 class GameUi;
+struct MissionArgs;
 
 struct RunPlayerOptions {
     int hero = 1;        // 1 to 11
@@ -42,8 +45,23 @@ std::vector<int> reachable_nodes(const KatkaSave& k);
 int choose_node(const KatkaSave& k, const std::string& policy);
 // Buys what the policy takes at the shop the run is at (greedy: every offer paid in gold
 // alone that the purse covers, in order; end-turn: nothing), by the shop's payment rules.
-// Returns the number of offers bought.
-int shop_purchases(KatkaSave& k, const std::string& policy);
+// `after_each` runs after every purchase (the saves). Returns the number of offers bought.
+int shop_purchases(KatkaSave& k, const std::string& policy,
+                   const std::function<void()>& after_each = {});
+
+// One battle of the run's chosen node, played on `engine` as the battle runner plays it; its
+// results phase settles it into the run. A boss battlefield that cannot be played (not in
+// the data folder) is logged and the boss is fought on the random boss board instead.
+struct NodeBattle {
+    bool started = false;
+    bool finished = false;  // the results phase was reached
+    int turns = 0;
+    std::string map;        // the board played
+    bool fallback = false;  // the boss battlefield was replaced
+    std::string error;      // why it did not start
+};
+NodeBattle play_node_battle(Engine& engine, const RunPlayerOptions& options, MissionArgs mission,
+                            bool boss_node, GameUi* ui, std::ostream& err);
 
 // Plays one run. Returns the exit status: 0 the run ended, 1 a battle did not end within
 // the limits (the end line is still printed), 2 the run could not be played (a bad folder,
