@@ -193,10 +193,9 @@ const BattleResults& campaign_battle_end(const BattleState& b) {
     const ResultNode node = battle_result_node(katka(), tutorial);
     RunTally run = run_tally_from(katka(), global_progress());
     RunSteps steps(tutorial, run);
-    if (!tutorial) globals().paused_in_battle = 0;
+    globals().paused_in_battle = 0;
     g_last = settle_battle(b, node, run, steps, rng_rules());
     run_tally_into(run, katka(), global_progress());
-    if (tutorial) globals().paused_in_battle = 0;
     log_info("battle end: " + std::string(g_last.victory ? "won" : "lost") + ", " +
              std::to_string(g_last.lives_lost) + " lives lost, next " + g_last.next);
     return g_last;
