@@ -8,6 +8,7 @@
 #include "battle/o_game.h"
 #include "battle_ui/o_box_menu.h"
 #include "battle_ui/undo_button.h"
+#include "battle_ui/view_toggles.h"
 #include "platform/engine/instance.h"
 #include "shell/main_menu_links.h"
 
@@ -52,12 +53,9 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h);
 // ---- screen-space objects of later screens, as empty stand-ins until they come. They hold
 // the positions the layout gives them and draw nothing.
 
-class o_gui_overlay_control_main : public Instance {
-  public:
-    void on_draw_gui() override {}
-};
 class o_gui_details_card : public Instance {
   public:
+    o_gui_details_card() { visible = false; }  // nothing shows until the cards come
     std::string parent = "o_game";
     void on_draw_gui() override {}
 };
