@@ -45,16 +45,15 @@ std::vector<MetaLevel> levels_of(const KatkaSave& k) {
     return {};
 }
 
-constexpr std::array<const char*, 9> kPerfect = {
-    "",
-    "ach_alf_perfect",
-    "ach_brev_perfect",
-    "ach_brev2_perfect",
-    "ach_oggri_perfect",
-    "ach_tosha_perfect",
-    "ach_timeless_perfect",
-    "ach_carl_perfect",
-    "ach_alma_perfect"};
+constexpr std::array<const char*, 9> kPerfect = {"",
+                                                 "ach_alf_perfect",
+                                                 "ach_brev_perfect",
+                                                 "ach_brev2_perfect",
+                                                 "ach_oggri_perfect",
+                                                 "ach_tosha_perfect",
+                                                 "ach_timeless_perfect",
+                                                 "ach_carl_perfect",
+                                                 "ach_alma_perfect"};
 
 long long amount_for(const Quest& q, const KatkaSave& k) {
     long long n = 0;
@@ -124,8 +123,8 @@ int quests_bank_run(GlobalSave& g, KatkaSave& k) {
         if (q.reward == quest_reward_unit || q.reward == quest_reward_spell) {
             if (!hero_ok) continue;
             const std::string code = quest_reward_code(q.rew_value);
-            std::string& list = q.reward == quest_reward_unit ? g.units_unlocked[h]
-                                                              : g.spells_unlocked[h];
+            std::string& list =
+                q.reward == quest_reward_unit ? g.units_unlocked[h] : g.spells_unlocked[h];
             std::string& high = q.reward == quest_reward_unit ? g.units_unlocked_high_priority[h]
                                                               : g.spells_unlocked_high_priority[h];
             if (!code.empty() && !contains(list, code)) {

@@ -46,10 +46,18 @@ constexpr std::array<int, 6> kResetHeroes = {2, 4, 5, 6, 7, 8};
 }  // namespace
 
 void unlock_hero_achievements(const GlobalSave& g) {
-    static constexpr std::array<const char*, 12> kIds = {
-        "", "", "ach_unlock_brevnio", "ach_unlock_brevnio2", "ach_unlock_oggri",
-        "ach_unlock_tosha", "ach_unlock_timeless", "ach_unlock_carl", "ach_unlock_alma",
-        "ach_unlock_nyxira", "ach_unlock_elegrom", "ach_unlock_drago"};
+    static constexpr std::array<const char*, 12> kIds = {"",
+                                                         "",
+                                                         "ach_unlock_brevnio",
+                                                         "ach_unlock_brevnio2",
+                                                         "ach_unlock_oggri",
+                                                         "ach_unlock_tosha",
+                                                         "ach_unlock_timeless",
+                                                         "ach_unlock_carl",
+                                                         "ach_unlock_alma",
+                                                         "ach_unlock_nyxira",
+                                                         "ach_unlock_elegrom",
+                                                         "ach_unlock_drago"};
     const Services& s = services();
     if (!s.steam_api || s.steam_api() != 2) return;
     for (std::size_t n = 2; n < kIds.size(); ++n) {
@@ -117,8 +125,8 @@ void quests_fix_clear_duplicates(GlobalSave& g) {
             if (a.type == b.type && a.letter == b.letter && a.reward == b.reward &&
                 a.rew_value == b.rew_value && a.hero == b.hero) {
                 a.target_num = std::min(a.target_num, b.target_num);
-                a.cur_num = std::clamp(std::max(a.cur_num, b.cur_num), 0,
-                                       std::max(0, a.target_num));
+                a.cur_num =
+                    std::clamp(std::max(a.cur_num, b.cur_num), 0, std::max(0, a.target_num));
                 t.erase(t.begin() + static_cast<std::ptrdiff_t>(j));
             } else {
                 ++j;
@@ -170,8 +178,7 @@ void quests_add_for_dungeon_dlc(GlobalSave& g) {
         g.quests.push_back(
             quest(quest_kill_unit, code, target, quest_reward_unit, std::string(unit), hero));
     };
-    static constexpr std::array<std::string_view, 7> kDungeon = {"æ", "±", "µ", "÷",
-                                                                 "£", "®", "º"};
+    static constexpr std::array<std::string_view, 7> kDungeon = {"æ", "±", "µ", "÷", "£", "®", "º"};
     for (std::string_view c : kDungeon) kill(1, c, 5, c);
     kill(2, "U", 10, "У");
     kill(2, "Ï", 5, "Ö");

@@ -199,9 +199,8 @@ NodeBattle play_node_battle(Engine& engine, const RunPlayerOptions& o, MissionAr
         g = nullptr;
         const bool premade = mission.map.rfind("Map", 0) == 0;
         if (attempt == 0 && boss_node && premade) {
-            const std::string msg = "the boss battlefield " + mission.map +
-                                    " cannot be played (" + error + "); played on " +
-                                    kFallbackBossBoard;
+            const std::string msg = "the boss battlefield " + mission.map + " cannot be played (" +
+                                    error + "); played on " + kFallbackBossBoard;
             log_error(msg);
             err << "korvane-run: " << msg << "\n";
             mission.map = kFallbackBossBoard;
@@ -272,9 +271,10 @@ int choose_node(const KatkaSave& k, const std::string& policy) {
     // then the fewest lives at stake, then the fewest enemies.
     auto risk = [&k, &node](int id) {
         const Mission& m = node(id).mission;
-        const int kind = m.mission_type == "H" ? 0 : m.mission_type == "D" ? 1
-                                                   : m.mission_type == "C" ? 2
-                                                                           : 3;
+        const int kind = m.mission_type == "H"   ? 0
+                         : m.mission_type == "D" ? 1
+                         : m.mission_type == "C" ? 2
+                                                 : 3;
         return std::tuple(kind, convoy_at_stake(m, k.zoloto_total), code_count(m.enemy));
     };
     int best = -1;
@@ -303,16 +303,16 @@ int shop_purchases(KatkaSave& k, const std::string& policy,
             const std::string c = code_of(g.value);
             switch (g.type) {
                 case 0:
-                    if (!c.empty()) append_limited(k.start_unitpool, k.units_inventory,
-                                                   k.unitpool_limit, c);
+                    if (!c.empty())
+                        append_limited(k.start_unitpool, k.units_inventory, k.unitpool_limit, c);
                     break;
                 case 1:
-                    if (!c.empty()) append_limited(k.start_tilepool, k.tiles_inventory,
-                                                   k.tiles_limit, c);
+                    if (!c.empty())
+                        append_limited(k.start_tilepool, k.tiles_inventory, k.tiles_limit, c);
                     break;
                 case 2:
-                    if (!c.empty()) append_limited(k.spells_available, k.spells_inventory,
-                                                   k.spells_limit, c);
+                    if (!c.empty())
+                        append_limited(k.spells_available, k.spells_inventory, k.spells_limit, c);
                     break;
                 case 4: {
                     const int a = static_cast<int>(amount_of(g.value));
@@ -344,8 +344,8 @@ bool parse_run_player_args(const std::vector<std::string>& args, RunPlayerOption
                            std::string& error) {
     for (std::size_t i = 0; i < args.size();) {
         std::string flag, value;
-        if (!next_flag(args, i, {}, {"--hero", "--difficulty", "--seed", "--policy",
-                                     "--save-dir", "--data-dir"},
+        if (!next_flag(args, i, {},
+                       {"--hero", "--difficulty", "--seed", "--policy", "--save-dir", "--data-dir"},
                        flag, value, error)) {
             return false;
         }
@@ -363,8 +363,8 @@ bool parse_run_player_args(const std::vector<std::string>& args, RunPlayerOption
                 o.difficulty = 3;
             } else if (!parse_flag_number(value, o.difficulty) || o.difficulty < 1 ||
                        o.difficulty > 3) {
-                error = "--difficulty must be normal, hard, nightmare or 1 to 3, not \"" +
-                        value + "\"";
+                error =
+                    "--difficulty must be normal, hard, nightmare or 1 to 3, not \"" + value + "\"";
                 return false;
             }
         } else if (flag == "--seed") {
@@ -489,8 +489,8 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         if (!play.finished) {
             line["result"] = Line{{"finished", false}, {"turns", play.turns}};
             print(out, line);
-            err << "korvane-run: the battle of node " << id << " had not ended after "
-                << play.turns << " turns\n";
+            err << "korvane-run: the battle of node " << id << " had not ended after " << play.turns
+                << " turns\n";
             status = 1;
             break;
         }
@@ -502,10 +502,10 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         } else {
             ++battles_lost;
         }
-        line["result"] = Line{{"victory", r.victory},       {"turns", play.turns},
-                              {"lives_lost", r.lives_lost}, {"lives", k.zoloto_total},
-                              {"gold", k.money},            {"expa", k.expa},
-                              {"next", r.next}};
+        line["result"] =
+            Line{{"victory", r.victory},    {"turns", play.turns}, {"lives_lost", r.lives_lost},
+                 {"lives", k.zoloto_total}, {"gold", k.money},     {"expa", k.expa},
+                 {"next", r.next}};
         print(out, line);
         if (r.run_over) break;
     }

@@ -175,11 +175,9 @@ TEST_F(QuestsAfterRun, AchievementsAskFirstAndCatchUpEveryUnlockedHero) {
     k.quests_this_katka_enemy_killed = "a";
     k.quests_this_katka_earned_xp = k.meta_levels[5].min_expa;
     bank();
-    EXPECT_EQ(store.unlocks,
-              (std::vector<std::string>{"ach_alf_perfect", "ach_unlock_oggri"}));
+    EXPECT_EQ(store.unlocks, (std::vector<std::string>{"ach_alf_perfect", "ach_unlock_oggri"}));
     for (const std::string& id : store.unlocks) {
-        EXPECT_NE(std::find(store.queries.begin(), store.queries.end(), id),
-                  store.queries.end());
+        EXPECT_NE(std::find(store.queries.begin(), store.queries.end(), id), store.queries.end());
     }
 }
 
@@ -199,8 +197,8 @@ TEST_F(QuestsAfterRun, NoStoreCallsWhileTheStoreIsNotReadyAndProgressStillMoves)
 
 // The program-wide form: the run is banked once, and the files say so.
 TEST_F(QuestsAfterRun, TheBankedRunIsNoLongerOfferedAndEverythingIsSaved) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("korvane_bank_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("korvane_bank_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     set_save_area(dir.string());
     katka() = k;

@@ -71,8 +71,7 @@ class QuestRepairs : public test::CampaignData {
     static GlobalSave defaults(bool mobile) {
         GlobalSave g;
         const Constants& c = constants();
-        quests_reset_quests_and_heroes(g, mobile, c.units_all_unlockable,
-                                       c.spells_all_unlockable);
+        quests_reset_quests_and_heroes(g, mobile, c.units_all_unlockable, c.spells_all_unlockable);
         return g;
     }
     std::size_t stored_quests() const {

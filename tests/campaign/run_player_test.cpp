@@ -1,7 +1,4 @@
-#include "campaign/run_player_lib.h"
-
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +7,7 @@
 #include "battle/battle_setup.h"
 #include "battle/o_game.h"
 #include "battle_ui/fixtures/game_run.h"
+#include "campaign/run_player_lib.h"
 #include "campaign_fixture.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
@@ -47,9 +45,8 @@ TEST(RunPlayerRoad, ReachableNodesFollowTheLinksFromTheNodeTheRunComesFrom) {
 TEST(RunPlayerRoad, GreedyTakesAShopWithGoldElseTheSafestBattle) {
     KatkaSave k;
     k.zoloto_total = 3;
-    k.campaign = {node("C", -1, -1, 0, "rr", "S"),  node("C", -1, -1, 0, "r", "L"),
-                  node("D", -1, -1, 0, "rrrr", "M"), node("S"),
-                  node("C", -1, -1, 0, "r", "S")};
+    k.campaign = {node("C", -1, -1, 0, "rr", "S"), node("C", -1, -1, 0, "r", "L"),
+                  node("D", -1, -1, 0, "rrrr", "M"), node("S"), node("C", -1, -1, 0, "r", "S")};
     k.money = 99;
     EXPECT_EQ(choose_node(k, "greedy"), 2) << "a defence before any convoy";
     EXPECT_EQ(choose_node(k, "end-turn"), 0);
