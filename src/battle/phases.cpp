@@ -8,6 +8,7 @@
 #include "battle/danger.h"
 #include "battle/movement.h"
 #include "battle/o_game.h"
+#include "battle/results.h"
 #include "battle/suitability.h"
 #include "battle/turn_order.h"
 #include "platform/engine/scene.h"
@@ -320,7 +321,11 @@ void o_game::game_phase_begin() {
             st.wait_items.clear();
             if (!results_called_) {
                 results_called_ = true;
-                if (on_battle_results) on_battle_results(*this);
+                if (on_battle_results) {
+                    on_battle_results(*this);
+                } else if (battle_results_default()) {
+                    battle_results_default()(*this);
+                }
                 // After the results have counted this battle; the scores go up next frame.
                 if (store_ready() && services().leaderboards_upload)
                     services().leaderboards_upload();

@@ -225,6 +225,11 @@ PrizeSlot draw_chest_prize(const ResultNode& node, RunTally& run, Rng& rng) {
     return s;
 }
 
+std::function<void(o_game&)>& battle_results_default() {
+    static std::function<void(o_game&)> f;
+    return f;
+}
+
 BattleResults settle_battle(const BattleState& b, const ResultNode& node, RunTally& run,
                             CampaignSteps& campaign, Rng& rng) {
     BattleResults r;
@@ -289,7 +294,7 @@ BattleResults settle_battle(const BattleState& b, const ResultNode& node, RunTal
             }
             if (!dragon) unlock_achievement("ach_drago_lost");
         }
-        if (sv.leaderboards_upload) sv.leaderboards_upload();
+        // The leaderboard upload is the results phase's, once these counts are settled.
     }
 
     play_sound(r.victory ? Sound("snd_victory") : Sound("snd_lose"));

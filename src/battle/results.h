@@ -2,6 +2,7 @@
 // The end of a battle: lives lost, victory, the mission's prizes, the convoy's and the chests'
 // prize slots, kill experience, the run's tallies and encyclopedia unlocks, achievements, and
 // the campaign's next step. Run once, on entering the results phase.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 namespace kv {
 
 class Rng;
+class o_game;
 
 // One slot of the mission report. Unit, tile and spell prizes name their kind's code; gold
 // and experience an amount; a life neither.
@@ -99,5 +101,9 @@ BattleResults settle_battle(const BattleState& b, const ResultNode& node, RunTal
 int chest_level(const ResultNode& node);
 // One chest's drawn prize (granted into the run).
 PrizeSlot draw_chest_prize(const ResultNode& node, RunTally& run, Rng& rng);
+
+// What the results phase runs for a controller without its own on_battle_results: empty
+// until the campaign puts the run's settlement there at start.
+std::function<void(o_game&)>& battle_results_default();
 
 }  // namespace kv

@@ -1,9 +1,13 @@
 #include "campaign/campaign_install.h"
 
+#include "campaign/campaign_battle_end.h"
 #include "campaign/campaign_map.h"
 #include "campaign/katka_create.h"
+#include "campaign/quest_progress.h"
+#include "campaign/quest_repairs.h"
 #include "campaign/quests.h"
 #include "shell/main_menu.h"
+#include "shell/shell_links.h"
 
 namespace kv {
 
@@ -17,7 +21,13 @@ CampaignActs& campaign_acts() {
 
 void install_campaign() {
     install_quest_hooks();
+    install_battle_end();
+    QuestRepairHooks& r = quest_repair_hooks();
+    r.check_after_demo = [] { quests_check_after_demo(); };
+    r.fix_clear_duplicates = [] { quests_fix_clear_duplicates(); };
+    r.add_for_dungeon_dlc = [] { quests_add_for_dungeon_dlc(); };
     MainMenuHooks& h = main_menu_hooks();
+    h.quests_update_after_run = [] { quests_update_after_run(); };
     h.create_katka_with_hero = [](int n) { create_katka_with_hero(n); };
     h.create_tutor_katka = [] { create_tutor_katka(); };
     h.choose_boss = [] {

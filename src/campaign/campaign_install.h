@@ -15,7 +15,9 @@ struct CampaignActs {
 };
 CampaignActs& campaign_acts();
 
-// Fills the main menu's run hooks (run creation, the tutorial run, the boss and the act).
+// Fills the main menu's run hooks (run creation, the tutorial run, the boss and the act, the
+// banking of an abandoned run), the start-up repairs of the quest table and the battle's end
+// in the run.
 // Called once at start, after the battle screen is installed.
 void install_campaign();
 

@@ -1,5 +1,7 @@
 #include "meta_ui/meta_ui_install.h"
 
+#include "campaign/campaign_battle_end.h"
+
 #include "battle/o_game.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
@@ -57,8 +59,13 @@ void meta_return_from_battle(const std::string& screen) {
 MetaBattleEnd& meta_battle_end() {
     static MetaBattleEnd f = [](o_game& g) {
         if (Scene* sc = g.scene()) {
+            // The battle's results are already settled into the run; until the mission
+            // report's continue exists, the hub opens where that button would lead.
             sc->call_later(g, kReturnDelay, [] {
-                meta_return_from_battle(global_progress().game_over != 0 ? "Results!" : "Hand");
+                std::string next = campaign_screen_after_battle();
+                if (global_progress().game_over != 0 || next == "Results") next = "Results!";
+                if (next.empty()) next = "Hand";
+                meta_return_from_battle(next);
             });
         }
     };

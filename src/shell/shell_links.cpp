@@ -77,6 +77,21 @@ void ShellLinks::load_global() { kv::load_global(); }
 void ShellLinks::save_settings() { kv::save_settings(); }
 void ShellLinks::save_screen_settings() { kv::save_screen_settings(); }
 
+QuestRepairHooks& quest_repair_hooks() {
+    static QuestRepairHooks hooks;
+    return hooks;
+}
+
+void ShellLinks::quests_check_after_demo() {
+    if (quest_repair_hooks().check_after_demo) quest_repair_hooks().check_after_demo();
+}
+void ShellLinks::quests_fix_clear_duplicates() {
+    if (quest_repair_hooks().fix_clear_duplicates) quest_repair_hooks().fix_clear_duplicates();
+}
+void ShellLinks::quests_add_for_dungeon_dlc() {
+    if (quest_repair_hooks().add_for_dungeon_dlc) quest_repair_hooks().add_for_dungeon_dlc();
+}
+
 // ---- stand-in objects
 
 InstanceId ShellLinks::create_game_menu_button(Scene& scene) {

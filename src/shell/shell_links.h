@@ -4,6 +4,7 @@
 // between-battle screens, the main menu, the developer panel and the menu presentation.
 // Each is a virtual call with the least behaviour that keeps the program running; the layers
 // that own the real thing install a subclass at start (set_shell_links).
+#include <functional>
 #include <string>
 
 #include "platform/engine/instance.h"
@@ -32,6 +33,15 @@ class AppWindow {
 AppWindow& app_window();
 void set_app_window(AppWindow* w);  // null: the SDL window again; the caller keeps ownership
 
+// The campaign's repairs of the stored quest table, which start-up runs in this order right
+// after the progress is read; each left empty does nothing.
+struct QuestRepairHooks {
+    std::function<void()> check_after_demo;
+    std::function<void()> fix_clear_duplicates;
+    std::function<void()> add_for_dungeon_dlc;
+};
+QuestRepairHooks& quest_repair_hooks();
+
 class ShellLinks {
   public:
     virtual ~ShellLinks() = default;
@@ -54,11 +64,12 @@ class ShellLinks {
     virtual void save_settings();
     virtual void save_screen_settings();
 
-    // ---- the campaign's start-up repairs of the quest table, and the developer builds'
-    // progress (every hero, experience and gold) set every frame
-    virtual void quests_check_after_demo() {}
-    virtual void quests_fix_clear_duplicates() {}
-    virtual void quests_add_for_dungeon_dlc() {}
+    // ---- the campaign's start-up repairs of the quest table (by default those the campaign
+    // put into quest_repair_hooks()), and the developer builds' progress (every hero,
+    // experience and gold) set every frame
+    virtual void quests_check_after_demo();
+    virtual void quests_fix_clear_duplicates();
+    virtual void quests_add_for_dungeon_dlc();
     virtual void dev_progress_every_frame() {}
 
     // ---- between-battle screens

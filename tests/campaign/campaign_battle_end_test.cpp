@@ -1,0 +1,218 @@
+#include "campaign/campaign_battle_end.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "battle_ui/fixtures/game_run.h"
+#include "campaign/campaign_map.h"
+#include "campaign/katka_create.h"
+#include "campaign/quest_progress.h"
+#include "campaign_fixture.h"
+#include "platform/files.h"
+#include "rules/globals.h"
+#include "shell/app_state.h"
+#include "shell/battle_save_run.h"
+#include "shell/save_services.h"
+#include "shell/settings_file.h"
+#include "store_fake.h"
+
+namespace kv {
+namespace {
+
+using test::GameRun;
+
+// A fresh run of hero 1 on its first act, saved into a folder of its own, and a battle of
+// one of its nodes whose end statuses a test writes.
+class BattleEnd : public test::CampaignData {
+  protected:
+    void SetUp() override {
+        CampaignData::SetUp();
+        dir_ = std::filesystem::temp_directory_path() /
+               ("korvane_battle_end_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+        set_save_area(dir_.string());
+        reset_app();
+        global_progress() = GlobalSave{};
+        const Constants& c = constants();
+        quests_reset_quests_and_heroes(global_progress(), false, c.units_all_unlockable,
+                                       c.spells_all_unlockable);
+        create_katka_with_hero(1);
+        katka().campaign_diffic = 1;
+        katka().campaign_faction = "I";
+        create_campaign("I", 1, 10, 3);
+        ASSERT_FALSE(katka().campaign.empty());
+    }
+    void TearDown() override {
+        reset_app();
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+        CampaignData::TearDown();
+    }
+    // The battle of node `id`, its convoy ending as `convoy` says ("E" out, "K" killed).
+    void battle(int id, const std::string& convoy) {
+        katka().mission_id_to = id;
+        MissionArgs m = test::mission_of("C", "RNDM53211", static_cast<int>(convoy.size()));
+        m.prizes = {Prize{"reward", "4", 30, 0}};
+        ASSERT_TRUE(r.start(m, battle_run_rules().run)) << r.error;
+        r.st().zoloto_pool.resize(convoy.size());
+        for (std::size_t i = 0; i < convoy.size(); ++i) {
+            r.st().zoloto_pool[i].type = "T";
+            r.st().zoloto_pool[i].status = convoy.substr(i, 1);
+        }
+        r.st().frags = "rro";
+        r.st().frags_all_sides = "rroT";
+        r.st().casted = "s";
+    }
+    int boss_node() const {
+        const auto& c = katka().campaign;
+        for (std::size_t i = 0; i < c.size(); ++i)
+            if (c[i].last) return static_cast<int>(i);
+        return -1;
+    }
+    SettingsFile settings() const {
+        SettingsFile s;
+        EXPECT_EQ(load_settings_file((dir_ / "settings.sav").string(), s), SaveRead::loaded);
+        return s;
+    }
+    KatkaSave stored_run() const {
+        KatkaSave k;
+        Rng rng(1);
+        EXPECT_EQ(load_katka_file((dir_ / "savegameH.sav").string(), k, rng), SaveRead::loaded);
+        return k;
+    }
+
+    GameRun r;
+    std::filesystem::path dir_;
+};
+
+TEST_F(BattleEnd, AWonBattleGrantsItsPrizesAndTheRunMovesOnFromThatNode) {
+    katka().zoloto_total = 3;
+    katka().money = 0;
+    battle(0, "EE");
+    const BattleResults& res = campaign_battle_end(r.st());
+    const KatkaSave& k = katka();
+    EXPECT_TRUE(res.victory);
+    EXPECT_EQ(res.next, "node_done");
+    EXPECT_EQ(k.campaign[0].done, 1);
+    EXPECT_EQ(k.mission_id_from, 0);
+    EXPECT_EQ(k.mission_id_to, -1);
+    EXPECT_EQ(k.zoloto_total, 3);
+    EXPECT_GE(k.money, 30);
+    EXPECT_EQ(k.quests_this_katka_earned_gold, k.money);
+    EXPECT_EQ(k.quests_this_katka_enemy_killed, "rro");
+    EXPECT_EQ(k.quests_this_katka_killed, "rroT");
+    EXPECT_EQ(k.quests_this_katka_casted, "s");
+    EXPECT_GT(k.expa, 0);
+    EXPECT_TRUE(k.trades.empty());
+    EXPECT_EQ(global_progress().battles_completed_total, 1);
+    EXPECT_EQ(global_progress().game_over, 0);
+    EXPECT_EQ(globals().katka_save_exists, 1);
+    EXPECT_EQ(settings().katka_save_exists, 1);
+    EXPECT_EQ(stored_run().mission_id_from, 0) << "the run is saved as it now stands";
+    EXPECT_NE(campaign_screen_after_battle(), "Results");
+}
+
+TEST_F(BattleEnd, ALostBattleCostsItsLivesAndLeavesTheNodeToChooseAgain) {
+    katka().zoloto_total = 3;
+    battle(0, "KK");
+    const BattleResults& res = campaign_battle_end(r.st());
+    EXPECT_FALSE(res.victory);
+    EXPECT_EQ(res.next, "choose_again");
+    EXPECT_EQ(katka().zoloto_total, 1);
+    EXPECT_EQ(katka().campaign[0].done, 0);
+    EXPECT_EQ(katka().mission_id_to, -1);
+    EXPECT_EQ(katka().money, 0) << "no mission prize without a victory";
+}
+
+TEST_F(BattleEnd, TheLastLifeLostEndsTheRunAndBanksItOnce) {
+    katka().zoloto_total = 2;
+    global_progress().meta_expa_heroes[1] = 50;
+    battle(0, "KK");
+    const BattleResults& res = campaign_battle_end(r.st());
+    EXPECT_TRUE(res.run_over);
+    EXPECT_EQ(res.next, "run_over");
+    EXPECT_EQ(global_progress().game_over, 1);
+    EXPECT_EQ(quests_prev_exp(), 50);
+    EXPECT_GT(global_progress().meta_expa_heroes[1], 50) << "the kills' experience is banked";
+    EXPECT_EQ(katka().quests_this_katka_earned_xp, 0);
+    EXPECT_EQ(globals().katka_save_exists, 0);
+    EXPECT_EQ(settings().katka_save_exists, 0);
+    EXPECT_EQ(stored_run().quests_this_katka_earned_xp, 0);
+    EXPECT_EQ(campaign_screen_after_battle(), "Results");
+}
+
+TEST_F(BattleEnd, TheBossOfAnActLeadsToTheNextActAndTheBossOfActThreeEndsTheRun) {
+    struct Case {
+        int act;
+        const char* convoy;
+        const char* next;
+    };
+    for (const Case c : {Case{1, "EE", "next_act"}, Case{2, "KE", "next_act"},
+                         Case{3, "EE", "run_over"}, Case{3, "KK", "run_over"}}) {
+        katka().campaign_diffic = c.act;
+        katka().campaign_faction = "I";
+        create_campaign("I", c.act, 10, 3);
+        katka().zoloto_total = 5;
+        global_progress().psb.clear();
+        const int boss = boss_node();
+        ASSERT_GE(boss, 0);
+        battle(boss, c.convoy);
+        const BattleResults& res = campaign_battle_end(r.st());
+        EXPECT_EQ(res.next, c.next) << "act " << c.act << " " << c.convoy;
+        EXPECT_EQ(global_progress().psb.substr(0, 1), "I") << "the beaten faction is noted";
+        if (std::string(c.next) == "next_act") {
+            EXPECT_EQ(katka().campaign_diffic, c.act + 1);
+            EXPECT_EQ(katka().mission_id_to, -1);
+            EXPECT_EQ(katka().mission_id_from, -1);
+            EXPECT_FALSE(katka().campaign.empty());
+            EXPECT_EQ(globals().katka_save_exists, 1);
+        } else {
+            EXPECT_EQ(global_progress().game_over, 1);
+            EXPECT_EQ(globals().katka_save_exists, 0);
+        }
+        // The next case's battle on a fresh controller.
+        r.engine().scene().destroy_everything();
+        r.engine().scene().flush();
+        r.game = r.engine().scene().create<o_game>("GUI_1", 0, 0);
+        global_progress().game_over = 0;
+    }
+}
+
+TEST_F(BattleEnd, TheTutorialEndsWithNoRunToResume) {
+    app().tutorial_started = 1;
+    globals().tutor_scenario_step = 3;
+    battle(0, "E");
+    r.st().tutor_scenario_step = 3;
+    const BattleResults& res = campaign_battle_end(r.st());
+    EXPECT_EQ(res.next, "tutorial_done");
+    EXPECT_EQ(app().tutorial_finished, 1);
+    EXPECT_EQ(app().tutorial_started, 0);
+    EXPECT_EQ(globals().tutor_scenario_step, 0);
+    EXPECT_EQ(settings().katka_save_exists, 0);
+    EXPECT_EQ(settings().tutorial_finished, 1);
+    EXPECT_EQ(campaign_screen_after_battle(), "");
+}
+
+// The results phase of a real battle settles into the run once, and the scores go up once.
+TEST_F(BattleEnd, TheResultsPhaseSettlesTheRunOnceAndUploadsTheScoresOnce) {
+    install_battle_end();
+    test::FakeStore store;
+    store.install();
+    int uploads = 0;
+    services().leaderboards_upload = [&uploads] { ++uploads; };
+    katka().mission_id_to = 0;
+    ASSERT_TRUE(r.start(test::mission_of("C", "RNDS53211", 2), battle_run_rules().run));
+    ASSERT_TRUE(r.run_until([&] { return r.phase() == 10; }, 400000));
+    for (int i = 0; i < 30; ++i) r.frame();
+    EXPECT_EQ(global_progress().battles_completed_total, 1);
+    EXPECT_EQ(uploads, 1);
+    EXPECT_FALSE(campaign_last_battle_results().next.empty());
+    battle_results_default() = nullptr;
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,110 @@
+// korvane-run as a program: whole runs to their end, reproducible, with the game's files.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace kv {
+namespace {
+
+struct RunPlayed {
+    int status = -1;
+    std::string out, err;
+    std::vector<nlohmann::json> lines;
+};
+
+class RunPlayerProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("korvane_run_player_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    // A hung player is stopped after two minutes.
+    RunPlayed run(const std::string& args) {
+        const std::string err = (dir_ / "err.txt").string();
+        const std::string cmd =
+            "timeout 120 " + std::string(KORVANE_RUN_EXE) + " " + args + " 2> '" + err + "'";
+        RunPlayed p;
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        if (!pipe) return p;
+        char buf[4096];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) p.out.append(buf, n);
+        const int rc = ::pclose(pipe);
+        if (rc != -1 && WIFEXITED(rc)) p.status = WEXITSTATUS(rc);
+        std::istringstream in(p.out);
+        for (std::string line; std::getline(in, line);) {
+            p.lines.push_back(nlohmann::json::parse(line, nullptr, false));
+        }
+        std::ifstream e(err);
+        std::stringstream ss;
+        ss << e.rdbuf();
+        p.err = ss.str();
+        return p;
+    }
+    std::filesystem::path dir_;
+};
+
+TEST_F(RunPlayerProgram, ARunPlaysToItsEndTheSameWayForTheSameSeedAndLeavesTheGamesFiles) {
+    const std::string saves = (dir_ / "saves").string();
+    const RunPlayed a = run("--seed 3 --save-dir '" + saves + "'");
+    ASSERT_EQ(a.status, 0) << a.err;
+    ASSERT_GE(a.lines.size(), 2u);
+    for (std::size_t i = 0; i + 1 < a.lines.size(); ++i) {
+        ASSERT_FALSE(a.lines[i].is_discarded()) << a.out;
+        EXPECT_EQ(a.lines[i]["event"], "node");
+        EXPECT_TRUE(a.lines[i].contains("type"));
+        EXPECT_TRUE(a.lines[i].contains("result"));
+    }
+    const nlohmann::json& end = a.lines.back();
+    EXPECT_EQ(end["event"], "run_end");
+    EXPECT_EQ(end["hero"], 1);
+    EXPECT_EQ(end["difficulty"], 1);
+    EXPECT_EQ(end["ended"], true);
+    EXPECT_GE(end["acts_reached"].get<int>(), 1);
+    EXPECT_TRUE(end["quests_advanced"].is_array());
+    for (const char* f : {"savegameG.sav", "savegameH.sav", "settings.sav", "savegameC.sav"}) {
+        EXPECT_TRUE(std::filesystem::exists(dir_ / "saves" / f)) << f;
+    }
+    std::ifstream settings(dir_ / "saves" / "settings.sav");
+    std::stringstream ss;
+    ss << settings.rdbuf();
+    EXPECT_NE(ss.str().find("katka_save_exists=\"0\""), std::string::npos)
+        << "the ended run is not offered again";
+
+    // Same seed, a fresh temporary folder: the same lines.
+    const RunPlayed b = run("--seed 3");
+    EXPECT_EQ(b.status, 0) << b.err;
+    EXPECT_EQ(b.out, a.out);
+    const RunPlayed c = run("--seed 4 --policy end-turn --hero 2 --difficulty hard");
+    EXPECT_EQ(c.status, 0) << c.err;
+    ASSERT_FALSE(c.lines.empty());
+    EXPECT_EQ(c.lines.back()["hero"], 2);
+    EXPECT_EQ(c.lines.back()["difficulty"], 2);
+}
+
+TEST_F(RunPlayerProgram, BadFlagsAreRefusedWithTheUsage) {
+    for (const char* args : {"--hero 12", "--difficulty easy", "--policy smart", "--seed -1",
+                             "--save-dir", "--runs 3"}) {
+        const RunPlayed p = run(args);
+        EXPECT_EQ(p.status, 2) << args;
+        EXPECT_TRUE(p.out.empty()) << args;
+        EXPECT_NE(p.err.find("usage: korvane-run"), std::string::npos) << args;
+    }
+}
+
+}  // namespace
+}  // namespace kv
