@@ -38,7 +38,9 @@ namespace {
 
 constexpr int kWidth = 15;   // the boss size of a generated board, so a premade boss board
 constexpr int kHeight = 10;  // and a random one ("RNDB...") take the same room on screen
-constexpr int kRoad = 12;    // road cells, tower included
+// Road cells, tower included: shorter than a random boss board's 12, because here the boss
+// and its guards wait by the tower from the first turn (with 12 the greedy player never won).
+constexpr int kRoad = 9;
 
 struct Theme {
     const char* letter;  // the act's boss faction
@@ -128,6 +130,13 @@ class BoardMaker {
         }
         write(out);
         return true;
+    }
+
+    // The road's cells in order, to tell two boards' roads apart.
+    std::string road_key() const {
+        std::string k;
+        for (const GridPos& p : road_) k += std::to_string(p.col) + "," + std::to_string(p.row) + ";";
+        return k;
     }
 
   private:
@@ -502,7 +511,7 @@ int main(int argc, char** argv) {
     register_unit_kinds();
     if (out_dir.empty()) out_dir = data_dir();
 
-    std::set<std::string> boards;
+    std::set<std::string> boards, roads;
     int written = 0;
     for (std::size_t f = 0; f < std::size(kThemes); ++f) {
         const Theme& t = kThemes[f];
@@ -512,10 +521,15 @@ int main(int argc, char** argv) {
             PremadeMap m;
             std::string why;
             bool made = false;
-            // A plan that does not fit the drawn road is drawn again from the next seed.
+            // A plan that does not fit the drawn road, or a road another board has, is drawn
+            // again from the next seed: two draws of the campaign never give the same road.
             for (std::uint64_t k = 0; k < 50 && !made; ++k) {
                 BoardMaker maker(t, n, plan, name_seed(name) + k);
                 made = maker.make(m, why);
+                if (made && !roads.insert(maker.road_key()).second) {
+                    made = false;
+                    why = "every road drawn is another board's";
+                }
             }
             if (!made) {
                 std::cerr << "korvane-bossmaps: " << name << ": " << why << "\n";

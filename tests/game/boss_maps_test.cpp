@@ -350,7 +350,8 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossMaps, ::testing::ValuesIn(all_boss_maps())
 
 // The greedy player's wins per board, with a fresh run and with an act's-end run, for whoever
 // tunes the boards: run with --gtest_also_run_disabled_tests --gtest_filter='*BossMapOdds*'
-// (KORVANE_ODDS_SEEDS sets the battles per board and run, 20 by default).
+// (KORVANE_ODDS_SEEDS sets the battles per board and run, 20 by default; KORVANE_ODDS_TAG plays
+// one faction's boards only).
 TEST(BossMapOdds, DISABLED_WinsPerBoard) {
     log_set_quiet(true);
     ASSERT_TRUE(catalogue_ready());
@@ -358,7 +359,9 @@ TEST(BossMapOdds, DISABLED_WinsPerBoard) {
     const int seeds = seeds_env ? std::max(1, std::atoi(seeds_env)) : 20;
     std::map<std::string, std::array<int, 2>> per_faction;
     std::array<int, 2> total{};
+    const char* tag = std::getenv("KORVANE_ODDS_TAG");
     for (const BossMap& bm : all_boss_maps()) {
+        if (tag && std::string(tag) != bm.faction->tag) continue;
         std::array<int, 2> wins{};
         for (int s = 1; s <= seeds; ++s) {
             for (const Hand kind : {Hand::fresh, Hand::act_end}) {
