@@ -7,6 +7,7 @@
 // stream seeded by the map's name: the same program writes the same fifty files.
 //
 //   korvane-bossmaps [--out DIR]      (default: the game's data folder)
+//   korvane-bossmaps --only MAP --draw N --out DIR   (one board from draw N, for playtests)
 //
 // data/README.md ("Boss boards") says what the plans are for.
 #include <algorithm>
@@ -481,6 +482,19 @@ class BoardMaker {
     }
 };
 
+// The draw each board keeps, found by playtesting (scripts/boss_maps_playtest.sh): a board's
+// stream starts at its name's seed plus this number, so a board no strong run could win is
+// swapped for the next draw of the same theme and plan. Boards not listed keep draw 0.
+const std::map<std::string, std::uint64_t> kKeptDraw = {
+    {"Map_BFI1", 56}, {"Map_BFI2", 30}, {"Map_BFI3", 5}, {"Map_BFI4", 25}, {"Map_BFI5", 73},
+    {"Map_BFI21", 5}, {"Map_BFI22", 3}, {"Map_BFI23", 15}, {"Map_BFI25", 23}, {"Map_BFH2", 30},
+    {"Map_BFH4", 21}, {"Map_BFH5", 54}, {"Map_BFF2", 57}, {"Map_BFF3", 2}, {"Map_BFO2", 23},
+    {"Map_BFO4", 29}, {"Map_BFO21", 34}, {"Map_BFO22", 52}, {"Map_BFO23", 50}, {"Map_BFO24", 4},
+    {"Map_BFO25", 1}, {"Map_BFD1", 31}, {"Map_BFD2", 12}, {"Map_BFD5", 70}, {"Map_BFN1", 36},
+    {"Map_BFN3", 19}, {"Map_BFN4", 7}, {"Map_BFN5", 4}, {"Map_BFN21", 31}, {"Map_BFN22", 77},
+    {"Map_BFN24", 11}, {"Map_BFN25", 1}, {"Map_BFU3", 15}, {"Map_BFU4", 12}, {"Map_BFU5", 6},
+};
+
 std::uint64_t name_seed(const std::string& name) {
     std::uint64_t h = 1469598103934665603ull;  // FNV-1a
     for (unsigned char ch : name) h = (h ^ ch) * 1099511628211ull;
@@ -492,15 +506,24 @@ std::uint64_t name_seed(const std::string& name) {
 
 int main(int argc, char** argv) {
     using namespace kv;
-    std::string out_dir;
+    std::string out_dir, only;
+    long long try_draw = -1;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) {
             out_dir = argv[++i];
+        } else if (a == "--only" && i + 1 < argc) {
+            only = argv[++i];
+        } else if (a == "--draw" && i + 1 < argc) {
+            try_draw = std::atoll(argv[++i]);
         } else {
-            std::cerr << "usage: korvane-bossmaps [--out DIR]\n";
+            std::cerr << "usage: korvane-bossmaps [--out DIR] [--only MAP [--draw N]]\n";
             return 2;
         }
+    }
+    if (try_draw >= 0 && only.empty()) {
+        std::cerr << "korvane-bossmaps: --draw needs --only\n";
+        return 2;
     }
     log_set_quiet(true);
     MainFields main_fields;
@@ -517,13 +540,18 @@ int main(int argc, char** argv) {
         const Theme& t = kThemes[f];
         for (int n = 1; n <= 5; ++n) {
             const std::string name = std::string("Map_BF") + t.tag + std::to_string(n);
+            if (!only.empty() && name != only) continue;
+            const auto kept = kKeptDraw.find(name);
+            const std::uint64_t first = try_draw >= 0 ? static_cast<std::uint64_t>(try_draw)
+                                        : kept != kKeptDraw.end() ? kept->second
+                                                                  : 0;
             const Plan plan = static_cast<Plan>((static_cast<std::size_t>(n - 1) + f) % 5);
             PremadeMap m;
             std::string why;
             bool made = false;
             // A plan that does not fit the drawn road, or a road another board has, is drawn
             // again from the next seed: two draws of the campaign never give the same road.
-            for (std::uint64_t k = 0; k < 50 && !made; ++k) {
+            for (std::uint64_t k = first; k < first + 50 && !made; ++k) {
                 BoardMaker maker(t, n, plan, name_seed(name) + k);
                 made = maker.make(m, why);
                 if (made && !roads.insert(maker.road_key()).second) {
