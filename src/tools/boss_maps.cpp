@@ -4,7 +4,8 @@
 // five boards) laid out by one of five plans (gate, ford, lair, gauntlet, field). Board n of
 // the faction at place f in the table uses plan (n - 1 + f) mod 5, so every faction has every
 // plan once and no two factions meet a plan on the same board. Everything drawn comes from a
-// stream seeded by the map's name: the same program writes the same fifty files.
+// stream seeded by the map's name and the draw the playtests kept (kKeptDraw): the same
+// program writes the same fifty files.
 //
 //   korvane-bossmaps [--out DIR]      (default: the game's data folder)
 //   korvane-bossmaps --only MAP --draw N --out DIR   (one board from draw N, for playtests)
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -42,6 +44,7 @@ constexpr int kHeight = 10;  // and a random one ("RNDB...") take the same room 
 // Road cells, tower included: shorter than a random boss board's 12, because here the boss
 // and its guards wait by the tower from the first turn (with 12 the greedy player never won).
 constexpr int kRoad = 9;
+constexpr int kWalkerGround = 2 | 4 | 8;  // plain, forest, swamp: what most kinds walk on
 
 struct Theme {
     const char* letter;  // the act's boss faction
@@ -74,11 +77,16 @@ const Theme kThemes[] = {
 enum class Plan { gate, ford, lair, gauntlet, field };
 const char* plan_name(Plan p) {
     switch (p) {
-        case Plan::gate: return "gate";
-        case Plan::ford: return "ford";
-        case Plan::lair: return "lair";
-        case Plan::gauntlet: return "gauntlet";
-        case Plan::field: return "field";
+        case Plan::gate:
+            return "gate";
+        case Plan::ford:
+            return "ford";
+        case Plan::lair:
+            return "lair";
+        case Plan::gauntlet:
+            return "gauntlet";
+        case Plan::field:
+            return "field";
     }
     return "";
 }
@@ -118,11 +126,21 @@ class BoardMaker {
         }
         fill_ground();
         switch (plan_) {
-            case Plan::gate: build_gate(); break;
-            case Plan::ford: build_ford(); break;
-            case Plan::lair: build_lair(); break;
-            case Plan::gauntlet: build_gauntlet(); break;
-            case Plan::field: build_field(); break;
+            case Plan::gate:
+                build_gate();
+                break;
+            case Plan::ford:
+                build_ford();
+                break;
+            case Plan::lair:
+                build_lair();
+                break;
+            case Plan::gauntlet:
+                build_gauntlet();
+                break;
+            case Plan::field:
+                build_field();
+                break;
         }
         if (!place_units(why)) return false;
         if (!all_ground_joined()) {
@@ -136,7 +154,8 @@ class BoardMaker {
     // The road's cells in order, to tell two boards' roads apart.
     std::string road_key() const {
         std::string k;
-        for (const GridPos& p : road_) k += std::to_string(p.col) + "," + std::to_string(p.row) + ";";
+        for (const GridPos& p : road_)
+            k += std::to_string(p.col) + "," + std::to_string(p.row) + ";";
         return k;
     }
 
@@ -153,7 +172,7 @@ class BoardMaker {
         GridPos at;
     };
     std::vector<Placed> units_;
-    GridPos boss_at_{};
+    std::optional<GridPos> lair_;  // the boss's cell when the plan builds it a lair
 
     Cell& at(int c, int r) { return cells_[static_cast<std::size_t>(r * kWidth + c)]; }
     bool exists(int c, int r) const {
@@ -231,10 +250,12 @@ class BoardMaker {
             for (int c = 0; c < kWidth; ++c) {
                 Cell& x = at(c, r);
                 if (!x.exists) continue;
-                x.terrain = x.road >= 0 ? road[static_cast<std::size_t>(pick(static_cast<int>(road.size())))]
-                                        : ground[static_cast<std::size_t>(pick(static_cast<int>(ground.size())))];
+                x.terrain =
+                    x.road >= 0
+                        ? road[static_cast<std::size_t>(pick(static_cast<int>(road.size())))]
+                        : ground[static_cast<std::size_t>(pick(static_cast<int>(ground.size())))];
                 // The deployment band stays open ground: the player needs somewhere to stand.
-                if (depth(c, r) < 3 && pass_bit(x.terrain) & 0x30) x.terrain = road[0];
+                if (depth(c, r) < 3 && !(pass_bit(x.terrain) & kWalkerGround)) x.terrain = road[0];
             }
     }
 
@@ -287,9 +308,9 @@ class BoardMaker {
                 if (d >= 3 && d <= 4 && road_distance(c, r) >= 3) spots.push_back({c, r});
             }
         if (spots.empty()) return;
-        boss_at_ = spots[static_cast<std::size_t>(pick(static_cast<int>(spots.size())))];
+        lair_ = spots[static_cast<std::size_t>(pick(static_cast<int>(spots.size())))];
         // The two ring cells nearest the road stay open.
-        auto ring = neighbours(boss_at_.col, boss_at_.row);
+        auto ring = neighbours(lair_->col, lair_->row);
         std::sort(ring.begin(), ring.end(), [&](const GridPos& a, const GridPos& b) {
             return road_distance(a.col, a.row) < road_distance(b.col, b.row);
         });
@@ -339,9 +360,8 @@ class BoardMaker {
         if (!exists(c, r)) return false;
         const Cell& x = cells_[static_cast<std::size_t>(r * kWidth + c)];
         if (x.road >= 0 || x.wall) return false;
-        return std::none_of(units_.begin(), units_.end(), [&](const Placed& p) {
-            return p.at.col == c && p.at.row == r;
-        });
+        return std::none_of(units_.begin(), units_.end(),
+                            [&](const Placed& p) { return p.at.col == c && p.at.row == r; });
     }
     void put(const std::string& code, GridPos p) {
         const auto u = unit_type(code);
@@ -356,7 +376,10 @@ class BoardMaker {
     // the lair, along the gauntlet, in the cover of the field.
     bool place_units(std::string& why) {
         const GridPos tower = road_.back();
-        if (plan_ != Plan::lair || !free(boss_at_.col, boss_at_.row) || boss_at_.col == 0) {
+        GridPos boss_at{};
+        if (lair_ && free(lair_->col, lair_->row)) {
+            boss_at = *lair_;
+        } else {
             std::vector<GridPos> spots;
             for (int r = 0; r < kHeight; ++r)
                 for (int c = 0; c < kWidth; ++c)
@@ -367,9 +390,9 @@ class BoardMaker {
                 why = "no place for the boss";
                 return false;
             }
-            boss_at_ = spots[static_cast<std::size_t>(pick(static_cast<int>(spots.size())))];
+            boss_at = spots[static_cast<std::size_t>(pick(static_cast<int>(spots.size())))];
         }
-        put(t_.boss, boss_at_);
+        put(t_.boss, boss_at);
         const int from = plan_ == Plan::gauntlet ? 4 : 6;
         std::vector<GridPos> spots;
         for (int r = 0; r < kHeight; ++r)
@@ -408,7 +431,9 @@ class BoardMaker {
         std::vector<GridPos> open;
         for (int r = 0; r < kHeight; ++r)
             for (int c = 0; c < kWidth; ++c)
-                if (exists(c, r) && pass_bit(cells_[static_cast<std::size_t>(r * kWidth + c)].terrain) & 0x0E)
+                if (exists(c, r) &&
+                    pass_bit(cells_[static_cast<std::size_t>(r * kWidth + c)].terrain) &
+                        kWalkerGround)
                     open.push_back({c, r});
         if (open.empty()) return false;
         std::set<std::pair<int, int>> seen{{open[0].col, open[0].row}};
@@ -417,7 +442,8 @@ class BoardMaker {
             const GridPos p = todo.back();
             todo.pop_back();
             for (const GridPos& n : neighbours(p.col, p.row)) {
-                if (!(pass_bit(cells_[static_cast<std::size_t>(n.row * kWidth + n.col)].terrain) & 0x0E))
+                if (!(pass_bit(cells_[static_cast<std::size_t>(n.row * kWidth + n.col)].terrain) &
+                      kWalkerGround))
                     continue;
                 if (seen.insert({n.col, n.row}).second) todo.push_back(n);
             }
@@ -486,13 +512,13 @@ class BoardMaker {
 // stream starts at its name's seed plus this number, so a board no strong run could win is
 // swapped for the next draw of the same theme and plan. Boards not listed keep draw 0.
 const std::map<std::string, std::uint64_t> kKeptDraw = {
-    {"Map_BFI1", 56}, {"Map_BFI2", 30}, {"Map_BFI3", 5}, {"Map_BFI4", 25}, {"Map_BFI5", 73},
-    {"Map_BFI21", 5}, {"Map_BFI22", 3}, {"Map_BFI23", 15}, {"Map_BFI25", 23}, {"Map_BFH2", 30},
-    {"Map_BFH4", 21}, {"Map_BFH5", 54}, {"Map_BFF2", 57}, {"Map_BFF3", 2}, {"Map_BFO2", 23},
-    {"Map_BFO4", 29}, {"Map_BFO21", 34}, {"Map_BFO22", 52}, {"Map_BFO23", 50}, {"Map_BFO24", 4},
-    {"Map_BFO25", 1}, {"Map_BFD1", 31}, {"Map_BFD2", 12}, {"Map_BFD5", 70}, {"Map_BFN1", 36},
-    {"Map_BFN3", 19}, {"Map_BFN4", 7}, {"Map_BFN5", 4}, {"Map_BFN21", 31}, {"Map_BFN22", 77},
-    {"Map_BFN24", 11}, {"Map_BFN25", 1}, {"Map_BFU3", 15}, {"Map_BFU4", 12}, {"Map_BFU5", 6},
+    {"Map_BFI1", 56},  {"Map_BFI2", 30},  {"Map_BFI3", 5},   {"Map_BFI4", 25},  {"Map_BFI5", 73},
+    {"Map_BFI21", 5},  {"Map_BFI22", 3},  {"Map_BFI23", 15}, {"Map_BFI25", 23}, {"Map_BFH2", 30},
+    {"Map_BFH4", 21},  {"Map_BFH5", 54},  {"Map_BFF2", 57},  {"Map_BFF3", 2},   {"Map_BFO2", 23},
+    {"Map_BFO4", 29},  {"Map_BFO21", 34}, {"Map_BFO22", 52}, {"Map_BFO23", 50}, {"Map_BFO24", 4},
+    {"Map_BFO25", 1},  {"Map_BFD1", 31},  {"Map_BFD2", 12},  {"Map_BFD5", 70},  {"Map_BFN1", 36},
+    {"Map_BFN3", 19},  {"Map_BFN4", 7},   {"Map_BFN5", 4},   {"Map_BFN21", 31}, {"Map_BFN22", 77},
+    {"Map_BFN24", 11}, {"Map_BFN25", 1},  {"Map_BFU3", 15},  {"Map_BFU4", 12},  {"Map_BFU5", 6},
 };
 
 std::uint64_t name_seed(const std::string& name) {

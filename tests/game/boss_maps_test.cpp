@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -63,8 +64,15 @@ const BossFaction kFactions[] = {
 struct BossMap {
     const BossFaction* faction;
     int number;
-    std::string name() const { return std::string("Map_BF") + faction->tag + std::to_string(number); }
+    std::string name() const {
+        return std::string("Map_BF") + faction->tag + std::to_string(number);
+    }
 };
+
+// Test names and messages show the board's name.
+void PrintTo(const BossMap& m, std::ostream* os) {
+    *os << m.name();
+}
 
 std::vector<BossMap> all_boss_maps() {
     std::vector<BossMap> out;
@@ -233,7 +241,8 @@ TEST(BossMapSet, EveryBoardDiffers) {
 // forgets to run it, or edits a board by hand, hears of it here.
 TEST(BossMapSet, GeneratorRemakesTheShippedBoards) {
     namespace fs = std::filesystem;
-    const fs::path out = fs::temp_directory_path() / ("korvane_bossmaps_" + std::to_string(::getpid()));
+    const fs::path out =
+        fs::temp_directory_path() / ("korvane_bossmaps_" + std::to_string(::getpid()));
     fs::remove_all(out);
     fs::create_directories(out);
     const std::string cmd = "timeout 120 '" + std::string(KORVANE_BOSSMAPS_EXE) + "' --out '" +
@@ -318,8 +327,8 @@ TEST_P(BossMaps, GreedyPlayerPlaysItToAnEnd) {
     for (const std::uint64_t seed : {1u, 2u}) {
         for (const Hand kind : {Hand::fresh, Hand::act_end}) {
             const Outcome o = play_boss_battle(GetParam(), seed, kind);
-            EXPECT_TRUE(o.ended) << GetParam().name() << " seed " << seed
-                                 << " still going at turn " << o.turns;
+            EXPECT_TRUE(o.ended) << GetParam().name() << " seed " << seed << " still going at turn "
+                                 << o.turns;
         }
     }
 }
@@ -337,7 +346,8 @@ TEST_P(BossMaps, AnActsEndRunWinsIt) {
         GTEST_SKIP() << "no draw of " << GetParam().name() << " has been won in playtests yet";
     int won_at = 0;
     for (std::uint64_t seed = 1; seed <= 10 && !won_at; ++seed)
-        if (play_boss_battle(GetParam(), seed, Hand::act_end).victory) won_at = static_cast<int>(seed);
+        if (play_boss_battle(GetParam(), seed, Hand::act_end).victory)
+            won_at = static_cast<int>(seed);
     EXPECT_GT(won_at, 0) << GetParam().name() << " was not won in ten battles";
 }
 
@@ -392,7 +402,8 @@ TEST(BossMapOdds, DISABLED_WinsPerBoard) {
             }
         }
         for (int k = 0; k < 2; ++k) {
-            per_faction[bm.faction->tag][static_cast<std::size_t>(k)] += wins[static_cast<std::size_t>(k)];
+            per_faction[bm.faction->tag][static_cast<std::size_t>(k)] +=
+                wins[static_cast<std::size_t>(k)];
             total[static_cast<std::size_t>(k)] += wins[static_cast<std::size_t>(k)];
         }
         std::printf("%s fresh %d/%d act_end %d/%d\n", bm.name().c_str(), wins[0], seeds, wins[1],
