@@ -9,6 +9,7 @@
 
 #include "battle_ui/gui_layout.h"
 #include "campaign/campaign_install.h"
+#include "meta_ui/meta_ui_install.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
@@ -72,9 +73,10 @@ int main(int argc, char** argv) {
     services.seed = opt.seed;
     services.fonts_on_video = video != nullptr;
     // The main menu, the battle screen, battle saves and premade maps in place of the shell's
-    // stand-ins, then the campaign's run creation.
+    // stand-ins, then the campaign's run creation and the between-battle screens.
     kv::install_battle_screen();
     kv::install_campaign();
+    kv::install_meta_ui();
     kv::start_application(engine.scene());
     // Phones start the program again when the player quits; the scene is empty by then.
     engine.set_restart_handler([](kv::Engine& e) {

@@ -89,10 +89,6 @@ bool catalogue_ready(std::string& error) {
     return true;
 }
 
-// The first hero's unlock lists at the start of a fresh run; prize draws read them.
-constexpr const char* kFirstHeroUnits = "fFsbahx";
-constexpr const char* kFirstHeroSpells = "tusRvbcCSa";
-
 char map_size_letter(const std::string& map) {
     MapRecipe r;
     std::string e;
@@ -102,7 +98,8 @@ char map_size_letter(const std::string& map) {
 
 }  // namespace
 
-RunTally fresh_run_tally(const RunState& run, int convoy) {
+RunTally fresh_run_tally(const RunState& run, int convoy, const std::string& units_unlocked,
+                         const std::string& spells_unlocked) {
     RunTally t;
     t.hero_active = 1;
     // A fresh run's lives, or as many as the mission puts at stake.
@@ -111,8 +108,8 @@ RunTally fresh_run_tally(const RunState& run, int convoy) {
     t.spells_available = run.spells_available;
     t.start_unitpool = run.start_unitpool;
     t.start_tilepool = run.start_tilepool;
-    t.units_unlocked = kFirstHeroUnits;
-    t.spells_unlocked = kFirstHeroSpells;
+    t.units_unlocked = units_unlocked;
+    t.spells_unlocked = spells_unlocked;
     t.units_unlocked_high_priority.clear();
     t.spells_unlocked_high_priority.clear();
     t.units_all_unlockable = constants().units_all_unlockable;
@@ -336,7 +333,7 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     if (ui) g->set_ui(ui);
     const bool greedy = o.policy == "greedy";
     RunState run;
-    RunTally tally = fresh_run_tally(run, o.mission.convoy);
+    RunTally tally = fresh_run_tally(run, o.mission.convoy, o.units_unlocked, o.spells_unlocked);
     BattleResults results;
     bool settled = false;
     const ResultNode node{false, map_size_letter(o.mission.map), o.mission.difficulty, false};

@@ -27,6 +27,9 @@ struct RunnerOptions {
     // behind enemies that never strike it).
     long frame_limit = 2'000'000;
     int turn_limit = 200;
+    // The first hero's unlock lists, which chest prizes draw from; the program takes them
+    // from the campaign's default lists.
+    std::string units_unlocked, spells_unlocked;
 };
 
 // Parses the flags (without the program name): --map, --enemies, --type, --difficulty,
@@ -74,8 +77,9 @@ int run_battle(const RunnerOptions& options, std::ostream& out, std::ostream& er
 bool greedy_deploy(o_game& g);
 
 // The run values the battle's results settle into: a fresh run of the first hero with the
-// hand and spells of `run` and at least `convoy` lives.
-RunTally fresh_run_tally(const RunState& run, int convoy);
+// hand and spells of `run`, at least `convoy` lives and the hero's unlock lists.
+RunTally fresh_run_tally(const RunState& run, int convoy, const std::string& units_unlocked,
+                         const std::string& spells_unlocked);
 
 // The board line of the trace (without the newline).
 std::string board_json(const o_game& g);

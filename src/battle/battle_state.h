@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/board.h"
+#include "platform/engine/instance.h"
 #include "rules/kinds/constants.h"
 #include "rules/spell.h"
 #include "rules/tile.h"
@@ -84,7 +85,8 @@ struct UnitStop {
 // The per-battle fields the start-of-battle reset covers (pools, lists, undo and ending flags)
 // come from GameFields; `board` is the truth about cells and road, copied into GameFields'
 // all_cells and road_cells once the board is built (sync_board_lists).
-struct BattleState : GameFields<o_cell*, UnitStop> {
+// The waiting items are the interface's tokens and returning cards, kept by handle.
+struct BattleState : GameFields<o_cell*, UnitStop, InstanceId> {
     Board board;
 
     // Phase and sequencing.

@@ -369,6 +369,8 @@ bool CellActions::commit(o_cell& c) {
         case CellAction::take_back: {
             BattleUnit* u = unit_on(&c);
             if (!u) return false;
+            g_.rules.vis().overlay2_play(
+                c, "deploy_1", CellOldLook{c.type, c.halfroad, c.decal2, u->sprite_index, 1});
             if (b.take_button == 1) {
                 pay_repeat(b.magic_deploy_succ);
                 b.magic_deploy_succ = 1;

@@ -52,6 +52,9 @@ void cell_pin(o_game& g, o_cell& c) {
     g.spell_hovered_type.reset();
     g.actions().drop_modes();
     g.cell_fixed = c.id();
+    // The reset above forgets this frame's hovered cell, but the pointer is still on it: a
+    // press on it is a press on something, which the panel's press-on-nothing rule must see.
+    g.cell_hovered = &c;
 }
 
 void cell_pointer_step(o_game& g, o_cell& c) {

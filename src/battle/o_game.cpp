@@ -45,6 +45,7 @@ class PopCell : public o_cell {
     }
 
     void on_alarm(int which) override {
+        if (which == 0 && game) game->ui().cell_desat_step(*game, *this);
         if (which != 5) return;
         const int undoing = battle ? battle->undoing : 0;
         const double k = std::clamp((undoing + 1) * globals().anim_speed, 1.0, 4.0);
@@ -210,6 +211,9 @@ void o_game::begin_load(bool undo) {
     actions_->forget();
     actions_->drop_modes();
     adopt_board_units(units);
+    // The ring of the unit about to act stood on a cell of the old board.
+    next_unit_anim = 0;
+    next_unit_anim_id = nullptr;
     const int saved = st.game_phase == 5 || st.game_phase == 9 ? 5 : 0;
     st.loading = 1;
     if (undo) {
@@ -287,6 +291,12 @@ void o_game::reset_selection() {
     frame_spd = 0;
     frame_dir = 1;
     frame_spd_array.assign(20, 0);
+    // The board starts in full colour, every cell stepping back at once.
+    tiles_desaturate = 0;
+    tiles_desaturate_center = InstanceId::none();
+    energy_spend_mode = sparks_spend_mode = 0;
+    for (o_cell* c : st.board.all_cells)
+        if (c) c->alarm[0] = 1;
 }
 
 void o_game::dump_fields(DumpFields& out) const {
@@ -317,6 +327,10 @@ void o_game::dump_fields(DumpFields& out) const {
     const Instance* fixed = scene() ? scene()->find(cell_fixed) : nullptr;
     out.add("cell_fixed", cell_name(dynamic_cast<const o_cell*>(fixed)));
     out.add("hover_icon", hover_icon());
+    out.add("hovered_order_unit", static_cast<long long>(hovered_order_unit.to_number()));
+    out.add("hovered_order_unit_type",
+            hovered_order_unit_type ? hovered_order_unit_type->letter : "");
+    out.add("arrow_alpha", arrow_alpha);
     out.add("no_magic_menus_active", no_magic_menus_active());
     out.add("deploy_possible", deploy_possible);
     out.add("unit_change_possible", unit_change_possible);
@@ -327,6 +341,12 @@ void o_game::dump_fields(DumpFields& out) const {
     out.add("magic_unit_succ", st.magic_unit_succ);
     out.add("magic_cell_succ", st.magic_cell_succ);
     out.add("magic_magic_succ", st.magic_magic_succ);
+    out.add("energy_spend_mode", energy_spend_mode);
+    out.add("sparks_spend_mode", sparks_spend_mode);
+    out.add("tiles_desaturate", tiles_desaturate);
+    const Instance* centre = scene() ? scene()->find(tiles_desaturate_center) : nullptr;
+    out.add("tiles_desaturate_center", cell_name(dynamic_cast<const o_cell*>(centre)));
+    out.add("wait_for_anim", wait_for_anim);
 }
 
 void o_game::check_waitforanim() {
@@ -336,12 +356,19 @@ void o_game::check_waitforanim() {
     if (wait_for_anim) waiting_for = what;
 }
 
+void o_game::on_end_step() {
+    ui().end_update(*this);
+}
+
 void o_game::on_begin_step() {
+    energy_spend_mode = sparks_spend_mode = 0;
     hovered_pool_unit_type.reset();
     hovered_magic_cell_type.reset();
     spell_hovered_type.reset();
     take_button_hovered = 0;
     cell_hovered = nullptr;
+    hovered_order_unit = InstanceId::none();
+    hovered_order_unit_type.reset();
     if (dummy_fixed.is_none() || !scene() || !scene()->find(dummy_fixed)) {
         dummy_fixed = InstanceId::none();
         fixed_pool_unit_type.reset();

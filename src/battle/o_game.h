@@ -47,6 +47,10 @@ class GameUi {
     virtual void gui_update_order(o_game& g) {}
     virtual void gui_resize_order(o_game& g) {}
     virtual void tiles_desat_redraw(o_game& g) {}
+    // The end update's displays: zones, spend modes, the grey wave (once a frame).
+    virtual void end_update(o_game& g) {}
+    // A cell's step of the grey wave (its timer 0).
+    virtual void cell_desat_step(o_game& g, o_cell& c) {}
     // Income tokens: the previews start flying, land in their counters, or are taken back.
     virtual void wi_start_sparks(o_game& g) {}
     virtual void wi_all_items_to_inventory(o_game& g, int divisor) {}
@@ -117,6 +121,13 @@ class o_game : public Instance {
     // Outline glow and the acting unit's ring.
     double image_blend_outline = 0, next_unit_anim = 0;
     o_cell* next_unit_anim_id = nullptr;
+    // What the board shows of the selection (the end update): the fade of the plan arrows
+    // (below 0 nothing shows, paths grow with it up to 1), the grey wave and where it starts, and whether the pending action costs an energy or two
+    // sparks (cleared at every begin update).
+    double arrow_alpha = 0;
+    int tiles_desaturate = 0;
+    InstanceId tiles_desaturate_center;
+    int energy_spend_mode = 0, sparks_spend_mode = 0;
     // Tutorial: the help window and the two arrows (a control, a board cell).
     struct TutorArrow {
         double x = -2000, y = -2000, angle = 235;
@@ -140,6 +151,9 @@ class o_game : public Instance {
     int take_button_hovered = 0;
     o_cell* cell_hovered = nullptr;  // this frame's cell under the pointer
     InstanceId cell_fixed;           // the cell the details cards show
+    // The turn-order card under the pointer and its kind (cleared at every begin update).
+    InstanceId hovered_order_unit;
+    std::optional<Unit> hovered_order_unit_type;
     // The action modes, the preview and the commits of the chosen card.
     CellActions& actions() { return *actions_; }
     const CellActions& actions() const { return *actions_; }
@@ -197,6 +211,7 @@ class o_game : public Instance {
     void on_begin_step() override;
     void on_step() override;
     void on_alarm(int which) override;
+    void on_end_step() override;
     void on_draw() override {}
     void on_draw_gui() override;
     void dump_fields(DumpFields& out) const override;

@@ -206,12 +206,15 @@ void unit_pay_rewards(BattleUnits& bu, double x, double y, int mana, int sparks)
     BattleState& b = *bu.state;
     mana = std::max(0, mana);
     sparks = std::max(0, sparks);
+    const int mana_before = b.mana, sparks_before = b.energy_sparks;
     b.mana = std::clamp(b.mana + mana, 0, std::max(0, b.mana_limit));
     b.energy_sparks =
         std::clamp(b.energy_sparks + sparks, 0, std::max(0, b.sparks_in_energy * b.max_energy));
     if (mana + sparks > 0) {
         play_sound(globals().snd_fly_across_screen);
-        bu.hook().reward_tokens(x, y, mana, sparks, b.game_phase == 0);
+        bu.hook().reward_tokens(x, y, mana, sparks, b.game_phase == 0,
+                                std::max(0, b.mana - mana_before),
+                                std::max(0, b.energy_sparks - sparks_before));
     }
 }
 
@@ -413,7 +416,9 @@ void BattleUnit::land_on_cell() {
                                                std::max(0.01, anim_speed())));
         h.cell_jolt(*n, dx, dy, delay);
     }
-    h.screenshake(0, 1, 2, 4);
+    // A small shake along the fall.
+    const double fall = cell->y - drop_from_y;
+    h.screenshake(0, fall > 0 ? 1 : (fall < 0 ? -1 : 0), 1, 2);
     play_sound(type.sound_jump);
 }
 

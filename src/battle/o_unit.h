@@ -82,7 +82,9 @@ class UnitHooks {
     virtual void order_card_respawned(BattleUnit& u) {}
     virtual void gui_order_add_spawn(const std::string& code, double x, double y) {}
     virtual void hand_card_from(double x, double y) {}
-    virtual void reward_tokens(double x, double y, int mana, int sparks, bool to_counters) {}
+    // One token per point; `*_added` of them raised the real counter (the rest met its cap).
+    virtual void reward_tokens(double x, double y, int mana, int sparks, bool to_counters,
+                               int mana_added, int sparks_added) {}
     virtual void particle_burst(double x, double y, int count, std::uint32_t colour) {}
     virtual void unit_puff(double x, double y, double xscale, double yscale) {}
     virtual void success_fail_popup(const std::string& sprite, int status, double x, double y) {}
@@ -156,8 +158,10 @@ class ForwardingUnitHooks : public UnitHooks {
     void hand_card_from(double x, double y) override {
         if (UnitHooks* h = forward_to()) h->hand_card_from(x, y);
     }
-    void reward_tokens(double x, double y, int mana, int sparks, bool to_counters) override {
-        if (UnitHooks* h = forward_to()) h->reward_tokens(x, y, mana, sparks, to_counters);
+    void reward_tokens(double x, double y, int mana, int sparks, bool to_counters, int mana_added,
+                       int sparks_added) override {
+        if (UnitHooks* h = forward_to())
+            h->reward_tokens(x, y, mana, sparks, to_counters, mana_added, sparks_added);
     }
     void particle_burst(double x, double y, int count, std::uint32_t colour) override {
         if (UnitHooks* h = forward_to()) h->particle_burst(x, y, count, colour);

@@ -17,6 +17,7 @@ struct CellOldLook {
     std::array<int, 3> halfroad{};  // road codes
     std::string decal2 = "s_empty";
     std::string unit_sprite;  // "" for no unit
+    int plr = 1;              // whose colour a deploy animation takes: 0 neutral, 1, 3
 };
 
 // What boosts, spells and the AI ask of the battle interface. Every call does nothing by

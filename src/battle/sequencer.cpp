@@ -15,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/utf8.h"
 #include "rules/globals.h"
+#include "rules/kinds/constants.h"
 
 namespace kv {
 
@@ -120,6 +121,7 @@ void o_game::on_step() {
     st.anim_step += 0.006;
     if (st.anim_step >= 1) st.anim_step -= 1;
     image_blend_outline = 0.6 - 0.25 * glow_curve(st.anim_step);
+    constants().cellmagic_alpha = image_blend_outline + 0.05;
     st.anim_step3 += 0.02;
     if (st.anim_step3 >= 1) st.anim_step3 -= 1;
     const double c = glow_curve(st.anim_step3);

@@ -5,6 +5,7 @@
 #include "battle/o_game.h"
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_gui_bg.h"
+#include "battle_ui/zone_overlays.h"
 #include "platform/engine/scene.h"
 #include "platform/video/canvas.h"
 #include "platform/video/draw.h"
@@ -64,6 +65,15 @@ void draw_road_half(double cx, double cy, RoadEnd e, double k, Colour c, double 
     draw_circle_colour(cx, cy, w / 2, c, c, false);
     draw_circle_colour(e.x, e.y, w / 2, c, c, false);
     draw_set_alpha(before);
+}
+
+// The road is drawn with primitives, which the layer's grey does not reach: its colours are
+// greyed by hand as much as the layer greys its sprites.
+Colour greyed(Colour c) {
+    const double d = draw_get_desaturation();
+    if (!(d > 0)) return c;
+    const int l = static_cast<int>(0.3 * c.r + 0.59 * c.g + 0.11 * c.b);
+    return merge_colour(c, make_colour_rgb(l, l, l), d);
 }
 
 void draw_decal(const o_cell& c, Colour tint) {
@@ -126,18 +136,40 @@ void o_board_view::draw_shadows(o_game& g) {
     }
 }
 
+void draw_cell_road(double cx, double cy, const std::array<int, 3>& halfroad, double k,
+                    Colour tint, double alpha) {
+    if (!(k > 0)) return;
+    const double r = kHexSpriteWidth / 2.0;
+    for (const bool rim : {true, false}) {
+        const Colour col = greyed(tinted(rim ? kRoadEdge : kRoadFill, tint));
+        for (int half = 1; half <= 2; ++half) {
+            const int dir = halfroad[static_cast<std::size_t>(half)];
+            if (dir == 0) continue;
+            const RoadEnd e = half == 1 ? road_entry_point(cx, cy, dir, r * k)
+                                        : road_exit_point(cx, cy, dir, r * k);
+            draw_road_half(cx, cy, e, k, col, alpha, rim);
+        }
+    }
+}
+
 void o_board_view::draw_overlays(o_game& g) {
     define_art();
     const o_gui_bg* bg = battle_background(*scene());
     const Colour tint = bg ? bg->cell_blend : c_white;
     const double r = kHexSpriteWidth / 2.0;
-    // Decals under the road, the road, the decals over it, then the tower and the chests.
+    const int mine = layer_id();
+    // Only the cells on this drawer's layer.
+    std::vector<const o_cell*> cells;
+    cells.reserve(g.st.board.all_cells.size());
     for (const o_cell* c : g.st.board.all_cells)
-        if (c && c->visible && !c->type.decal_above_road) draw_decal(*c, tint);
+        if (c && c->visible && c->layer_id() == mine) cells.push_back(c);
+    // Decals under the road, the road, the decals over it, then the tower and the chests.
+    for (const o_cell* c : cells)
+        if (!c->type.decal_above_road) draw_decal(*c, tint);
     for (const bool rim : {true, false}) {
-        const Colour col = tinted(rim ? kRoadEdge : kRoadFill, tint);
-        for (const o_cell* c : g.st.board.all_cells) {
-            if (!c || !c->visible || !c->on_road()) continue;
+        const Colour col = greyed(tinted(rim ? kRoadEdge : kRoadFill, tint));
+        for (const o_cell* c : cells) {
+            if (!c->on_road()) continue;
             const double k = c->image_yscale;
             if (!(k > 0)) continue;
             for (int half = 1; half <= 2; ++half) {
@@ -149,8 +181,7 @@ void o_board_view::draw_overlays(o_game& g) {
             }
         }
     }
-    for (const o_cell* c : g.st.board.all_cells) {
-        if (!c || !c->visible) continue;
+    for (const o_cell* c : cells) {
         if (c->type.decal_above_road) draw_decal(*c, tint);
         if (!c->decal2.empty() && c->decal2 != "s_empty" && sprite_exists(c->decal2))
             draw_sprite_ext(c->decal2, 0, c->x, c->y, c->image_xscale, c->image_yscale, 0, tint,
@@ -164,11 +195,15 @@ void create_board_view(Scene& scene, o_game& g) {
         v.pass = o_board_view::Pass::shadows;
         v.depth = 100000;  // behind every cell
     });
-    scene.create<o_board_view>("Tiles", 0, 0, [&](o_board_view& v) {
-        v.game = g.id();
-        v.pass = o_board_view::Pass::overlays;
-        v.depth = -100000;  // in front of every cell
-    });
+    setup_tile_layers(scene);
+    for (int k = 0; k <= kDesatLevels; ++k) {
+        const std::string layer = k < kDesatLevels ? desat_layer_name(k) : kLiftLayer;
+        scene.create<o_board_view>(layer, 0, 0, [&](o_board_view& v) {
+            v.game = g.id();
+            v.pass = o_board_view::Pass::overlays;
+            v.depth = -100000;  // in front of every cell of its layer
+        });
+    }
 }
 
 void destroy_battle_screen(Scene& scene) {

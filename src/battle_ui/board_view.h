@@ -3,6 +3,8 @@
 // shadows, the day and night tint, the road, the terrain decals, the tower and the chests. Two
 // instances on the cells' layer do it, one behind every cell (shadows) and one in front of
 // every cell but behind the units (road and decals), so that the board reads in one piece.
+#include <array>
+
 #include "platform/engine/instance.h"
 #include "platform/video/colour.h"
 
@@ -17,6 +19,8 @@ class o_board_view : public Instance {
     enum class Pass { shadows, overlays };
     Pass pass = Pass::shadows;
     InstanceId game;  // the battle it draws; it goes when that battle goes
+    // The road and decals are drawn per tile layer, for the cells on this drawer's layer, so
+    // that they stay on their own cells whichever grey level each cell is at.
 
     void on_step() override;
     void on_draw() override;
@@ -34,6 +38,9 @@ struct RoadEnd {
 };
 RoadEnd road_exit_point(double cx, double cy, int dir, double radius);
 RoadEnd road_entry_point(double cx, double cy, int dir, double radius);
+// The road halves of a cell (halfroad[1] entry, [2] exit) at cell scale k, rims then fill.
+void draw_cell_road(double cx, double cy, const std::array<int, 3>& halfroad, double k,
+                    Colour tint, double alpha);
 
 // The two board drawers of a battle on "Tiles".
 void create_board_view(Scene& scene, o_game& g);

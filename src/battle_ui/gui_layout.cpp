@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "battle/battle_hooks.h"
+#include "battle_ui/action_icons.h"
+#include "battle_ui/all_details.h"
 #include "battle_ui/battle_ui_install.h"
 #include "battle_ui/board_view.h"
 #include "battle_ui/hand_cards.h"
+#include "battle_ui/move_plan.h"
 #include "battle_ui/o_gui_bg.h"
+#include "battle_ui/o_middleline.h"
+#include "battle_ui/wait_items.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/log.h"
@@ -16,6 +21,7 @@
 #include "shell/battle_save.h"
 #include "shell/battle_save_run.h"
 #include "shell/main_menu.h"
+#include "shell/menu_button.h"
 #include "shell/o_main.h"
 #include "shell/shell_links.h"
 
@@ -109,6 +115,8 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
         panel = nullptr;
     }
     if (!panel) panel = scene.create<o_box_menu>("Instances", 0, 0);
+    // A preview is taken back first: cleared menus would leave it on the board.
+    g.ui().revert_previews(g);
     g.ui().gui_clear_menus(g);
     // The panel takes the new scale before anything is placed by its width: placed first, the
     // end-turn anchor and the overlay column would keep the old width until the next layout.
@@ -138,6 +146,12 @@ void gui_resize_battle(Scene& scene, o_game& g, double w, double h) {
     scene.create<o_gui_mission_details>("Instances", card_x, 20);
 
     g.ui().gui_resize_order(g);
+
+    // The waiting ring follows the new size a frame later.
+    const InstanceId gid = g.id();
+    scene.call_later(g, 1, [&scene, gid] {
+        if (auto* gg = scene.find<o_game>(gid)) wi_rearrange_items(scene, *gg);
+    });
 }
 
 // ---- wiring
@@ -151,6 +165,14 @@ void BattleShellLinks::destroy_detail_cards(Scene& scene) {
     scene.destroy_all<o_gui_spell_details>();
     scene.destroy_all<o_gui_cell_details>();
     MenuShellLinks::destroy_detail_cards(scene);
+}
+
+bool BattleShellLinks::all_details_available(Scene& scene) {
+    return kv::all_details_available(scene);
+}
+
+void BattleShellLinks::draw_all_details(double gui_scale) {
+    if (Engine* e = engine_ptr()) kv::draw_all_details(e->scene(), gui_scale);
 }
 
 BattleShellLinks& battle_shell_links() {
@@ -176,6 +198,7 @@ class ScreenHooks : public BattleHooks {
         Once o(busy_);
         if (!o) return;
         g_layout = BattleLayout{};
+        plan_view_flags_reset();
         if (Engine* e = engine_ptr()) {
             if (o_game* g = find_game(e->scene())) g->reset_selection();
         }
@@ -211,7 +234,11 @@ class ScreenHooks : public BattleHooks {
     }
     void create_middlelines() override {
         Once o(busy_);
-        if (o) next->create_middlelines();
+        if (!o) return;
+        if (Engine* e = engine_ptr()) {
+            if (o_game* g = find_game(e->scene())) kv::create_middlelines(e->scene(), *g);
+        }
+        next->create_middlelines();
     }
 
   private:
@@ -243,8 +270,12 @@ void install_battle_screen() {
             battle_ui_install(g);
             create_battle_background(*s, g);
             create_board_view(*s, g);
+            create_plan_display(*s, g);
         }
     });
+    game_menu_button_hooks().draw_hint_on_center = [](const std::string& hint, int mode) {
+        draw_hint_on_center(hint, mode);
+    };
     MainMenuHooks& h = main_menu_hooks();
     if (!h.start_tutorial_battle) {
         h.start_tutorial_battle = [](Scene& scene) {
@@ -283,6 +314,7 @@ o_game* start_battle_on_screen(Scene& scene, const MissionArgs& mission, const R
     battle_ui_install(*g);
     create_battle_background(scene, *g);
     create_board_view(scene, *g);
+    create_plan_display(scene, *g);
     if (!g->start_battle(mission, run, error)) {
         g->destroy();
         destroy_battle_screen(scene);

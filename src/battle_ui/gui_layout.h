@@ -7,7 +7,11 @@
 
 #include "battle/o_game.h"
 #include "battle_ui/o_box_menu.h"
+#include "battle_ui/o_gui_mission_details.h"
+#include "battle_ui/o_gui_spell_details.h"
+#include "battle_ui/o_gui_unit_details.h"
 #include "battle_ui/undo_button.h"
+#include "battle_ui/view_toggles.h"
 #include "platform/engine/instance.h"
 #include "shell/main_menu_links.h"
 
@@ -49,23 +53,6 @@ ScreenPt screen_to_board(double sx, double sy);
 // the screen-space objects in their fixed order.
 void gui_resize_battle(Scene& scene, o_game& g, double w, double h);
 
-// ---- screen-space objects of later screens, as empty stand-ins until they come. They hold
-// the positions the layout gives them and draw nothing.
-
-class o_gui_overlay_control_main : public Instance {
-  public:
-    void on_draw_gui() override {}
-};
-class o_gui_details_card : public Instance {
-  public:
-    std::string parent = "o_game";
-    void on_draw_gui() override {}
-};
-class o_gui_unit_details : public o_gui_details_card {};
-class o_gui_spell_details : public o_gui_details_card {};
-class o_gui_cell_details : public o_gui_details_card {};
-class o_gui_mission_details : public o_gui_details_card {};
-
 // ---- wiring
 
 // The application object's links with the battle's layout added to the main menu's.
@@ -74,6 +61,8 @@ class BattleShellLinks : public MenuShellLinks {
     void gui_resize_battle(Scene& scene, double w, double h) override;
     // The details cards go when the layout finds no battle; the mission card stays.
     void destroy_detail_cards(Scene& scene) override;
+    bool all_details_available(Scene& scene) override;
+    void draw_all_details(double gui_scale) override;
 };
 BattleShellLinks& battle_shell_links();
 

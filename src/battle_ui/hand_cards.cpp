@@ -9,6 +9,7 @@
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/o_box_menu.h"
 #include "battle_ui/selection.h"
+#include "battle_ui/wait_items.h"
 #include "platform/engine/scene.h"
 #include "platform/rng.h"
 #include "rules/services.h"
@@ -117,17 +118,11 @@ void hand_card_returned(Scene& scene, o_game& g, int pool_num, double x, double 
         fix_gui_after_action(g);
         return;
     }
-    // Outside the player's phases it waits beside the others on a ring round the wait place.
-    int waiting = 0;
-    scene.each<o_box_dummy>([&](o_box_dummy& c) { waiting += c.just_spawned; });
-    const double gsl = gui_scale_left_now(&scene);
-    const double ang = waiting * 0.9;
+    // Outside the player's phases it waits on the ring with the tokens until the next turn.
     card->just_spawned = 1;
-    card->move_to_x_center = l.wait_place_x + std::cos(ang) * 70 * gsl;
-    card->move_to_y_center = l.wait_place_y + std::sin(ang) * 70 * gsl;
-    card->fly_to(card->move_to_x_center, card->move_to_y_center);
     card->alarm[2] = static_cast<int>(rng_fx().irandom_range(120, 180)) + 60;
     play_sound(sound_ids().snd_fly_across_screen);
+    wait_items_add_card(scene, g, card->id());
 }
 
 void hand_after_action(o_game& g) {

@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "battle/o_game.h"
+#include "battle_ui/action_icons.h"
 #include "battle_ui/hand_art.h"
 #include "battle_ui/o_box_dummy.h"
+#include "battle_ui/o_gui_counters.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/undo_button.h"
 #include "platform/engine/dump_fields.h"
@@ -150,13 +152,19 @@ void o_box_menu::on_create() {
         if (o_game* g = find_game(*s)) game = g->id();
     }
     gui_box_rescale();
+    if (Scene* s = scene()) create_action_icons(*s);
     if (o_game* g = battle()) box_dummy_rebuild(*scene(), *g);
+    if (Scene* s = scene()) create_counters(*s, *this);
 }
 
 void o_box_menu::on_destroy() {
     // The cards go with the panel (and the panel with its battle).
     rebuilding = true;
-    if (Scene* s = scene()) s->destroy_all<o_box_dummy>();
+    if (Scene* s = scene()) {
+        s->destroy_all<o_box_dummy>();
+        destroy_action_icons(*s);
+        destroy_counters(*s);
+    }
 }
 
 void o_box_menu::on_end_step() {

@@ -3,16 +3,24 @@
 #include <algorithm>
 
 #include "battle/o_game.h"
+#include "battle_ui/effects_art.h"
+#include "battle_ui/gui_layout.h"
+#include "platform/engine/dump_fields.h"
 #include "platform/engine/scene.h"
 #include "platform/video/colour.h"
 #include "platform/video/draw.h"
+#include "platform/video/richtext.h"
 #include "rules/globals.h"
+#include "shell/fonts_choice.h"
 
 namespace kv {
 
 namespace {
 
 constexpr const char* kLayer = "InkStainLayer";
+// Half the gap between the caption's lines, at text scale 1: our fonts' line boxes are tight,
+// so the lines meet at the middle rather than overlapping across it.
+constexpr double kLineGap = 4;
 
 double window_factor() {
     return std::max(1, globals().cur_width) / 1280.0;
@@ -21,6 +29,7 @@ double window_factor() {
 }  // namespace
 
 void o_new_turn_announce::on_create() {
+    effects_art_register();
     image_blend = 0x000000;
     image_alpha = 1;
     image_xscale = image_yscale = 5;
@@ -88,31 +97,48 @@ void o_new_turn_announce::on_step() {
 }
 
 void o_new_turn_announce::on_draw() {
-    // The ink stain, drawn plainly as a dark disc.
-    draw_set_colour(c_black);
-    draw_set_alpha(image_alpha);
-    draw_circle(x, y, 40 * image_xscale, false);
-    draw_set_alpha(1);
+    // The ink stain, black; the layer's distortion makes its edge crawl.
+    if (!draw_active()) return;
+    draw_sprite_ext("s_ink_stain", 0, x, y, image_xscale * kInkArt, image_yscale * kInkArt, 0,
+                    c_black, image_alpha);
 }
 
 void o_new_turn_announce::on_draw_gui_end() {
-    const double xx = globals().cur_width / 2.0, yy = globals().cur_height / 2.0;
-    draw_set_colour(c_yellow);
-    draw_set_halign(fa_center);
-    // The first line stands above the middle, the second below it.
-    if (step > 5) {
-        draw_set_valign(fa_bottom);
-        draw_set_alpha(alpha1);
-        draw_text_transformed(xx + 50 - 1.5 * step, yy - 10, text1, scale1, scale1, 0);
+    if (!draw_active()) return;
+    // Anchored on the board's centre as it shows on screen.
+    const ScreenPt c = board_to_screen(x, y);
+    const double xx = c.x, yy = c.y;
+    const std::string font = "[" + program_fonts().choice().huge + "]";
+    RichOptions o;
+    o.colour = c_yellow;
+    // Scale and opacity go in the options, not the markup: the markup stays one cached text.
+    if (line1_shown()) {
+        o.xscale = o.yscale = scale1;
+        o.alpha = std::clamp(alpha1, 0.0, 1.0);
+        rich_draw(xx + 50 - 1.5 * step, yy - kLineGap * scale1,
+                  "[c_yellow]" + font + "[fa_center][fa_bottom]" + text1, o);
     }
-    if (step > 15) {
-        draw_set_valign(fa_top);
-        draw_set_alpha(alpha2);
-        draw_text_transformed(xx - 50 + 1.5 * step, yy + 10, text2 + text3, scale2, scale2, 0);
+    if (line2_shown()) {
+        o.xscale = o.yscale = scale2;
+        o.alpha = std::clamp(alpha2, 0.0, 1.0);
+        rich_draw(xx - 50 + 1.5 * step, yy + kLineGap * scale2,
+                  "[c_yellow]" + font + "[fa_center][fa_top]" + text2 + text3, o);
     }
-    draw_set_alpha(1);
-    draw_set_halign(fa_left);
-    draw_set_valign(fa_top);
+}
+
+void o_new_turn_announce::dump_fields(DumpFields& out) const {
+    out.add("text1", text1);
+    out.add("text2", text2);
+    out.add("text3", text3);
+    out.add("step", step);
+    out.add("scale1", scale1);
+    out.add("alpha1", alpha1);
+    out.add("scale2", scale2);
+    out.add("alpha2", alpha2);
+    out.add("target_scale", target_scale);
+    out.add("disappearing", disappearing);
+    out.add("ink_stain_distort_scale", ink_stain_distort_scale);
+    out.add("advanced", advanced);
 }
 
 void o_new_turn_announce::on_destroy() {

@@ -22,12 +22,19 @@ class o_new_turn_announce : public Instance {
 
     // Steps into the entry at which the phase moves on.
     static constexpr double kAdvanceStep = 65;
+    // The stain's art is larger than the size its scale grows for.
+    static constexpr double kInkArt = 0.4;
+
+    // The caption's lines show from these steps on.
+    bool line1_shown() const { return step > 5; }
+    bool line2_shown() const { return step > 15; }
 
     void on_create() override;
     void on_step() override;
     void on_draw() override;
     void on_draw_gui_end() override;
     void on_destroy() override;
+    void dump_fields(DumpFields& out) const override;
 };
 
 }  // namespace kv

@@ -241,6 +241,11 @@ void gui_clear_menus(o_game& g) {
         g.ui().close_tutor_pages(g);
         g.show_tutor_splash = 0;
     }
+    // The board takes its colour back, every cell stepping at once.
+    g.tiles_desaturate = 0;
+    g.tiles_desaturate_center = InstanceId::none();
+    for (o_cell* c : g.st.board.all_cells)
+        if (c) c->alarm[0] = 1;
 }
 
 void fix_gui_after_action_ui(o_game& g) {

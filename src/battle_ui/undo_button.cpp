@@ -148,7 +148,8 @@ void o_gui_undo_button::on_step() {
 
     if (!ready || !in) return;
     const bool click = mouse_over && in->mouse_pressed(MouseButton::left);
-    const bool backspace = !a.mobile && in->key_held(vk_backspace);
+    // Once per press: a held key must not undo the reloaded turn again.
+    const bool backspace = !a.mobile && in->key_pressed(vk_backspace);
     const bool ctrl_z = in->key_held(vk_control) && in->key_released('z');
     if (!click && !backspace && !ctrl_z) return;
     undo_turn(*g);

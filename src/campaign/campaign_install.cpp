@@ -1,26 +1,17 @@
 #include "campaign/campaign_install.h"
 
+#include "campaign/campaign_map.h"
 #include "campaign/katka_create.h"
 #include "campaign/quests.h"
-#include "rules/globals.h"
 #include "shell/main_menu.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
 
 namespace kv {
 
-void create_empty_campaign(const std::string& /*faction*/, int act, int /*stages*/,
-                           int /*shop_stages*/) {
-    KatkaSave& k = katka();
-    globals().boss_diffic = boss_diffic_for(act, global_progress().total_diffic);
-    k.campaign.clear();
-    k.mission_id_from = -1;
-    k.mission_id_to = -1;
-    k.trades.clear();
-}
-
 CampaignActs& campaign_acts() {
-    static CampaignActs acts{[] { return std::string("I"); }, create_empty_campaign};
+    static CampaignActs acts{[] { return choose_boss(); },
+                             [](const std::string& faction, int act, int stages, int shops) {
+                                 create_campaign(faction, act, stages, shops);
+                             }};
     return acts;
 }
 
@@ -36,6 +27,11 @@ void install_campaign() {
     h.create_campaign = [](const std::string& faction, int act, int stages, int shops) {
         const CampaignActs& a = campaign_acts();
         if (a.create_campaign) a.create_campaign(faction, act, stages, shops);
+    };
+    // The thanks screen shows the act's boss.
+    h.boss_code = [](const std::string& faction) {
+        const std::optional<BossFaction> b = boss_faction(faction);
+        return b ? std::string(b->unit) : std::string();
     };
 }
 

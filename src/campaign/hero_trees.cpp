@@ -484,6 +484,18 @@ std::vector<SkillNode> drago_hero_skill_tree() {
         drago_hero_price);
 }
 
+bool skill_node_open(const std::vector<SkillNode>& tree, int i) {
+    if (i < 0 || i >= static_cast<int>(tree.size())) return false;
+    const SkillNode& n = tree[static_cast<std::size_t>(i)];
+    bool needs = false;
+    for (int p : {n.id_prev1, n.id_prev2, n.id_prev3}) {
+        if (p < 0 || p >= static_cast<int>(tree.size()) || p == i) continue;
+        needs = true;
+        if (tree[static_cast<std::size_t>(p)].locked == 0) return true;
+    }
+    return !needs;
+}
+
 std::vector<SkillNode> hero_skill_tree(int n) {
     switch (n) {
         case 1:

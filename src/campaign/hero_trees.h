@@ -14,6 +14,12 @@ std::vector<SkillNode> hero_skill_tree(int n);
 // 0 for a hero or stage outside the trees.
 int hero_stage_price(int n, int stage);
 
+// Whether node i can be bought: it is open from the start when it needs nothing, else as soon
+// as any one of its prerequisites is bought. Prerequisites that name no node of the tree (a
+// damaged run file) are passed over, so such a node is never shut for good. False for an i
+// outside the tree.
+bool skill_node_open(const std::vector<SkillNode>& tree, int i);
+
 // One tree per hero kind.
 std::vector<SkillNode> humans_skill_tree();
 std::vector<SkillNode> forester_skill_tree();

@@ -4,6 +4,8 @@
 
 #include "platform/rng.h"
 #include "platform/utf8.h"
+#include "shell/save_global.h"
+#include "shell/save_katka.h"
 
 namespace kv {
 
@@ -311,6 +313,10 @@ char digit(Rng& rng, int lo, int hi) {
 }
 
 }  // namespace
+
+EnemyStringInputs enemy_string_inputs_from_run() {
+    return {global_progress().battles_completed_total, katka().campaign_faction};
+}
 
 std::span<const std::string_view> enemy_compositions(char32_t faction, int tier) {
     const int f = faction_index(faction);

@@ -16,6 +16,8 @@ struct EnemyStringInputs {
     int battles_completed_total = 0;  // global progress
     std::string campaign_faction;     // the act's boss faction ("h", "n", "i", "o", ...)
 };
+// The inputs as the program-wide run and progress hold them now.
+EnemyStringInputs enemy_string_inputs_from_run();
 
 // The enemies of a mission. `code`: faction letter and tier digit ("H1" .. "U3"; "h", "n", "i"
 // and "o" share the lists of their upper-case faction). `mission_type`: "C", "D", "H" or "B".

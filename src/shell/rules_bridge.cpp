@@ -16,6 +16,11 @@ std::optional<std::string> shell_constants_main_initialize(MainStartFields& main
     hooks.set_cursor = calls.set_cursor;
     MainFields f;
     auto error = constants_main_initialize(f);
+    // The calls hold the start-up's window by reference; nothing reads them later, and a
+    // second start (phones, tests) must not reach a window that is gone.
+    hooks.window_set_min_size = nullptr;
+    hooks.window_size = nullptr;
+    hooks.set_cursor = nullptr;
     main.cur_width = f.cur_width;
     main.cur_height = f.cur_height;
     main.snake_roll = f.snake_roll;

@@ -15,6 +15,7 @@
 
 #include "battle/battle_runner_lib.h"
 #include "campaign/balance_sweep_lib.h"
+#include "campaign/quests.h"
 
 namespace {
 
@@ -69,6 +70,9 @@ RunnerOptions battle_options(const SweepOptions& o, const SweepGroup& g, const s
     r.mission = make_sweep_mission(g, o.newcomer, seed);
     r.seed = seed;
     r.policy = policy;
+    const HeroUnlockLists first = default_unlock_lists(1, "", "");
+    r.units_unlocked = first.units;
+    r.spells_unlocked = first.spells;
     return r;
 }
 

@@ -7,6 +7,7 @@
 
 #include "battle/battle_runner_lib.h"
 #include "battle_ui/battle_ui_install.h"
+#include "campaign/quests.h"
 #include "tools/runner_maps.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
         std::cerr << "korvane-battle: " << error << "\n" << kv::runner_usage();
         return 2;
     }
+    // Chest prizes draw from the first hero's lists of a first start.
+    const kv::HeroUnlockLists first = kv::default_unlock_lists(1, "", "");
+    options.units_unlocked = first.units;
+    options.spells_unlocked = first.spells;
     // Never reach for a display or a sound card.
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -8,6 +8,7 @@
 #include <map>
 #include <variant>
 
+#include "battle_ui/details_card.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_gui_feature_icon.h"
 #include "platform/engine/backend.h"
@@ -38,6 +39,11 @@ class FeatureIcons : public ::testing::Test {
         r.windowed(1280, 720);
         ASSERT_NE(r.start(), nullptr) << r.error;
         r.frames(2);
+        // The battle's own cards remove icons they did not make: these tests place theirs
+        // by hand, once the window's settling layout (which makes the cards again) is done.
+        r.frames(12);
+        r.scene().destroy_all<o_gui_details_card>();
+        r.frames(1);
         r.game->show_tutor_splash = 0;
         app().show_all_details = false;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle_ui/board_view.h"
+#include "battle_ui/zone_overlays.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_gui_bg.h"
 #include "platform/engine/engine.h"
@@ -128,6 +129,10 @@ TEST_F(Background, GoesWithItsSides) {
     EXPECT_EQ(engine_.scene().find_any(r), nullptr);
 }
 
+// The shadows under the board, and the road and decals once per tile layer (the six grey
+// levels and the lift of a previewed tile).
+constexpr int kBoardDrawers = 1 + kDesatLevels + 1;
+
 // In a battle the cells take the tint and the background follows the phases.
 TEST(BattleBackground, FollowsTheBattleAndGoesWithIt) {
     test::ScreenRun r;
@@ -135,7 +140,7 @@ TEST(BattleBackground, FollowsTheBattleAndGoesWithIt) {
     Scene& s = r.scene();
     ASSERT_EQ(s.count<o_gui_bg>(), 1);
     EXPECT_EQ(s.count<o_gui_bg_sides>(), 2);
-    EXPECT_EQ(s.count<o_board_view>(), 2);
+    EXPECT_EQ(s.count<o_board_view>(), kBoardDrawers);
     bool saw_night = false, tinted = false;
     for (int i = 0; i < 20000 && !(saw_night && r.game->st.game_phase == 0); ++i) {
         if (r.game->st.game_phase == 0 || r.game->st.game_phase == 5) r.game->end_turn_pressed();
@@ -203,7 +208,7 @@ TEST(BattleBackground, AResumedBattleGetsItsScreenBack) {
     ASSERT_NE(g, nullptr);
     r.frames(2);
     EXPECT_EQ(s.count<o_gui_bg>(), 1);
-    EXPECT_EQ(s.count<o_board_view>(), 2);
+    EXPECT_EQ(s.count<o_board_view>(), kBoardDrawers);
     EXPECT_EQ(s.count<o_gui_unit_details>(), 1);
     const BattleLayout want =
         battle_layout_for(1920, 1080, g->st.board.room_width, g->st.board.room_height);

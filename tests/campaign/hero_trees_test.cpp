@@ -628,6 +628,51 @@ TEST(HeroTrees, UnitGiftsBuildTheirKinds) {
             << "hero " << c.hero << " node " << c.node;
 }
 
+// Any one prerequisite bought opens a node; the open nodes of a fresh tree are those of the
+// size table above.
+TEST(HeroTrees, ANodeOpensAfterAnyOneOfItsPrerequisites) {
+    struct Case {
+        int hero;
+        std::vector<int> bought;
+        std::vector<int> open, closed;
+    } cases[] = {
+        {1, {4}, {14, 5, 6}, {15, 7}},
+        {1, {21}, {14, 22, 23}, {5, 6, 24}},
+        {1, {14}, {}, {5, 6, 15, 22}},  // lives on line 3 lead nowhere
+        {2, {0, 1, 3, 4, 6, 12, 13}, {7, 8, 14}, {15, 9}},
+        {2, {14}, {15}, {16}},
+        {5, {25}, {15, 26, 27}, {24}},
+        {10, {9}, {13}, {12, 14, 15}},
+        {10, {8}, {12}, {13}},
+        {10, {7}, {12, 13, 14, 15}, {20}},
+        {11, {18}, {19}, {}},
+        {11, {13}, {19}, {14}},
+        {11, {6}, {19}, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<SkillNode> t = hero_skill_tree(c.hero);
+        for (int b : c.bought) t[static_cast<std::size_t>(b)].locked = 0;
+        for (int i : c.open) EXPECT_TRUE(skill_node_open(t, i)) << "hero " << c.hero << " node " << i;
+        for (int i : c.closed)
+            EXPECT_FALSE(skill_node_open(t, i)) << "hero " << c.hero << " node " << i;
+    }
+    std::vector<SkillNode> t = hero_skill_tree(6);
+    std::vector<int> open;
+    for (int i = 0; i < static_cast<int>(t.size()); ++i)
+        if (skill_node_open(t, i)) open.push_back(i);
+    EXPECT_EQ(open, (std::vector<int>{0, 1, 6, 11, 16}));
+    EXPECT_FALSE(skill_node_open(t, -1));
+    EXPECT_FALSE(skill_node_open(t, 22));
+    // A damaged file's prerequisite that names no node is passed over.
+    t[2].id_prev1 = 99;
+    t[2].id_prev2 = -7;
+    EXPECT_TRUE(skill_node_open(t, 2));
+    t[2].id_prev2 = 0;
+    EXPECT_FALSE(skill_node_open(t, 2));
+    t[0].locked = 0;
+    EXPECT_TRUE(skill_node_open(t, 2));
+}
+
 TEST(HeroTrees, FirstHeroHasTheBaseNodesAtItsOwnPrices) {
     const std::vector<SkillNode> base = Hero::base_skill_tree();
     std::vector<SkillNode> t = hero_skill_tree(1);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "campaign/hero.h"
+#include "campaign/hero_trees.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 #include "platform/video/sprite_art.h"
@@ -164,8 +165,8 @@ TEST(Heroes, EveryRuleOfEveryHeroIsTheCatalogues) {
         EXPECT_EQ(h.alma_gives_vigilance, 0);
         EXPECT_EQ(h.alma_has_armor, 0);
         EXPECT_EQ(h.alma_has_magic_armor, 0);
-        // Trees come later; until then each hero has the base tree.
-        EXPECT_EQ(h.skill_tree, Hero::base_skill_tree());
+        // Each hero carries its own tree (checked node by node with the trees).
+        EXPECT_EQ(h.skill_tree, hero_skill_tree(row.n));
     }
 }
 

@@ -202,7 +202,9 @@ struct Picture {
                 const double d = std::hypot(x - cx, y - cy);
                 if (d < r1 || d > r2) continue;
                 const SDL_Color c = at(x, y);
-                if (c.r >= 190 && c.g <= 55 && c.b <= 60) ++n;
+                // The sign's own red carries some blue; the pure red of the target zone's
+                // outline, which runs along the cells round the attacker, does not count.
+                if (c.r >= 190 && c.g <= 55 && c.b >= 20 && c.b <= 60) ++n;
             }
         }
         return n;

@@ -1,8 +1,8 @@
 // The hand played with the mouse, as a player plays it: korvane under Xvfb with an input
 // script that starts the tutorial from the play button, ends the first turn, deploys the
-// hand's unit by clicking its card and then its marked cell, lays a tile the same way and
-// ends the turn; the next turn's snapshot holds the unit on the board and the new tile, and
-// the hand has one unit less.
+// hand's footman by clicking its card and then its marked cell, lays the mountain the same way
+// and ends the turn; the state dump shows the footman on the board, and the next turn's
+// snapshot holds it and the new tile, with the hand that the tutorial gives for that turn.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,7 +10,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/files.h"
 #include "rules/kinds/unit_kinds.h"
@@ -23,6 +25,56 @@ namespace fs = std::filesystem;
 
 std::string read_all(const fs::path& p) {
     return kv::read_file(p.string()).value_or("");
+}
+
+// The game's data with the footman free of mana. The tutorial has no mana at all (neither at
+// the start nor per turn), while the unit table prices the footman at 2, so its card stays
+// inactive there; the copy lets the mouse path be shown on the tutorial's own board and steps.
+bool data_with_free_footman(const fs::path& to) {
+    const fs::path from = fs::path(KORVANE_FIXTURES) / ".." / ".." / ".." / "data";
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    if (ec) return false;
+    std::istringstream in(read_all(from / "datau.csv"));
+    std::string out, line;
+    int cost_col = -1;
+    const auto split = [](const std::string& l) {
+        std::vector<std::string> cells;
+        std::string cell;
+        std::istringstream ls(l);
+        while (std::getline(ls, cell, ';')) cells.push_back(cell);
+        if (!l.empty() && l.back() == ';') cells.emplace_back();
+        return cells;
+    };
+    bool done = false;
+    for (int n = 0; std::getline(in, line); ++n) {
+        std::vector<std::string> cells = split(line);
+        if (n == 0) {
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                if (cells[k] == "manacost") cost_col = static_cast<int>(k);
+        } else if (cost_col >= 0 && !cells.empty() && cells[0] == "f" &&
+                   cost_col < static_cast<int>(cells.size())) {
+            cells[static_cast<std::size_t>(cost_col)] = "0";
+            line.clear();
+            for (std::size_t k = 0; k < cells.size(); ++k) line += (k ? ";" : "") + cells[k];
+            done = true;
+        }
+        out += line + "\n";
+    }
+    std::ofstream(to / "datau.csv", std::ios::trunc) << out;
+    return done;
+}
+
+// The dump's lines of player 1's footmen (their figure names the kind's code and the player).
+int footmen_in_dump(const fs::path& p) {
+    std::istringstream in(read_all(p));
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        n += line.find("\"type\":\"BattleUnit\"") != std::string::npos &&
+             line.find("\"sprite\":\"s_fig_66_1_") != std::string::npos;
+    }
+    return n;
 }
 
 TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
@@ -39,16 +91,23 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
         ini << "[Settings]\nfullscreen=0\nwindowed_width=1920\nwindowed_height=1080\n"
                "windowed_x=0\nwindowed_y=0\n";
     }
+    ASSERT_TRUE(data_with_free_footman(dir / "data"));
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
         "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 500 " +
-        std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
-        " --seed 4 --input-script " KORVANE_FIXTURES "/hand_deploy.txt > " +
-        (dir / "out.txt").string() + " 2>&1";
+        std::string(KORVANE_EXE) + " --save-dir " + dir.string() + " --data-dir " +
+        (dir / "data").string() + " --seed 4 --input-script " KORVANE_FIXTURES
+                                  "/hand_deploy.txt --dump 1030:" +
+        (dir / "before.jsonl").string() + " --dump 1190:" + (dir / "after.jsonl").string() +
+        " > " + (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;
     ASSERT_EQ(WEXITSTATUS(rc), 0) << log << read_all(dir / "out.txt");
+
+    // The dump: no footman before the plays, one on the board after them.
+    EXPECT_EQ(footmen_in_dump(dir / "before.jsonl"), 0);
+    EXPECT_EQ(footmen_in_dump(dir / "after.jsonl"), 1) << log;
 
     // The snapshot names its units by kind: the catalogue reads it.
     ASSERT_FALSE(kv::init_units_properties().has_value());
@@ -60,18 +119,18 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
     EXPECT_EQ(s.game_turn, 3) << log;
     EXPECT_EQ(s.game_phase, 0);
     int deployed = 0;
-    for (const kv::SavedUnit& u : s.board.units) deployed += u.orig_player == 1 && u.type == "s";
+    for (const kv::SavedUnit& u : s.board.units) deployed += u.orig_player == 1 && u.type == "f";
     EXPECT_EQ(deployed, 1) << log;
-    // The tutorial's hand "shfeAS" without its first unit, and the horseman "e" the tutorial
-    // hands out at the start of the third turn.
-    EXPECT_EQ(s.unitpool1, "hfeASe");
-    bool forest = false;
+    // The tutorial's hand "f" without its footman, and the horseman "e" the tutorial hands
+    // out at the start of the third turn.
+    EXPECT_EQ(s.unitpool1, "e");
+    std::string laid;
     for (const kv::SavedCell& c : s.board.cells) {
-        if (c.grid_x == 5 && c.grid_y == 3) forest = c.type == "F";
+        if (c.grid_x == 5 && c.grid_y == 3) laid = c.type;
     }
-    EXPECT_TRUE(forest) << "cell (5, 3) keeps its old tile";
-    // The plain tile that left the board is back in the tile hand in the forest's place.
-    EXPECT_EQ(s.tile_pool, "PPSML");
+    EXPECT_EQ(laid, "M") << "cell (5, 3) keeps its old tile";
+    // The plain tile that left the board is in the tile hand in the mountain's place.
+    EXPECT_EQ(s.tile_pool, "P");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -89,7 +89,12 @@ TEST_F(RunStart, TheStartButtonCreatesARunForTheLastActiveHeroAndSavesIt) {
     EXPECT_TRUE(k.skill_tree == hero->skill_tree);
     EXPECT_EQ(k.quests_this_katka_killed, "");
     EXPECT_EQ(k.campaign_diffic, 1);
-    EXPECT_TRUE(k.campaign.empty());
+    // A first act to show: ten stages ending in the boss of a first act's pool.
+    ASSERT_FALSE(k.campaign.empty());
+    EXPECT_EQ(k.campaign.back().stage, 10);
+    EXPECT_EQ(k.campaign.back().last, 1);
+    EXPECT_EQ(k.campaign.back().mission.mission_type, "B");
+    EXPECT_NE(std::string("inO").find(k.campaign_faction), std::string::npos) << k.campaign_faction;
     EXPECT_EQ(k.mission_id_from, -1);
     EXPECT_EQ(k.mission_id_to, -1);
     EXPECT_EQ(g.game_over, 0);

@@ -12,6 +12,7 @@
 #include "battle/battle_runner_lib.h"
 #include "battle/results.h"
 #include "battle_ui/battle_ui_install.h"
+#include "campaign/quests.h"
 #include "platform/rng.h"
 #include "platform/utf8.h"
 #include "rules/kinds/constants.h"
@@ -28,6 +29,9 @@ struct Played {
 Played play(const std::vector<std::string>& args) {
     Played p;
     RunnerOptions o;
+    const HeroUnlockLists first = default_unlock_lists(1, "", "");
+    o.units_unlocked = first.units;
+    o.spells_unlocked = first.spells;
     std::string error;
     if (!parse_runner_args(args, o, error)) {
         p.err = error;
@@ -225,7 +229,8 @@ TEST(Runner, TraceBoardsShowTheStateTheEntryLeft) {
 // codes those lists (or the unlockable kinds) hold.
 TEST(Runner, ChestPrizesDrawFromTheFirstHerosUnlocks) {
     ASSERT_EQ(play({}).status, 0);  // loads the catalogue
-    const std::string hero_units = "fFsbahx";
+    const HeroUnlockLists first = default_unlock_lists(1, "", "");
+    const std::string& hero_units = first.units;
     const Constants& c = constants();
     ASSERT_FALSE(c.units_all_unlockable.empty());
     int units = 0, spells = 0, from_hero = 0;
@@ -234,7 +239,7 @@ TEST(Runner, ChestPrizesDrawFromTheFirstHerosUnlocks) {
         for (int difficulty = 1; difficulty <= 3; ++difficulty) {
             const ResultNode node{false, size, difficulty, false};
             for (int i = 0; i < 60; ++i) {
-                RunTally t = fresh_run_tally(RunState{}, 3);
+                RunTally t = fresh_run_tally(RunState{}, 3, first.units, first.spells);
                 const PrizeSlot s = draw_chest_prize(node, t, rng);
                 ASSERT_NE(s.prize_id, "empty");
                 if (s.prize_id == "0") {

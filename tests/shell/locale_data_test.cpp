@@ -52,6 +52,8 @@ const std::set<std::string> kSameInSomeLanguages = {
     "capture",
     "tutorial",
     "no",
+    "Hand",   // German says "Hand" too
+    "Start",  // and "Start"
     "boss",
     "menu_hint",
     "undo_hint_sd",
@@ -94,6 +96,7 @@ const std::set<std::string> kSameInSomeLanguages = {
     "Alma",
     "Nyxira",
     "Elegrom Thravain",
+    "mission",
 };
 
 // The caption of the font button shows letters in the font itself, alike in every language.

@@ -11,6 +11,7 @@
 
 #include "platform/utf8.h"
 #include "platform/video/canvas.h"
+#include "platform/video/card_art.h"
 #include "platform/video/fonts.h"
 #include "platform/video/icon_art.h"
 #include "platform/video/portrait_art.h"
@@ -431,9 +432,34 @@ void sprite_art_register() {
     };
     define_small("s_shadow_middle", 124, 40, 62, 20, shadow(60, 18));
     define_small("s_shadow_large", 172, 52, 86, 26, shadow(84, 24));
-    define_small("pointyhex_sprite_tiny", 26, 30, 13, 15,
-                 [](Canvas& cv) { cv.fill_polygon(Canvas::hex_points(13, 15, 25, 29), c_white); });
+    // Zone diagrams: 0 plain white, 2 the unit's own cell, 3 a forward cell, 5 a back cell.
+    sprite_define("pointyhex_sprite_tiny", SpriteInfo{26, 30, 6, 13, 15}, [](Canvas& cv, int f) {
+        const auto hex = Canvas::hex_points(13, 15, 25, 29);
+        const auto inner = Canvas::hex_points(13, 15, 19, 22);
+        switch (f) {
+            case 2:
+                cv.fill_polygon(hex, Colour{235, 240, 255});
+                cv.fill_polygon(inner, Colour{70, 150, 255});
+                break;
+            case 3:
+                cv.fill_polygon(hex, Colour{255, 200, 190});
+                cv.fill_polygon(inner, Colour{225, 60, 60});
+                break;
+            case 5:
+                cv.fill_polygon(hex, Colour{255, 220, 170});
+                cv.fill_polygon(inner, Colour{200, 120, 40});
+                break;
+            case 1:
+            case 4:
+                cv.stroke(hex, 2, c_white, 1, true);
+                break;
+            default:
+                cv.fill_polygon(hex, c_white);
+                break;
+        }
+    });
     icon_art_register();
+    card_art_register();
     portrait_art_register();
     define_small("s_heart", 40, 36, 20, 18, [](Canvas& cv) {
         cv.fill_polygon(heart_points(20, 17, 1.12), Colour{120, 10, 30});

@@ -155,8 +155,9 @@ struct Viewport {
 };
 
 // The battle controller's fields that every battle starts from. The controller embeds them,
-// with its own instance reference (`Ref`) and move-plan stop (`Stop`) types.
-template <class Ref, class Stop>
+// with its own instance reference (`Ref`), move-plan stop (`Stop`) and waiting-item handle
+// (`Item`) types.
+template <class Ref, class Stop, class Item = Ref>
 struct GameFields {
     int gui_zone_width = 0;
     int gui_zone_curr_width = 0;
@@ -173,7 +174,7 @@ struct GameFields {
     std::vector<Ref> road_cells;
     std::vector<Stop> all_unit_stops, all_unit_stops_static, all_unit_stops_changes;
     std::optional<std::vector<Ref>> unit_order;  // nullopt: -4
-    std::vector<Ref> wait_items;
+    std::vector<Item> wait_items;
     std::array<std::vector<Ref>, 4> turn_order;  // players 1 to 3; entry 0 unused
     int units_plr1 = 0;
     int snd_cell_pyck = 0;
@@ -191,8 +192,8 @@ struct GameResetCalls {
 };
 
 // Runs at the start of every battle, from the controller's create event.
-template <class Ref, class Stop>
-void constants_core_game_initialize(GameFields<Ref, Stop>& g, const GameResetCalls& calls) {
+template <class Ref, class Stop, class Item>
+void constants_core_game_initialize(GameFields<Ref, Stop, Item>& g, const GameResetCalls& calls) {
     g.gui_zone_width = 270;
     g.gui_zone_curr_width = 270;
     g.gui_zone_height = 60;

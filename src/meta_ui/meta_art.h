@@ -1,0 +1,21 @@
+#pragma once
+// The between-battle screens' pictures, drawn by code: the tab plaque, the coin and the
+// experience crystal, the large heart, the road map's flags, marks and mission icons, the
+// traders' portraits and the dotted arrow's dot and head.
+#include <string_view>
+
+namespace kv {
+
+// The horizontal scale a figure is drawn with to face left (negative) or right: the unit
+// figures are symmetric but for their kind's letter, which must stay readable, so they are
+// never mirrored.
+double facing_xscale(std::string_view sprite, double xscale);
+
+// Registers them (idempotent; the screens call it before drawing).
+void meta_art_register();
+
+// Sizes the layout reads (unscaled art units).
+inline constexpr int kMetaButtonW = 300, kMetaButtonH = 96;  // s_meta_button
+inline constexpr int kMetaIconArt = 200;                     // coin, crystal, heart, marks
+
+}  // namespace kv

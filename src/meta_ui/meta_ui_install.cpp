@@ -1,0 +1,84 @@
+#include "meta_ui/meta_ui_install.h"
+
+#include "battle/o_game.h"
+#include "meta_ui/o_meta_menu.h"
+#include "meta_ui/o_meta_mission_menu.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "shell/app_state.h"
+#include "shell/save_global.h"
+
+namespace kv {
+
+namespace {
+
+// Frames the board stays on screen after its results before the hub comes back.
+constexpr int kReturnDelay = 180;
+
+MetaShellLinks& meta_links() {
+    static MetaShellLinks links;
+    return links;
+}
+
+}  // namespace
+
+InstanceId MetaShellLinks::create_meta_menu(Scene& scene) {
+    return kv::create_meta_menu(scene);
+}
+
+void MetaShellLinks::destroy_meta_menu(Scene& scene) {
+    kv::destroy_meta_menu(scene);
+}
+
+void MetaShellLinks::meta_rebuild_on_return(Scene& scene) {
+    if (scene.first<o_meta_mission_menu>()) {
+        meta_mission_menu_rebuild();
+        meta_mission_dummies_rebuild();
+    }
+}
+
+MetaBattleStarter& meta_battle_starter() {
+    static MetaBattleStarter s = [](Scene& sc, const MissionArgs& m, std::string* error) {
+        return start_run_battle_on_screen(sc, m, error);
+    };
+    return s;
+}
+
+void meta_return_from_battle(const std::string& screen) {
+    Engine* e = engine_ptr();
+    if (!e) return;
+    Scene& sc = e->scene();
+    sc.activate_all();
+    shell_links().destroy_battle(sc);
+    app().meta_screen = screen;
+    app().paused = app_states::to_meta;
+}
+
+MetaBattleEnd& meta_battle_end() {
+    static MetaBattleEnd f = [](o_game& g) {
+        if (Scene* sc = g.scene()) {
+            sc->call_later(g, kReturnDelay, [] {
+                meta_return_from_battle(global_progress().game_over != 0 ? "Results!" : "Hand");
+            });
+        }
+    };
+    return f;
+}
+
+void meta_watch_battle_end(o_game& g) {
+    auto before = g.on_battle_results;
+    g.on_battle_results = [before](o_game& game) {
+        if (before) before(game);
+        if (meta_battle_end()) meta_battle_end()(game);
+    };
+}
+
+void install_meta_ui() {
+    set_shell_links(&meta_links());
+}
+
+void uninstall_meta_ui() {
+    if (&shell_links() == &meta_links()) set_shell_links(nullptr);
+}
+
+}  // namespace kv

@@ -1,0 +1,76 @@
+// The danger dot of an enemy that threatens the convoy: armed by its timer, it rises for 80
+// frames at normal speed, then settles with its pulsing ring; a view that is not the usual one
+// hides the settled dot and takes the ring away, and the usual view brings them back.
+#include <gtest/gtest.h>
+
+#include "battle_ui/battle_ui_install.h"
+#include "battle_ui/danger_marks.h"
+#include "battle_ui/move_plan.h"
+#include "fixtures/game_run.h"
+
+namespace kv {
+namespace {
+
+TEST(DangerDot, RisesSettlesPulsesAndHidesOutsideTheUsualView) {
+    test::GameRun run(&battle_ui());
+    ASSERT_TRUE(run.catalogue_ok);
+    ASSERT_TRUE(run.start(test::mission_of("C"))) << run.error;
+    ASSERT_TRUE(run.run_to_phase(0));
+    for (int i = 0; i < 5; ++i) run.frame();
+    Scene& sc = run.engine().scene();
+    plan_view_flags_reset();
+    plan_view_flags().show_plan = plan_view_flags().show_order = 0;
+    BattleUnit* enemy = nullptr;
+    for (BattleUnit* u : run.game->all_units())
+        if (u->side == 2) enemy = u;
+    ASSERT_NE(enemy, nullptr);
+    auto* dot = sc.find<o_unit_dangerdot>(enemy->dangerdot);
+    ASSERT_NE(dot, nullptr) << "every unit gets its dot";
+    // No threat: nothing shows even once armed.
+    enemy->danger_for_zoloto = 0;
+    dot->alarm[0] = 1;
+    run.frame();
+    run.frame();
+    EXPECT_EQ(dot->ready_to_show, 1);
+    EXPECT_EQ(dot->shown, 0);
+    enemy->danger_for_zoloto = 1;
+    int frames = 0;
+    while (dot->anim_step < 1 && frames < 200) {
+        run.frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames, 80, 1) << "80 frames at normal speed";
+    EXPECT_EQ(dot->shown, 1);
+    EXPECT_LT(dot->y2, enemy->y) << "the dot stands over its unit";
+    run.frame();
+    auto* ring = sc.find<o_dangerdot_pulse>(dot->pulse);
+    ASSERT_NE(ring, nullptr);
+    EXPECT_DOUBLE_EQ(ring->step_end, 40);
+    EXPECT_DOUBLE_EQ(ring->pause_time, 40);
+    // Expanding for 40 frames, resting for 40.
+    int seen = 0;
+    for (int i = 0; i < 80; ++i) {
+        run.frame();
+        seen += ring->visible;
+    }
+    EXPECT_NEAR(seen, 40, 2);
+    // The plan view is not the usual view: the settled dot hides and its ring goes.
+    plan_view_flags().show_order = 1;
+    run.frame();
+    EXPECT_EQ(dot->shown, 0);
+    EXPECT_TRUE(dot->pulse.is_none());
+    plan_view_flags().show_order = 0;
+    run.frame();
+    run.frame();
+    EXPECT_EQ(dot->shown, 1);
+    EXPECT_FALSE(dot->pulse.is_none());
+    // The dot goes with its unit.
+    const InstanceId id = dot->id();
+    enemy->release_cell();
+    enemy->destroy();
+    run.frame();
+    EXPECT_EQ(sc.find<o_unit_dangerdot>(id), nullptr);
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,386 @@
+// The details cards on screen under Xvfb: the unit card of a hovered convoy member, of an
+// enemy and of a hand card, a spell card, a tile card, the mission cards of a convoy, a
+// defence and a capture mission, and the all-details overlay held open with the middle
+// button. The test runs itself again under xvfb-run; the inner run draws, the outer one reads
+// the pictures (KORVANE_KEEP_SHOTS keeps them).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "battle/o_unit.h"
+#include "battle_ui/gui_layout.h"
+#include "battle_ui/o_box_dummy.h"
+#include "battle_ui/o_gui_mission_details.h"
+#include "battle_ui/o_gui_spell_details.h"
+#include "battle_ui/o_gui_unit_details.h"
+#include "campaign/campaign_install.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/scene.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/services/audio.h"
+#include "platform/video/sdl_video.h"
+#include "shell/app_state.h"
+#include "shell/o_main.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* child_dir() {
+    return std::getenv("KORVANE_CARDS_CHILD");
+}
+
+class Screen {
+  public:
+    Screen(const fs::path& dir, int w, int h) {
+        set_save_area(dir.string());
+        log_open((dir / "debug.log").string());
+        install_battle_screen();
+        install_campaign();
+        EngineOptions eo;
+        engine = std::make_unique<Engine>(eo);
+        video_install_engine_hooks();
+        VideoConfig vc;
+        vc.width = w;
+        vc.height = h;
+        vc.vsync = false;
+        vc.software = true;
+        video = make_sdl_video(vc);
+        if (video) engine->set_backend(video.get());
+        AudioOptions ao;
+        ao.silent = true;
+        audio = std::make_unique<Audio>(ao);
+        app_services().audio = audio.get();
+        app_services().seed = 4;
+        app_services().fonts_on_video = video != nullptr;
+        main = start_application(engine->scene());
+        app().fullscreen = 0;
+        app().windowed_width = w;
+        app().windowed_height = h;
+        main->gui_resize();
+    }
+    ~Screen() {
+        engine->scene().destroy_everything();
+        engine->scene().flush();
+        app_services() = AppServices{};
+        engine.reset();
+        video.reset();
+        audio.reset();
+        log_close();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->step_frame();
+    }
+    // Input script lines for the coming frames ("+N" counts from now).
+    void script(const std::string& lines) {
+        const auto f = engine->frame();
+        std::string text;
+        std::size_t at = 0;
+        while (at < lines.size()) {
+            std::size_t nl = lines.find('\n', at);
+            if (nl == std::string::npos) nl = lines.size();
+            const std::string line = lines.substr(at, nl - at);
+            const std::size_t sp = line.find(' ');
+            text += std::to_string(f + std::stoll(line.substr(0, sp))) + line.substr(sp) + "\n";
+            at = nl + 1;
+        }
+        ScriptParse p = parse_input_script(text);
+        engine->set_input_script(InputScript(std::move(p.events)));
+    }
+    void move(double x, double y) {
+        script("0 move " + std::to_string(x) + " " + std::to_string(y));
+        frames(25);
+    }
+    o_game* game() { return find_game(engine->scene()); }
+    int phase() {
+        o_game* g = game();
+        return g ? g->st.game_phase : -1;
+    }
+    bool run_until(int limit, const std::function<bool()>& done) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
+    BattleUnit* unit_of(int player) {
+        for (BattleUnit* u : game()->all_units())
+            if (u->player == player && u->cell) return u;
+        return nullptr;
+    }
+    void over(const o_cell& c) {
+        const ScreenPt p = board_to_screen(c.x, c.y);
+        move(p.x, p.y);
+    }
+    template <class F>
+    o_box_dummy* hand_card(F&& pick) {
+        o_box_dummy* card = nullptr;
+        engine->scene().each<o_box_dummy>([&](o_box_dummy& d) {
+            if (!card && pick(d)) card = &d;
+        });
+        return card;
+    }
+    // Writes the rectangle a card covers for the outer test.
+    void note(std::ofstream& out, const std::string& shot, double l, double t, double r, double b) {
+        out << shot << " " << static_cast<int>(l) << " " << static_cast<int>(t) << " "
+            << static_cast<int>(r) << " " << static_cast<int>(b) << "\n";
+    }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<VideoBackend> video;
+    std::unique_ptr<Audio> audio;
+    o_main* main = nullptr;
+};
+
+o_game* start(Screen& s, const std::string& type, std::string& error) {
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;
+    m.map = "RNDM53211";
+    m.mission_type = type;
+    m.enemies = "rrrooookkkkuuuu";
+    m.convoy = type == "H" ? 0 : 2;
+    m.chests = 2;
+    RunState run;
+    run.start_unitpool = "ffae";
+    run.spells_available = "sUR";
+    return start_battle_on_screen(s.engine->scene(), m, run, &error);
+}
+
+bool to_turn(Screen& s) {
+    if (!s.run_until(3000, [&] { return s.phase() == 5 || s.phase() == 0; })) return false;
+    if (s.phase() == 5) {
+        s.frames(30);
+        s.script("0 key enter");
+    }
+    if (!s.run_until(4000, [&] { return s.phase() == 0; })) return false;
+    s.frames(90);
+    return true;
+}
+
+TEST(DetailsCardsChild, Convoy) {
+    if (!child_dir()) GTEST_SKIP() << "run by DetailsCardsScreen";
+    const fs::path dir = child_dir();
+    Screen s(dir, 1920, 1080);
+    ASSERT_NE(s.video, nullptr);
+    std::string error;
+    ASSERT_NE(start(s, "C", error), nullptr) << error;
+    ASSERT_TRUE(to_turn(s));
+    std::ofstream notes(dir / "convoy.txt");
+    Scene& sc = s.engine->scene();
+    const double W = s.main->cur_width, H = s.main->cur_height;
+
+    s.move(W / 2, 8);  // nothing under the pointer: the mission card
+    ASSERT_TRUE(s.shot(dir / "mission_convoy.png"));
+    const auto* mc = sc.first<o_gui_mission_details>();
+    ASSERT_TRUE(mc && mc->visible);
+    s.note(notes, "mission_convoy.png", mc->x - mc->card_width, mc->y, mc->x,
+           mc->y + mc->card_height);
+
+    BattleUnit* convoy = s.unit_of(3);
+    ASSERT_NE(convoy, nullptr);
+    s.over(*convoy->cell);
+    ASSERT_TRUE(s.shot(dir / "unit_board.png"));
+    const auto* uc = sc.first<o_gui_unit_details>();
+    ASSERT_TRUE(uc && uc->visible);
+    s.note(notes, "unit_board.png", uc->x - uc->card_width, uc->y - uc->card_height, uc->x, uc->y);
+    const auto* tc = sc.first<o_gui_cell_details>();
+    ASSERT_TRUE(tc && tc->visible);
+    s.note(notes, "unit_board.png", tc->x - tc->card_width, tc->y, tc->x, tc->y + tc->card_height);
+
+    BattleUnit* enemy = s.unit_of(2);
+    ASSERT_NE(enemy, nullptr);
+    s.over(*enemy->cell);
+    ASSERT_TRUE(s.shot(dir / "unit_enemy.png"));
+    s.note(notes, "unit_enemy.png", uc->x - uc->card_width, uc->y - uc->card_height, uc->x, uc->y);
+
+    // The attack area over the zone diagram explains the attack rules with its picture: a
+    // click pins the enemy's cell, so the card stays while the pointer goes to it.
+    {
+        const ScreenPt p = board_to_screen(enemy->cell->x, enemy->cell->y);
+        s.script("0 click " + std::to_string(p.x) + " " + std::to_string(p.y));
+        s.frames(10);
+        const double g = s.main->gui_scale;
+        const double ax = uc->x - uc->card_width + 40 * g, ay = uc->y - 40 * g;
+        s.move(ax, ay);
+        ASSERT_EQ(uc->mouse_over_a, 1);
+        ASSERT_TRUE(s.shot(dir / "attack_hint.png"));
+        s.note(notes, "attack_hint.png", ax, ay - 330, ax + 300, ay - 30);
+        s.over(*enemy->cell);
+    }
+
+    // The overlay, held open with the middle button over the enemy.
+    s.script("0 press middle\n60 release middle");
+    s.frames(40);
+    ASSERT_TRUE(app().show_all_details);
+    ASSERT_TRUE(s.shot(dir / "all_details.png"));
+    s.note(notes, "all_details.png", W / 2 - 200, H / 2 - 200, W / 2 + 200, H / 2 + 200);
+    s.frames(30);
+
+    o_box_dummy* unit_card =
+        s.hand_card([](o_box_dummy& d) { return d.card_class == 0 && d.unit; });
+    ASSERT_NE(unit_card, nullptr);
+    s.move(unit_card->x, unit_card->y);
+    ASSERT_TRUE(s.shot(dir / "unit_hand.png"));
+    s.note(notes, "unit_hand.png", uc->x - uc->card_width, uc->y - uc->card_height, uc->x, uc->y);
+
+    o_box_dummy* spell = s.hand_card([](o_box_dummy& d) { return d.card_class == 2 && d.spell; });
+    ASSERT_NE(spell, nullptr);
+    s.move(spell->x, spell->y);
+    ASSERT_TRUE(s.shot(dir / "spell.png"));
+    const auto* spc = sc.first<o_gui_spell_details>();
+    ASSERT_TRUE(spc && spc->visible);
+    s.note(notes, "spell.png", spc->x - spc->card_width, spc->y - spc->card_height, spc->x, spc->y);
+
+    const o_cell* tower = s.game()->st.board.road_stop;
+    ASSERT_NE(tower, nullptr);
+    s.over(*tower);
+    ASSERT_TRUE(s.shot(dir / "tile.png"));
+    ASSERT_TRUE(tc->visible);
+    s.note(notes, "tile.png", tc->x - tc->card_width, tc->y, tc->x, tc->y + tc->card_height);
+}
+
+void mission_only(const std::string& type, const std::string& name) {
+    const fs::path dir = child_dir();
+    Screen s(dir, 1920, 1080);
+    ASSERT_NE(s.video, nullptr);
+    std::string error;
+    ASSERT_NE(start(s, type, error), nullptr) << error;
+    ASSERT_TRUE(to_turn(s));
+    s.move(s.main->cur_width / 2, 8);
+    ASSERT_TRUE(s.shot(dir / (name + ".png")));
+    const auto* mc = s.engine->scene().first<o_gui_mission_details>();
+    ASSERT_TRUE(mc && mc->visible);
+    std::ofstream notes(dir / (name + ".txt"));
+    s.note(notes, name + ".png", mc->x - mc->card_width, mc->y, mc->x, mc->y + mc->card_height);
+    notes << "turn " << mc->turn_txt << "\n";
+}
+
+TEST(DetailsCardsChild, Defence) {
+    if (!child_dir()) GTEST_SKIP() << "run by DetailsCardsScreen";
+    mission_only("D", "mission_defence");
+}
+
+TEST(DetailsCardsChild, Capture) {
+    if (!child_dir()) GTEST_SKIP() << "run by DetailsCardsScreen";
+    mission_only("H", "mission_capture");
+}
+
+// ---- the outer test
+
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const fs::path& p) {
+        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s) SDL_FreeSurface(s);
+    }
+    SDL_Color at(int x, int y) const {
+        x = std::clamp(x, 0, s->w - 1);
+        y = std::clamp(y, 0, s->h - 1);
+        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return SDL_Color{p[0], p[1], p[2], 255};
+    }
+    // Colour changes along the rows of a rectangle: a card with a picture and texts has many,
+    // an empty panel or a blank picture none.
+    int variety(int l, int t, int r, int b) const {
+        int n = 0;
+        for (int y = t; y < b; y += 6) {
+            SDL_Color last = at(l, y);
+            for (int x = l; x < r; x += 3) {
+                const SDL_Color c = at(x, y);
+                if (std::abs(c.r - last.r) + std::abs(c.g - last.g) + std::abs(c.b - last.b) > 40)
+                    ++n;
+                last = c;
+            }
+        }
+        return n;
+    }
+};
+
+class DetailsCardsScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (child_dir()) GTEST_SKIP() << "inner run";
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "minutes of software drawing under the sanitizers";
+#endif
+        dir_ = fs::temp_directory_path() /
+               ("korvane_cards_screen_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
+    }
+    int child(const std::string& test) {
+        const std::string cmd = "KORVANE_CARDS_CHILD=" + dir_.string() +
+                                " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                                "SDL_AUDIODRIVER=dummy timeout 400 xvfb-run -a -s \"-screen 0 "
+                                "1920x1080x24\" /proc/" +
+                                std::to_string(::getpid()) +
+                                "/exe --gtest_filter=DetailsCardsChild." + test + " > " +
+                                (dir_ / (test + ".out")).string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::string out(const std::string& test) {
+        std::ifstream in(dir_ / (test + ".out"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every noted rectangle of the pictures is busy with drawing.
+    void expect_cards(const std::string& notes) {
+        std::ifstream in(dir_ / notes);
+        std::string shot;
+        int l, t, r, b, n = 0;
+        while (in >> shot) {
+            if (shot == "turn") break;
+            in >> l >> t >> r >> b;
+            Picture pic(dir_ / shot);
+            ASSERT_NE(pic.s, nullptr) << shot;
+            EXPECT_GT(pic.variety(l, t, r, b), 40) << shot << " " << l << "," << t;
+            ++n;
+        }
+        EXPECT_GT(n, 0) << notes;
+    }
+    fs::path dir_;
+};
+
+TEST_F(DetailsCardsScreen, UnitSpellTileCardsAndTheOverlay) {
+    ASSERT_EQ(child("Convoy"), 0) << out("Convoy");
+    expect_cards("convoy.txt");
+}
+
+TEST_F(DetailsCardsScreen, MissionCardsOfADefenceAndACapture) {
+    ASSERT_EQ(child("Defence"), 0) << out("Defence");
+    ASSERT_EQ(child("Capture"), 0) << out("Capture");
+    expect_cards("mission_defence.txt");
+    expect_cards("mission_capture.txt");
+    std::ifstream d(dir_ / "mission_defence.txt");
+    const std::string text(std::istreambuf_iterator<char>(d), {});
+    EXPECT_NE(text.find("/7"), std::string::npos) << text;
+    std::ifstream c(dir_ / "mission_capture.txt");
+    const std::string ctext(std::istreambuf_iterator<char>(c), {});
+    EXPECT_NE(ctext.find("/4"), std::string::npos) << ctext;
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,336 @@
+// The battle's tokens, effects, banners and speech on screen under Xvfb: the end-turn preview
+// row, tokens resting on the waiting ring and flying to the counters, a boost pop-up, a spell's
+// effect, a speech bubble, and the turn and battle-end banners. The test runs itself again
+// under xvfb-run; the inner run draws and saves the pictures, the outer one reads them (set
+// KORVANE_KEEP_SHOTS to keep them).
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "battle/cell.h"
+#include "battle/o_unit.h"
+#include "battle_ui/battle_effects.h"
+#include "battle_ui/battle_ui_install.h"
+#include "battle_ui/gui_layout.h"
+#include "battle_ui/o_talkies.h"
+#include "battle_ui/wait_items.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/scene.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/services/audio.h"
+#include "platform/video/sdl_video.h"
+#include "platform/video/sprite_art.h"
+#include "rules/services.h"
+#include "shell/app_state.h"
+#include "shell/locale.h"
+#include "shell/o_main.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* child_dir() {
+    return std::getenv("KORVANE_EFFECTS_CHILD");
+}
+
+class Screen {
+  public:
+    Screen(const fs::path& dir, int w, int h) {
+        set_save_area(dir.string());
+        log_open((dir / "debug.log").string());
+        install_battle_screen();
+        EngineOptions eo;
+        engine = std::make_unique<Engine>(eo);
+        video_install_engine_hooks();
+        VideoConfig vc;
+        vc.width = w;
+        vc.height = h;
+        vc.vsync = false;
+        vc.software = true;
+        video = make_sdl_video(vc);
+        if (video) engine->set_backend(video.get());
+        AudioOptions ao;
+        ao.silent = true;
+        audio = std::make_unique<Audio>(ao);
+        app_services().audio = audio.get();
+        app_services().seed = 4;
+        app_services().fonts_on_video = video != nullptr;
+        main = start_application(engine->scene());
+        app().fullscreen = 0;
+        app().windowed_width = w;
+        app().windowed_height = h;
+        main->gui_resize();
+    }
+    ~Screen() {
+        engine->scene().destroy_everything();
+        engine->scene().flush();
+        app_services() = AppServices{};
+        engine.reset();
+        video.reset();
+        audio.reset();
+        log_close();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->step_frame();
+    }
+    void script(const std::string& events) {
+        const auto f = std::to_string(engine->frame());
+        std::string text;
+        std::size_t at = 0;
+        // Each line's leading "+" stands for the current frame.
+        while (at < events.size()) {
+            const std::size_t end = events.find('\n', at);
+            std::string line = events.substr(at, end - at);
+            if (!line.empty() && line[0] == '+') line = f + line.substr(1);
+            text += line + "\n";
+            if (end == std::string::npos) break;
+            at = end + 1;
+        }
+        ScriptParse p = parse_input_script(text);
+        engine->set_input_script(InputScript(std::move(p.events)));
+    }
+    o_game* game() { return find_game(engine->scene()); }
+    int phase() {
+        o_game* g = game();
+        return g ? g->st.game_phase : -1;
+    }
+    bool run_until(int limit, const std::function<bool()>& done) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<VideoBackend> video;
+    std::unique_ptr<Audio> audio;
+    o_main* main = nullptr;
+};
+
+TEST(EffectsScreenChild, TokensEffectsBannersAndSpeech) {
+    if (!child_dir()) GTEST_SKIP() << "run by EffectsScreen";
+    const fs::path dir = child_dir();
+    Screen s(dir, 1280, 720);
+    ASSERT_NE(s.video, nullptr);
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;
+    m.enemies = "rrrooookkkkuuuu";
+    RunState run;
+    run.start_unitpool = "ffa";
+    run.mana_per_turn = 2;
+    run.sparks_per_turn = 2;
+    std::string error;
+    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    Scene& scene = s.engine->scene();
+    std::ofstream pos(dir / "places.txt");
+
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
+    s.frames(30);
+    s.script("+ key enter\n");
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 6; }));
+    s.frames(40);
+    ASSERT_TRUE(s.shot(dir / "banner_turn.png"));
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 0; }));
+    s.frames(40);
+    o_game& g = *s.game();
+    g.st.magic_cell_succ = g.st.magic_deploy_succ = 1;  // one free action left: one reminder
+
+    // Enter held: the income's preview row beside the end-turn button.
+    s.script("+ keydown enter\n");
+    s.frames(4);
+    ASSERT_TRUE(s.shot(dir / "preview.png"));
+    scene.each<o_wait_token>([&](o_wait_token& t) {
+        pos << "preview " << (t.is_spark() ? 1 : 0) << " " << t.x << " " << t.y << "\n";
+    });
+    s.script("+ keyup enter\n");
+    s.frames(20);
+    ASSERT_TRUE(s.shot(dir / "to_ring.png"));
+    // More earned while the units act: they join the ring.
+    if (s.phase() != 0) {
+        const BattleLayout& l = battle_layout();
+        grant_tokens(scene, g, l.wait_place_x - 300, l.wait_place_y - 200, 2, 3, 2, 3);
+    }
+    s.frames(70);
+    ASSERT_TRUE(s.shot(dir / "ring.png"));
+    pos << "wait " << battle_layout().wait_place_x << " " << battle_layout().wait_place_y << "\n";
+    ASSERT_TRUE(s.run_until(6000, [&] { return s.phase() == 0; }));
+    s.frames(30);
+    ASSERT_TRUE(s.shot(dir / "to_counters.png"));
+    s.frames(120);
+    ASSERT_TRUE(s.shot(dir / "to_counters2.png"));
+    s.run_until(600, [&] { return scene.count<o_wait_token>() == 0; });
+    s.frames(10);
+    ASSERT_TRUE(s.shot(dir / "counted.png"));
+
+    // A boost gained over a unit's cell and a spell's effect on another.
+    o_cell* unit_cell = nullptr;
+    for (BattleUnit* u : g.all_units()) {
+        if (u->cell && !unit_cell) unit_cell = u->cell;
+    }
+    ASSERT_NE(unit_cell, nullptr);
+    create_boost_popup(scene, *unit_cell, "s_feat_spd_1", 1, 0);
+    o_cell* target = g.st.board.at(g.st.board.grid_width / 2, g.st.board.grid_height / 2);
+    ASSERT_NE(target, nullptr);
+    create_spell_effect(scene, *target, "s_effect_fire_flower");
+    s.frames(7);
+    ASSERT_TRUE(s.shot(dir / "boost_spell.png"));
+    const ScreenPt tp = board_to_screen(target->x, target->y);
+    pos << "spell " << tp.x << " " << tp.y << "\n";
+    s.frames(60);
+
+    // A speech bubble of the unit (its phrase looked up) and a convoy member saved.
+    o_talkies* t = talkies(scene);
+    ASSERT_NE(t, nullptr);
+    Talkie talk;
+    talk.phrase_type = 5;
+    talk.unit_sprite = unit_figure_sprite("f", 1);
+    talk.side = 1;
+    talk.phrase = Text("What do we have here?");
+    talk.sound = "snd_hoo_long";
+    talk.x = unit_cell->x;
+    talk.y = unit_cell->y;
+    t->active_talkie = talk;
+    t->sprite_index = talk.unit_sprite;
+    t->target_alpha = 1;
+    t->on_alarm(1);
+    create_success_fail_popup(scene, "s_heart", 0, target->x, target->y);
+    s.frames(45);
+    ASSERT_TRUE(s.shot(dir / "speech.png"));
+    pos << "speech " << t->x << " " << t->y << "\n";
+    s.frames(80);
+
+    // The battle-end banner.
+    battle_ui().create_banner(g, Text("battle_over1"), Text("battle_over2"), "");
+    s.frames(40);
+    ASSERT_TRUE(s.shot(dir / "banner_end.png"));
+}
+
+// ---- the outer test
+
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const fs::path& p) {
+        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s) SDL_FreeSurface(s);
+    }
+    // Pixels within r of (cx, cy) that pass `is`.
+    int count(double cx, double cy, double r, const std::function<bool(int, int, int)>& is) const {
+        int n = 0;
+        for (int y = static_cast<int>(cy - r); y <= static_cast<int>(cy + r); ++y) {
+            for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); ++x) {
+                if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
+                if (std::hypot(x - cx, y - cy) > r) continue;
+                const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+                if (is(p[0], p[1], p[2])) ++n;
+            }
+        }
+        return n;
+    }
+};
+
+bool magenta(int r, int g, int b) {
+    return r >= 180 && g <= 90 && b >= 180;
+}
+bool orange(int r, int g, int b) {
+    return r >= 200 && g >= 110 && g <= 200 && b <= 110;
+}
+bool yellow(int r, int g, int b) {
+    return r >= 200 && g >= 200 && b <= 90;
+}
+
+class EffectsScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (child_dir()) GTEST_SKIP() << "inner run";
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "minutes of software drawing under the sanitizers";
+#endif
+        dir_ = fs::temp_directory_path() / ("korvane_effects_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
+    }
+    int child() {
+        const std::string cmd = "KORVANE_EFFECTS_CHILD=" + dir_.string() +
+                                " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                                "SDL_AUDIODRIVER=dummy timeout 500 xvfb-run -a -s \"-screen 0 "
+                                "1920x1080x24\" /proc/" +
+                                std::to_string(::getpid()) +
+                                "/exe --gtest_filter=EffectsScreenChild.* > " +
+                                (dir_ / "child.out").string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::string out() {
+        std::ifstream in(dir_ / "child.out");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir_;
+};
+
+TEST_F(EffectsScreen, TokensRingCountersEffectsSpeechAndBanners) {
+    ASSERT_EQ(child(), 0) << out();
+    std::ifstream in(dir_ / "places.txt");
+    std::string what;
+    double mana_x = -1, mana_y = -1, wait_x = -1, wait_y = -1, spell_x = -1, spell_y = -1;
+    int sparks = 0, mana = 0;
+    while (in >> what) {
+        if (what == "preview") {
+            int spark;
+            double x, y;
+            in >> spark >> x >> y;
+            (spark ? sparks : mana)++;
+            if (!spark && mana_x < 0) {
+                mana_x = x;
+                mana_y = y;
+            }
+        } else if (what == "wait") {
+            in >> wait_x >> wait_y;
+        } else if (what == "spell") {
+            in >> spell_x >> spell_y;
+        } else {
+            double x, y;
+            in >> x >> y;
+        }
+    }
+    EXPECT_EQ(mana, 2) << "two mana a turn";
+    EXPECT_EQ(sparks, 2) << "two sparks a turn";
+    Picture preview(dir_ / "preview.png"), ring(dir_ / "ring.png");
+    Picture turn(dir_ / "banner_turn.png"), end(dir_ / "banner_end.png");
+    Picture spell(dir_ / "boost_spell.png"), counted(dir_ / "counted.png");
+    ASSERT_TRUE(preview.s && ring.s && turn.s && end.s && spell.s && counted.s);
+    ASSERT_TRUE(fs::exists(dir_ / "speech.png"));
+    EXPECT_GE(preview.count(mana_x, mana_y, 20, magenta), 15) << "no mana token in the preview";
+    EXPECT_GE(ring.count(wait_x, wait_y, 160, orange), 30) << "no sparks on the waiting ring";
+    EXPECT_GE(ring.count(wait_x, wait_y, 160, magenta), 15) << "no mana on the waiting ring";
+    EXPECT_LE(counted.count(wait_x, wait_y, 160, magenta), 3) << "tokens left on the ring";
+    const double w = turn.s->w, h = turn.s->h;
+    EXPECT_GE(turn.count(w / 2, h / 2, h / 3, yellow), 300) << "no turn caption";
+    EXPECT_GE(end.count(w / 2, h / 2, h / 3, yellow), 300) << "no battle-end caption";
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,372 @@
+// The move plan on screen under Xvfb, on a battle of the default M board in the player's turn:
+// the plan view held with Shift, a hovered unit's detailed plan, the change view of a tile
+// swap being previewed, danger dots over the enemies that threaten the convoy, the middle line
+// and the turn-order strip with the coming enemies' cards. The test runs itself again under
+// xvfb-run; the inner run drives the battle and saves the pictures, the outer one reads them.
+// KORVANE_KEEP_SHOTS=1 keeps them for a look.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "battle/cell_actions.h"
+#include "battle/danger.h"
+#include "battle/movement.h"
+#include "battle/replan.h"
+#include "battle_ui/danger_marks.h"
+#include "battle_ui/gui_layout.h"
+#include "battle_ui/move_plan.h"
+#include "battle_ui/o_box_dummy.h"
+#include "battle_ui/o_middleline.h"
+#include "battle_ui/o_unitorder.h"
+#include "battle_ui/selection.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/input_script.h"
+#include "platform/engine/scene.h"
+#include "platform/files.h"
+#include "platform/log.h"
+#include "platform/services/audio.h"
+#include "platform/video/sdl_video.h"
+#include "shell/app_state.h"
+#include "shell/o_main.h"
+
+namespace kv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* child_dir() {
+    return std::getenv("KORVANE_PLAN_CHILD");
+}
+
+class Screen {
+  public:
+    Screen(const fs::path& dir, int w, int h) {
+        set_save_area(dir.string());
+        log_open((dir / "debug.log").string());
+        install_battle_screen();
+        EngineOptions eo;
+        engine = std::make_unique<Engine>(eo);
+        video_install_engine_hooks();
+        VideoConfig vc;
+        vc.width = w;
+        vc.height = h;
+        vc.vsync = false;
+        vc.software = true;
+        video = make_sdl_video(vc);
+        if (video) engine->set_backend(video.get());
+        AudioOptions ao;
+        ao.silent = true;
+        audio = std::make_unique<Audio>(ao);
+        app_services().audio = audio.get();
+        app_services().seed = 9;
+        app_services().fonts_on_video = video != nullptr;
+        main = start_application(engine->scene());
+        app().fullscreen = 0;
+        app().windowed_width = w;
+        app().windowed_height = h;
+        main->gui_resize();
+    }
+    ~Screen() {
+        engine->scene().destroy_everything();
+        engine->scene().flush();
+        app_services() = AppServices{};
+        engine.reset();
+        video.reset();
+        audio.reset();
+        log_close();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) engine->step_frame();
+    }
+    // Script lines relative to the next frame ("0 keydown shift").
+    void script(const std::string& lines) {
+        const auto f = engine->frame();
+        std::string text;
+        std::size_t pos = 0;
+        while (pos < lines.size()) {
+            const std::size_t end = lines.find('\n', pos);
+            const std::string line = lines.substr(pos, end == std::string::npos ? end : end - pos);
+            pos = end == std::string::npos ? lines.size() : end + 1;
+            if (line.empty()) continue;
+            const std::size_t sp = line.find(' ');
+            text += std::to_string(f + std::stoll(line.substr(0, sp))) + line.substr(sp) + "\n";
+        }
+        ScriptParse p = parse_input_script(text);
+        engine->set_input_script(InputScript(std::move(p.events)));
+    }
+    o_game* game() { return find_game(engine->scene()); }
+    int phase() {
+        o_game* g = game();
+        return g ? g->st.game_phase : -1;
+    }
+    bool run_until(int limit, const std::function<bool()>& done) {
+        for (int i = 0; i < limit; ++i) {
+            if (done()) return true;
+            frames(1);
+        }
+        return done();
+    }
+    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
+
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<VideoBackend> video;
+    std::unique_ptr<Audio> audio;
+    o_main* main = nullptr;
+};
+
+std::string at_screen(const o_cell* c) {
+    const ScreenPt p = board_to_screen(c->x, c->y);
+    return std::to_string(static_cast<int>(p.x)) + " " + std::to_string(static_cast<int>(p.y));
+}
+
+TEST(PlanScreenChild, PlayerTurnOnAnMBoard) {
+    if (!child_dir()) GTEST_SKIP() << "run by PlanScreen";
+    const fs::path dir = child_dir();
+    Screen s(dir, 1920, 1080);
+    ASSERT_NE(s.video, nullptr);
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;  // the default M board with a convoy of three
+    RunState run;
+    run.start_unitpool = "shfeAS";
+    std::string error;
+    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
+    s.frames(30);
+    s.script("0 key enter\n");
+    ASSERT_TRUE(s.run_until(4000, [&] { return s.phase() == 0; }));
+    s.frames(200);
+    o_game& g = *s.game();
+    Scene& sc = s.engine->scene();
+    std::ofstream facts(dir / "facts.txt");
+
+    // A unit of the player in the middle of the board, so its plan shows in every view.
+    auto heavy = unit_type("h");
+    ASSERT_TRUE(heavy);
+    o_cell* mine = nullptr;
+    for (int row = 1; row + 1 < g.st.board.grid_height && !mine; ++row) {
+        for (int col = 2; col < 5 && !mine; ++col) {
+            o_cell* c = g.st.board.at(col, row);
+            if (c && !c->unit && !c->on_road() && terrain_enterable(*heavy, c)) mine = c;
+        }
+    }
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(create_battle_unit(g.units, mine, *heavy, 1), nullptr);
+    // An enemy beside a convoy member: it threatens the convoy.
+    auto rider = unit_type("r");
+    ASSERT_TRUE(rider);
+    o_cell* threat = nullptr;
+    for (const Zoloto& z : g.st.zoloto_pool) {
+        if (!z.unit || !z.unit->cell) continue;
+        for (int dx : {1, -1}) {
+            o_cell* c = shift_cell(z.unit->cell, dx, 0);
+            if (c && !c->unit && !c->on_road() && terrain_enterable(*rider, c)) {
+                create_battle_unit(g.units, c, *rider, 2);
+                threat = c;
+                break;
+            }
+        }
+        break;
+    }
+    ASSERT_NE(threat, nullptr);
+    replan_all_and_dangers(g.rules);
+    unit_move_find_all_stops(g.units);
+    g.ui().gui_update_order(g);
+    int dots = 0;
+    sc.each<o_unit_dangerdot>([&](o_unit_dangerdot& d) {
+        auto* u = sc.find<BattleUnit>(d.unit);
+        if (u && u->side == 2 && u->danger_for_zoloto) {
+            d.alarm[0] = 1;
+            ++dots;
+        }
+    });
+    facts << "threats " << dots << "\n";
+    s.frames(120);
+    ASSERT_TRUE(s.shot(dir / "usual.png"));
+
+    // The plan view, held with Shift.
+    s.script("0 move 960 40\n0 keydown shift\n40 keyup shift\n");
+    s.frames(30);
+    ASSERT_TRUE(s.shot(dir / "plan.png"));
+    const auto* disp = sc.first<o_plan_display>();
+    ASSERT_NE(disp, nullptr);
+    facts << "plan_units " << disp->plan_units << " stops " << disp->stops_drawn << "\n";
+    s.frames(20);
+
+    // The detailed plan of the hovered unit.
+    s.script("0 move " + at_screen(mine) + "\n");
+    s.frames(40);
+    ASSERT_TRUE(s.shot(dir / "hovered.png"));
+    facts << "detailed " << disp->detailed_units << "\n";
+    // The same plan through the unit's card in the strip.
+    const o_unitorder_main* order = sc.first<o_unitorder_main>();
+    ASSERT_NE(order, nullptr);
+    const o_unitorder_dummy* card = nullptr;
+    for (const o_unitorder_dummy* d : order->cards())
+        if (d->unit == mine->unit->id()) card = d;
+    ASSERT_NE(card, nullptr);
+    s.script("0 move " + std::to_string(static_cast<int>(card->x)) + " " +
+             std::to_string(static_cast<int>(card->y)) + "\n");
+    s.frames(40);
+    ASSERT_TRUE(s.shot(dir / "card_hover.png"));
+    facts << "card_detailed " << disp->detailed_units << " hovered_card "
+          << (g.hovered_order_unit == card->id()) << "\n";
+    // The enemy beside the convoy: its strike in detail.
+    s.script("0 move " + at_screen(threat) + "\n");
+    s.frames(40);
+    ASSERT_TRUE(s.shot(dir / "hovered_enemy.png"));
+    s.script("0 move 960 40\n");
+    s.frames(10);
+
+    // A tile card chosen and previewed on cells until one changes a plan.
+    o_box_dummy* tile = nullptr;
+    sc.each<o_box_dummy>([&](o_box_dummy& d) {
+        if (!tile && d.card_class == 1 && d.tile && d.tile->letter == "M") tile = &d;
+    });
+    if (!tile) {
+        sc.each<o_box_dummy>([&](o_box_dummy& d) {
+            if (!tile && d.card_class == 1) tile = &d;
+        });
+    }
+    ASSERT_NE(tile, nullptr);
+    ASSERT_TRUE(card_press(g, *tile));
+    s.frames(5);
+    int changed = 0;
+    for (o_cell* c : g.st.board.all_cells) {
+        if (!c->suits_for_cell_magic || c->unit) continue;
+        s.script("0 move " + at_screen(c) + "\n");
+        s.frames(4);
+        if (disp->change_units > 0) {
+            changed = disp->change_units;
+            break;
+        }
+    }
+    s.frames(30);
+    facts << "changed " << changed << "\n";
+    ASSERT_TRUE(s.shot(dir / "changes.png"));
+
+    const o_unitorder_main* strip = sc.first<o_unitorder_main>();
+    ASSERT_NE(strip, nullptr);
+    int deploy = 0;
+    for (const o_unitorder_dummy* d : strip->cards()) deploy += d->purpose == "deploy";
+    facts << "cards " << strip->cards().size() << " deploy " << deploy << "\n";
+    int markers = 0;
+    sc.each<o_middleline>([&](o_middleline& l) { markers += l.placed && l.visible; });
+    facts << "markers " << markers << "\n";
+}
+
+// ---- the outer test
+
+struct Picture {
+    SDL_Surface* s = nullptr;
+    explicit Picture(const fs::path& p) {
+        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
+            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s) SDL_FreeSurface(s);
+    }
+    // Pixels of pure magenta: the middle line.
+    int magenta() const {
+        int n = 0;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            for (int x = 0; x < s->w; ++x) {
+                const Uint8* p = row + x * 4;
+                if (p[0] >= 230 && p[1] <= 40 && p[2] >= 230) ++n;
+            }
+        }
+        return n;
+    }
+    // Pixels that differ from another picture's.
+    int differs(const Picture& o) const {
+        int n = 0;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* a = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
+            const auto* b = static_cast<const Uint8*>(o.s->pixels) + y * o.s->pitch;
+            for (int x = 0; x < s->w * 4; x += 4) {
+                if (std::abs(a[x] - b[x]) + std::abs(a[x + 1] - b[x + 1]) +
+                        std::abs(a[x + 2] - b[x + 2]) >
+                    60)
+                    ++n;
+            }
+        }
+        return n;
+    }
+};
+
+class PlanScreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (child_dir()) GTEST_SKIP() << "inner run";
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_ADDRESS__)
+        GTEST_SKIP() << "minutes of software drawing under the sanitizers";
+#endif
+        dir_ = fs::temp_directory_path() / ("korvane_plan_screen_" + std::to_string(::getpid()));
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
+    }
+    int child(const std::string& test) {
+        const std::string cmd = "KORVANE_PLAN_CHILD=" + dir_.string() +
+                                " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                                "SDL_AUDIODRIVER=dummy timeout 500 xvfb-run -a -s \"-screen 0 "
+                                "1920x1080x24\" /proc/" +
+                                std::to_string(::getpid()) +
+                                "/exe --gtest_filter=PlanScreenChild." + test + " > " +
+                                (dir_ / (test + ".out")).string() + " 2>&1";
+        return std::system(cmd.c_str());
+    }
+    std::string out(const std::string& test) {
+        std::ifstream in(dir_ / (test + ".out"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string fact(const std::string& key) {
+        std::ifstream in(dir_ / "facts.txt");
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
+        return "";
+    }
+    fs::path dir_;
+};
+
+TEST_F(PlanScreen, PlanViewsDangerDotsMiddleLineAndStripShow) {
+    ASSERT_EQ(child("PlayerTurnOnAnMBoard"), 0) << out("PlayerTurnOnAnMBoard");
+    if (std::getenv("KORVANE_KEEP_SHOTS")) std::printf("shots in %s\n", dir_.c_str());
+    EXPECT_GE(std::stoi(fact("threats")), 1);
+    EXPECT_GT(std::stoi(fact("plan_units")), 3);
+    EXPECT_GE(std::stoi(fact("detailed")), 1);
+    EXPECT_EQ(fact("card_detailed"), "1 hovered_card 1");
+    EXPECT_GE(std::stoi(fact("changed")), 1);
+    EXPECT_EQ(fact("markers"), "2");
+    const std::string cards = fact("cards");
+    EXPECT_NE(cards.find("deploy"), std::string::npos);
+    Picture usual(dir_ / "usual.png"), plan(dir_ / "plan.png"), hovered(dir_ / "hovered.png"),
+        changes(dir_ / "changes.png");
+    ASSERT_TRUE(usual.s && plan.s && hovered.s && changes.s);
+    // The seam of the middle line is magenta in every view.
+    EXPECT_GT(usual.magenta(), 500);
+    // Each view draws something the usual view does not.
+    EXPECT_GT(plan.differs(usual), 5000);
+    EXPECT_GT(hovered.differs(usual), 3000);
+    EXPECT_GT(changes.differs(usual), 3000);
+}
+
+}  // namespace
+}  // namespace kv
