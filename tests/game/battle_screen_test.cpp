@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "battle/o_unit.h"
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_gui_bg.h"
 #include "campaign/campaign_install.h"
@@ -118,6 +119,33 @@ TEST(BattleScreenChild, Tutorial) {
     s.frames(90);
     ASSERT_TRUE(s.shot(dir / "tutorial_day.png"));
     std::ofstream(dir / "tutorial.txt") << s.phase() << "\n";
+}
+
+// A boss board from the data folder, as the road map's boss node starts it: the deep's
+// caverns with the beholder by the tower.
+TEST(BattleScreenChild, BossBoard) {
+    if (!child_dir()) GTEST_SKIP() << "run by BattleScreen";
+    const fs::path dir = child_dir();
+    Screen s(dir, 1280, 720);
+    ASSERT_NE(s.video, nullptr);
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;
+    m.map = "Map_BFU5";
+    m.mission_type = "B";
+    m.enemies = "÷÷÷÷÷ккккк£££££µµµµµ";
+    RunState run;
+    run.campaign_faction = "U";
+    std::string error;
+    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
+    s.frames(60);
+    ASSERT_TRUE(s.shot(dir / "boss_board.png"));
+    int beholders = 0;
+    for (const o_cell* c : s.game()->st.board.all_cells)
+        beholders += c->unit && c->unit->type.letter == "&";
+    std::ofstream(dir / "boss.txt") << s.game()->st.board.road_cells.size() << " " << beholders
+                                    << "\n";
 }
 
 TEST(BattleScreenChild, EnterPlaysATurn) {
@@ -233,6 +261,17 @@ void expect_battle_picture(const fs::path& p, int w, int h, bool night) {
 TEST_F(BattleScreen, TutorialButtonStartsTheTutorialOnScreen) {
     ASSERT_EQ(child("Tutorial"), 0) << out("Tutorial");
     expect_battle_picture(dir_ / "tutorial_day.png", 1920, 1080, false);
+}
+
+TEST_F(BattleScreen, ABossBoardComesUpWithItsBossAndRoad) {
+    ASSERT_EQ(child("BossBoard"), 0) << out("BossBoard");
+    expect_battle_picture(dir_ / "boss_board.png", 1280, 720, false);
+    std::ifstream in(dir_ / "boss.txt");
+    std::size_t road = 0;
+    int beholders = 0;
+    in >> road >> beholders;
+    EXPECT_EQ(road, 9u);
+    EXPECT_EQ(beholders, 1);
 }
 
 TEST_F(BattleScreen, EnterEndsTheTurnAndTheNightFalls) {
