@@ -329,8 +329,10 @@ TEST_F(Actions, SpellSetsItsCooldownAndIsRefusedWithoutManaOrWhileCooling) {
 // the preview stays.
 TEST_F(Actions, CommitRefusedWhenThePriceCannotBePaid) {
     start(0);
+    // The archer: the footmen before it cost no mana.
+    ASSERT_GT(r.st().hand()[2].manacost, 0);
     r.st().mana = 9;
-    ASSERT_TRUE(act->choose_card(kCardUnit, 0));
+    ASSERT_TRUE(act->choose_card(kCardUnit, 2));
     o_cell* c = first_cell(CellAction::deploy);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(act->preview(*c));
@@ -343,9 +345,9 @@ TEST_F(Actions, CommitRefusedWhenThePriceCannotBePaid) {
     // And a card the mana does not cover is not offered at all.
     act->clear_selection();
     EXPECT_EQ(c->unit, nullptr);
-    if (r.st().hand()[0].manacost > 0) {
-        EXPECT_FALSE(act->choose_card(kCardUnit, 0));
-    }
+    EXPECT_FALSE(act->choose_card(kCardUnit, 2));
+    // A free card stays on offer without any mana.
+    EXPECT_TRUE(act->choose_card(kCardUnit, 0));
 }
 
 TEST_F(Actions, BadCardsAndForeignCellsAreRefused) {

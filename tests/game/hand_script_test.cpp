@@ -12,7 +12,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 #include "platform/files.h"
 #include "rules/kinds/unit_kinds.h"
@@ -25,44 +24,6 @@ namespace fs = std::filesystem;
 
 std::string read_all(const fs::path& p) {
     return kv::read_file(p.string()).value_or("");
-}
-
-// The game's data with the footman free of mana. The tutorial has no mana at all (neither at
-// the start nor per turn), while the unit table prices the footman at 2, so its card stays
-// inactive there; the copy lets the mouse path be shown on the tutorial's own board and steps.
-bool data_with_free_footman(const fs::path& to) {
-    const fs::path from = fs::path(KORVANE_FIXTURES) / ".." / ".." / ".." / "data";
-    std::error_code ec;
-    fs::copy(from, to, fs::copy_options::recursive, ec);
-    if (ec) return false;
-    std::istringstream in(read_all(from / "datau.csv"));
-    std::string out, line;
-    int cost_col = -1;
-    const auto split = [](const std::string& l) {
-        std::vector<std::string> cells;
-        std::string cell;
-        std::istringstream ls(l);
-        while (std::getline(ls, cell, ';')) cells.push_back(cell);
-        if (!l.empty() && l.back() == ';') cells.emplace_back();
-        return cells;
-    };
-    bool done = false;
-    for (int n = 0; std::getline(in, line); ++n) {
-        std::vector<std::string> cells = split(line);
-        if (n == 0) {
-            for (std::size_t k = 0; k < cells.size(); ++k)
-                if (cells[k] == "manacost") cost_col = static_cast<int>(k);
-        } else if (cost_col >= 0 && !cells.empty() && cells[0] == "f" &&
-                   cost_col < static_cast<int>(cells.size())) {
-            cells[static_cast<std::size_t>(cost_col)] = "0";
-            line.clear();
-            for (std::size_t k = 0; k < cells.size(); ++k) line += (k ? ";" : "") + cells[k];
-            done = true;
-        }
-        out += line + "\n";
-    }
-    std::ofstream(to / "datau.csv", std::ios::trunc) << out;
-    return done;
 }
 
 // The dump's lines of player 1's footmen (their figure names the kind's code and the player).
@@ -91,13 +52,11 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
         ini << "[Settings]\nfullscreen=0\nwindowed_width=1920\nwindowed_height=1080\n"
                "windowed_x=0\nwindowed_y=0\n";
     }
-    ASSERT_TRUE(data_with_free_footman(dir / "data"));
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
         "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 500 " +
-        std::string(KORVANE_EXE) + " --save-dir " + dir.string() + " --data-dir " +
-        (dir / "data").string() + " --seed 4 --input-script " KORVANE_FIXTURES
-                                  "/hand_deploy.txt --dump 1030:" +
+        std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
+        " --seed 4 --input-script " KORVANE_FIXTURES "/hand_deploy.txt --dump 1030:" +
         (dir / "before.jsonl").string() + " --dump 1190:" + (dir / "after.jsonl").string() +
         " > " + (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
