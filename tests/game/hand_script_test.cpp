@@ -1,8 +1,9 @@
 // The hand played with the mouse, as a player plays it: korvane under Xvfb with an input
 // script that starts the tutorial from the play button, ends the first turn, deploys the
 // hand's footman by clicking its card and then its marked cell, lays the mountain the same way
-// and ends the turn; the state dump shows the footman on the board, and the next turn's
-// snapshot holds it and the new tile, with the hand that the tutorial gives for that turn.
+// and ends the turn; the state dump shows the footman on the board, the enemy under the
+// mountain standing while the tile is only shown and gone once it is laid, and the next turn's
+// snapshot holds the footman and the new tile, with the hand that the tutorial gives then.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,16 +27,22 @@ std::string read_all(const fs::path& p) {
     return kv::read_file(p.string()).value_or("");
 }
 
-// The dump's lines of player 1's footmen (their figure names the kind's code and the player).
-int footmen_in_dump(const fs::path& p) {
+// The dump's lines of units whose figure begins so (it names the kind's code in hex, the
+// player and the pose): "s_fig_66_1_" player 1's footmen, "s_fig_4f_2_" orc enemies.
+int units_in_dump(const fs::path& p, const std::string& figure) {
     std::istringstream in(read_all(p));
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
         n += line.find("\"type\":\"BattleUnit\"") != std::string::npos &&
-             line.find("\"sprite\":\"s_fig_66_1_") != std::string::npos;
+             line.find("\"sprite\":\"" + figure) != std::string::npos;
     }
     return n;
+}
+int footmen_in_dump(const fs::path& p) { return units_in_dump(p, "s_fig_66_1_"); }
+// Orcs not dying: any pose but the hurt one, which a dying unit keeps until it goes.
+int standing_orcs_in_dump(const fs::path& p) {
+    return units_in_dump(p, "s_fig_4f_2_") - units_in_dump(p, "s_fig_4f_2_hurt");
 }
 
 TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
@@ -57,7 +64,8 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
         "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 500 " +
         std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
         " --seed 4 --input-script " KORVANE_FIXTURES "/hand_deploy.txt --dump 1030:" +
-        (dir / "before.jsonl").string() + " --dump 1190:" + (dir / "after.jsonl").string() +
+        (dir / "before.jsonl").string() + " --dump 1145:" + (dir / "hover.jsonl").string() +
+        " --dump 1190:" + (dir / "after.jsonl").string() +
         " > " + (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string log = read_all(dir / "debug.log");
@@ -67,6 +75,9 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
     // The dump: no footman before the plays, one on the board after them.
     EXPECT_EQ(footmen_in_dump(dir / "before.jsonl"), 0);
     EXPECT_EQ(footmen_in_dump(dir / "after.jsonl"), 1) << log;
+    // The mountain shown on (5, 3) for a second leaves its orc standing; laid, it kills it.
+    EXPECT_EQ(standing_orcs_in_dump(dir / "hover.jsonl"), 1);
+    EXPECT_EQ(standing_orcs_in_dump(dir / "after.jsonl"), 0);
 
     // The snapshot names its units by kind: the catalogue reads it.
     ASSERT_FALSE(kv::init_units_properties().has_value());
