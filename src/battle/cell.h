@@ -33,6 +33,7 @@ class o_cell : public Instance {
     double cell_under_attack_anim = 0;
     double pitch = 1, gain = 1;
     int mouse_over = 0;  // the pointer is on the cell (phases 0 and 5)
+    int tile_preview = 0;  // its tile is a card's preview, not laid yet
     int desated_layer_id = 0;  // how grey the cell is drawn, 0 (full colour) to 5
 
     // Suitability marks (rewritten by each pass of their check).

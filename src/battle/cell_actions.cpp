@@ -233,6 +233,7 @@ bool CellActions::preview(o_cell& c) {
         case CellAction::tile_swap:
             old_tile_ = c.type;
             c.type = *card_tile();
+            c.tile_preview = 1;
             c.sprite_index = c.type.sprite;
             g_.rules.vis().cell_to_layer(c, "Instances");
             after_board_change(false, true);
@@ -281,6 +282,7 @@ void CellActions::return_to_static() {
     switch (a) {
         case CellAction::tile_swap:
             c->type = old_tile_;
+            c->tile_preview = 0;
             c->sprite_index = c->type.sprite;
             g_.rules.vis().show_changes(false);
             g_.rules.vis().cell_to_layer(*c, "Tiles");
@@ -336,6 +338,7 @@ bool CellActions::commit(o_cell& c) {
     if (b.tutor_scenario_step > 0) ++b.tutor_scenario_step;
     switch (a) {
         case CellAction::tile_swap: {
+            c.tile_preview = 0;
             g_.rules.vis().overlay2_play(c, "change_1",
                                          CellOldLook{old_tile_, c.halfroad, c.decal2, ""});
             pay_repeat(b.magic_cell_succ);

@@ -347,6 +347,9 @@ void o_game::dump_fields(DumpFields& out) const {
     const Instance* centre = scene() ? scene()->find(tiles_desaturate_center) : nullptr;
     out.add("tiles_desaturate_center", cell_name(dynamic_cast<const o_cell*>(centre)));
     out.add("wait_for_anim", wait_for_anim);
+    out.add("tutor_scenario_step", st.tutor_scenario_step);
+    out.add("show_tutor_splash", show_tutor_splash);
+    out.add("inactive", inactive);
 }
 
 void o_game::check_waitforanim() {

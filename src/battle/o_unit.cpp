@@ -287,7 +287,14 @@ void BattleUnit::on_step() {
 }
 
 void BattleUnit::step_idle() {
-    image_alpha = std::min(1.0, image_alpha + 0.04);
+    // A tile previewed under a unit that cannot stand on it only shows the death: the unit
+    // fades, and dies once the tile is laid.
+    const bool doomed_by_preview = cell && cell->tile_preview && !terrain_enterable(type, cell);
+    if (doomed_by_preview) {
+        image_alpha = std::max(0.5, image_alpha - 0.04);
+    } else {
+        image_alpha = std::min(1.0, image_alpha + 0.04);
+    }
     pushed = 0;
     // Hovered while the player plans, a walker shows its move pose and a unit that strikes
     // from where it stands gives way to the plan display.
@@ -308,7 +315,8 @@ void BattleUnit::step_idle() {
         x = cell->x;
         y = cell->y;
     }
-    if (phase >= 0 && phase <= 5 && cell && alive_unit() && !terrain_enterable(type, cell)) {
+    if (phase >= 0 && phase <= 5 && cell && alive_unit() && !doomed_by_preview &&
+        !terrain_enterable(type, cell)) {
         unit_kill(*this);
     }
 }

@@ -188,6 +188,47 @@ TEST_F(Actions, TileSwapPreviewRestoresAndCommitReturnsTheOldTileToItsSlot) {
     EXPECT_EQ(act->cell_change_mode, 0);
 }
 
+// A tile previewed under a unit that cannot stand on it kills nobody: the unit only fades, and
+// comes back whole when the pointer leaves. Laid, the tile kills it.
+TEST_F(Actions, TilePreviewUnderAUnitThatCannotStandThereKillsOnlyWhenLaid) {
+    start(0);
+    deploy_one();
+    BattleUnit* u = nullptr;
+    for (BattleUnit* v : r.game->all_units()) {
+        if (v->player == 1 && v->type.letter == "f") u = v;
+    }
+    ASSERT_NE(u, nullptr);
+    o_cell* c = u->cell;
+    const std::string old = c->type.letter;
+    (*r.st().tile_pool)[0] = *tile_type("L");  // no footman stands in water
+    ASSERT_TRUE(act->choose_card(kCardTile, 0));
+    c->suits_for_cell_magic = 1;  // as the tutorial's scripted cells allow
+    ASSERT_EQ(act->action_on(*c), CellAction::tile_swap);
+    const UnitRef ref(u);
+    ASSERT_TRUE(act->preview(*c));
+    for (int i = 0; i < 30; ++i) r.frame();
+    ASSERT_EQ(ref.get(), u) << "the preview killed the unit";
+    EXPECT_TRUE(u->alive_unit());
+    EXPECT_EQ(u->state, "idle");
+    EXPECT_LT(u->image_alpha, 1.0);
+    EXPECT_GE(u->image_alpha, 0.5);
+    act->return_to_static();
+    for (int i = 0; i < 30; ++i) r.frame();
+    ASSERT_EQ(ref.get(), u);
+    EXPECT_TRUE(u->alive_unit());
+    EXPECT_EQ(u->image_alpha, 1.0);
+    EXPECT_EQ(c->type.letter, old);
+    EXPECT_EQ(c->unit, u);
+
+    c->suits_for_cell_magic = 1;
+    ASSERT_TRUE(act->preview(*c));
+    ASSERT_TRUE(act->commit(*c));
+    EXPECT_EQ(c->type.letter, "L");
+    ASSERT_TRUE(r.run_until([&] { return ref.get() == nullptr; }, 2000, false))
+        << "the laid tile left the unit standing";
+    EXPECT_EQ(c->unit, nullptr);
+}
+
 TEST_F(Actions, UnitSwapPaysManaAndPutsTheReplacedRecordInTheCardsSlot) {
     start(0, 1, "ffa");
     r.st().mana = 9;
@@ -329,8 +370,10 @@ TEST_F(Actions, SpellSetsItsCooldownAndIsRefusedWithoutManaOrWhileCooling) {
 // the preview stays.
 TEST_F(Actions, CommitRefusedWhenThePriceCannotBePaid) {
     start(0);
+    // The archer: the footmen before it cost no mana.
+    ASSERT_GT(r.st().hand()[2].manacost, 0);
     r.st().mana = 9;
-    ASSERT_TRUE(act->choose_card(kCardUnit, 0));
+    ASSERT_TRUE(act->choose_card(kCardUnit, 2));
     o_cell* c = first_cell(CellAction::deploy);
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(act->preview(*c));
@@ -343,9 +386,9 @@ TEST_F(Actions, CommitRefusedWhenThePriceCannotBePaid) {
     // And a card the mana does not cover is not offered at all.
     act->clear_selection();
     EXPECT_EQ(c->unit, nullptr);
-    if (r.st().hand()[0].manacost > 0) {
-        EXPECT_FALSE(act->choose_card(kCardUnit, 0));
-    }
+    EXPECT_FALSE(act->choose_card(kCardUnit, 2));
+    // A free card stays on offer without any mana.
+    EXPECT_TRUE(act->choose_card(kCardUnit, 0));
 }
 
 TEST_F(Actions, BadCardsAndForeignCellsAreRefused) {

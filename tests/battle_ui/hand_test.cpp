@@ -337,11 +337,16 @@ TEST_F(Hand, PressSequencesChooseRechooseSwitchRefuseCancel) {
     ASSERT_TRUE(g().hovered_magic_cell_type.has_value());
     EXPECT_EQ(g().hovered_magic_cell_type->letter, "F");
 
-    // An inactive card is refused with its sound and the choice stays.
+    // An inactive card is refused with its sound and the choice stays (the archer: the
+    // footmen cost no mana).
+    o_box_dummy* archer = card(0, 2);
+    ASSERT_NE(archer, nullptr);
+    ASSERT_GT(archer->unit->manacost, 0);
     g().st.mana = 0;
     sounds.clear();
-    click(unit->x, unit->y);
-    EXPECT_EQ(unit->inactive, 1);
+    click(archer->x, archer->y);
+    EXPECT_EQ(archer->inactive, 1);
+    EXPECT_EQ(unit->inactive, 0);
     EXPECT_EQ(g().dummy_fixed, tile->id());
     EXPECT_EQ(g().actions().cell_change_mode, 1);
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), sound_ids().snd_bzzzt), sounds.end());
@@ -368,9 +373,10 @@ TEST_F(Hand, ACardThenAMarkedCellDeploysAndPays) {
     to_turn();
     const int mana = g().st.mana;
     const std::size_t hand = g().st.hand().size();
-    o_box_dummy* unit = card(0, 1);
+    o_box_dummy* unit = card(0, 2);  // the archer, which costs mana
     ASSERT_NE(unit, nullptr);
     const int cost = unit->unit->manacost;
+    ASSERT_GT(cost, 0);
     ASSERT_LE(cost, mana);
     click_card(*unit);
     o_cell* cell = marked([](const o_cell& c) { return c.suits_for_spawn1 == 1 && !c.unit; });
@@ -385,7 +391,7 @@ TEST_F(Hand, ACardThenAMarkedCellDeploysAndPays) {
     EXPECT_EQ(g().st.mana, mana);
     click_cell(*cell);
     ASSERT_NE(cell->unit, nullptr);
-    EXPECT_EQ(cell->unit->type.letter, "f");
+    EXPECT_EQ(cell->unit->type.letter, "a");
     EXPECT_EQ(g().st.mana, mana - cost);
     EXPECT_EQ(g().st.magic_deploy_succ, 1);
     EXPECT_EQ(g().st.hand().size(), hand - 1);

@@ -596,7 +596,8 @@ TEST_F(Shop, EveryUpgradedKindNamesItsOwnableBase) {
 
 // What the shop prices a unit by is written in the table for every kind it may offer, hero 11's
 // own five included, and holds together: the grade is the cost or one below, and gold rises
-// with the cost.
+// with the cost. The two recruits the tutorial teaches with (footman, light rider) cost no mana
+// but are graded and priced as the line troops they are.
 TEST_F(Shop, EveryKindOnOfferCarriesItsPriceAndGrade) {
     const std::optional<std::string> text = read_file(data_path("datau.csv"));
     ASSERT_TRUE(text);
@@ -617,6 +618,12 @@ TEST_F(Shop, EveryKindOnOfferCarriesItsPriceAndGrade) {
         EXPECT_FALSE(r[kColExpForKill].empty());
         EXPECT_FALSE(r[kColManacost].empty());
         const Unit u = *unit_type(kind);
+        if (kind == "f" || kind == "e") {
+            EXPECT_EQ(u.manacost, 0);
+            EXPECT_EQ(u.exp_for_kill, 2);
+            EXPECT_EQ(u.gold_price, 90);
+            continue;
+        }
         EXPECT_GE(u.manacost, 1);
         EXPECT_GE(u.exp_for_kill, std::max(1, u.manacost - 1));
         // The earth warrior is also the boss of hero 11's battle, worth a boss's experience.
