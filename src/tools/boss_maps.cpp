@@ -112,8 +112,12 @@ int cube_distance(int c1, int r1, int c2, int r2) {
 
 class BoardMaker {
   public:
-    BoardMaker(const Theme& theme, int number, Plan plan, std::uint64_t seed)
-        : t_(theme), number_(number), plan_(plan), rng_(seed) {
+    struct Relief {
+        int drop = -1;           // the guard of the list left at home, if any
+        bool boss_back = false;  // the boss waits a cell further from the road
+    };
+    BoardMaker(const Theme& theme, int number, Plan plan, Relief relief, std::uint64_t seed)
+        : t_(theme), number_(number), plan_(plan), relief_(relief), rng_(seed) {
         for (const GridPos& p : corner_trims(kWidth, kHeight)) trimmed_.insert({p.col, p.row});
         for (int r = 0; r < kHeight; ++r)
             for (int c = 0; c < kWidth; ++c) at(c, r).exists = !trimmed_.count({c, r});
@@ -163,6 +167,7 @@ class BoardMaker {
     const Theme& t_;
     int number_;
     Plan plan_;
+    Relief relief_;  // kLighter's easing of a board no full draw was won on
     Rng rng_;
     std::set<std::pair<int, int>> trimmed_;
     std::array<Cell, kWidth * kHeight> cells_{};
@@ -383,8 +388,9 @@ class BoardMaker {
             std::vector<GridPos> spots;
             for (int r = 0; r < kHeight; ++r)
                 for (int c = 0; c < kWidth; ++c)
-                    if (free(c, r) && depth(c, r) >= 8 && road_distance(c, r) == 2 &&
-                        cube_distance(c, r, tower.col, tower.row) <= 3)
+                    if (free(c, r) && depth(c, r) >= 8 &&
+                        road_distance(c, r) == (relief_.boss_back ? 3 : 2) &&
+                        cube_distance(c, r, tower.col, tower.row) <= (relief_.boss_back ? 4 : 3))
                         spots.push_back({c, r});
             if (spots.empty()) {
                 why = "no place for the boss";
@@ -408,7 +414,10 @@ class BoardMaker {
                 spots.push_back({c, r});
             }
         rng_.shuffle(spots);
-        for (char32_t code : utf8::decode(t_.guards[static_cast<std::size_t>(number_ - 1)])) {
+        std::u32string guards = utf8::decode(t_.guards[static_cast<std::size_t>(number_ - 1)]);
+        if (relief_.drop >= 0 && relief_.drop < static_cast<int>(guards.size()))
+            guards.erase(static_cast<std::size_t>(relief_.drop), 1);
+        for (char32_t code : guards) {
             // Guards keep a cell apart, so one blast or sweep never takes two.
             auto it = std::find_if(spots.begin(), spots.end(), [&](const GridPos& p) {
                 return std::none_of(units_.begin(), units_.end(), [&](const Placed& u) {
@@ -513,12 +522,24 @@ class BoardMaker {
 // swapped for the next draw of the same theme and plan. Boards not listed keep draw 0.
 const std::map<std::string, std::uint64_t> kKeptDraw = {
     {"Map_BFI1", 56},  {"Map_BFI2", 30},  {"Map_BFI3", 5},   {"Map_BFI4", 25},  {"Map_BFI5", 73},
-    {"Map_BFI21", 5},  {"Map_BFI22", 3},  {"Map_BFI23", 15}, {"Map_BFI25", 23}, {"Map_BFH2", 30},
-    {"Map_BFH4", 21},  {"Map_BFH5", 54},  {"Map_BFF2", 57},  {"Map_BFF3", 2},   {"Map_BFO2", 23},
-    {"Map_BFO4", 29},  {"Map_BFO21", 34}, {"Map_BFO22", 52}, {"Map_BFO23", 50}, {"Map_BFO24", 4},
-    {"Map_BFO25", 1},  {"Map_BFD1", 31},  {"Map_BFD2", 12},  {"Map_BFD5", 70},  {"Map_BFN1", 36},
-    {"Map_BFN3", 19},  {"Map_BFN4", 7},   {"Map_BFN5", 4},   {"Map_BFN21", 31}, {"Map_BFN22", 77},
-    {"Map_BFN24", 11}, {"Map_BFN25", 1},  {"Map_BFU3", 15},  {"Map_BFU4", 12},  {"Map_BFU5", 6},
+    {"Map_BFI21", 5},  {"Map_BFI22", 3},  {"Map_BFI23", 15}, {"Map_BFI24", 1},  {"Map_BFI25", 23},
+    {"Map_BFH2", 30},  {"Map_BFH3", 27},  {"Map_BFH4", 21},  {"Map_BFH5", 54},  {"Map_BFF1", 11},
+    {"Map_BFF2", 57},  {"Map_BFF3", 2},   {"Map_BFF5", 23},  {"Map_BFO1", 10},  {"Map_BFO2", 23},
+    {"Map_BFO3", 2},   {"Map_BFO4", 29},  {"Map_BFO5", 4},   {"Map_BFO21", 34}, {"Map_BFO22", 52},
+    {"Map_BFO23", 50}, {"Map_BFO24", 4},  {"Map_BFO25", 1},  {"Map_BFD1", 31},  {"Map_BFD2", 12},
+    {"Map_BFD4", 25},  {"Map_BFD5", 70},  {"Map_BFN1", 36},  {"Map_BFN3", 19},  {"Map_BFN4", 7},
+    {"Map_BFN5", 4},   {"Map_BFN21", 31}, {"Map_BFN22", 77}, {"Map_BFN23", 12}, {"Map_BFN24", 11},
+    {"Map_BFN25", 1},  {"Map_BFU3", 15},  {"Map_BFU4", 12},  {"Map_BFU5", 6},
+};
+
+// Boards no draw of the full plan was won on, eased as a designer would: one guard of the
+// list stays at home (the strongest where the list has one), or the boss waits a cell further
+// off the road. The faction's other boards keep all four guards.
+const std::map<std::string, BoardMaker::Relief> kLighter = {
+    {"Map_BFI24", {3, false}}, {"Map_BFH3", {3, false}}, {"Map_BFF1", {3, false}},
+    {"Map_BFF4", {0, true}},   {"Map_BFF5", {3, false}}, {"Map_BFO1", {3, true}},
+    {"Map_BFO3", {0, false}},  {"Map_BFO5", {0, true}},  {"Map_BFD4", {1, true}},
+    {"Map_BFN23", {3, true}},
 };
 
 std::uint64_t name_seed(const std::string& name) {
@@ -578,7 +599,10 @@ int main(int argc, char** argv) {
             // A plan that does not fit the drawn road, or a road another board has, is drawn
             // again from the next seed: two draws of the campaign never give the same road.
             for (std::uint64_t k = first; k < first + 50 && !made; ++k) {
-                BoardMaker maker(t, n, plan, name_seed(name) + k);
+                const auto eased = kLighter.find(name);
+                BoardMaker maker(t, n, plan,
+                                 eased != kLighter.end() ? eased->second : BoardMaker::Relief{},
+                                 name_seed(name) + k);
                 made = maker.make(m, why);
                 if (made && !roads.insert(maker.road_key()).second) {
                     made = false;

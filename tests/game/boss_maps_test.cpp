@@ -335,9 +335,7 @@ TEST_P(BossMaps, GreedyPlayerPlaysItToAnEnd) {
 
 // Boards for which no playtested draw has been won yet (data/README.md, "Playtests"): take a
 // name off once scripts/boss_maps_playtest.sh finds its draw.
-const std::set<std::string> kNotYetWon = {"Map_BFI24", "Map_BFH3", "Map_BFF1", "Map_BFF4",
-                                          "Map_BFF5",  "Map_BFO1", "Map_BFO3", "Map_BFO5",
-                                          "Map_BFD4",  "Map_BFN23"};
+const std::set<std::string> kNotYetWon = {};
 
 // Each board is winnable: a run as strong as an act's end makes it wins at least one of ten
 // battles with the greedy player (the boards are kept by such playtests, data/README.md).
