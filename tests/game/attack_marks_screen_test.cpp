@@ -19,6 +19,7 @@
 #include "battle/movement.h"
 #include "battle/turn_order.h"
 #include "battle_ui/gui_layout.h"
+#include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/scene.h"
@@ -38,69 +39,9 @@ const char* child_dir() {
     return std::getenv("KORVANE_MARKS_CHILD");
 }
 
-class Screen {
+class Screen : public test::ScreenHarness {
   public:
-    Screen(const fs::path& dir, int w, int h) {
-        set_save_area(dir.string());
-        log_open((dir / "debug.log").string());
-        install_battle_screen();
-        EngineOptions eo;
-        engine = std::make_unique<Engine>(eo);
-        video_install_engine_hooks();
-        VideoConfig vc;
-        vc.width = w;
-        vc.height = h;
-        vc.vsync = false;
-        vc.software = true;
-        video = make_sdl_video(vc);
-        if (video) engine->set_backend(video.get());
-        AudioOptions ao;
-        ao.silent = true;
-        audio = std::make_unique<Audio>(ao);
-        app_services().audio = audio.get();
-        app_services().seed = 4;
-        app_services().fonts_on_video = video != nullptr;
-        main = start_application(engine->scene());
-        app().fullscreen = 0;
-        app().windowed_width = w;
-        app().windowed_height = h;
-        main->gui_resize();
-    }
-    ~Screen() {
-        engine->scene().destroy_everything();
-        engine->scene().flush();
-        app_services() = AppServices{};
-        engine.reset();
-        video.reset();
-        audio.reset();
-        log_close();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->step_frame();
-    }
-    void enter() {
-        const auto f = engine->frame();
-        ScriptParse p = parse_input_script(std::to_string(f) + " key enter\n");
-        engine->set_input_script(InputScript(std::move(p.events)));
-    }
-    o_game* game() { return find_game(engine->scene()); }
-    int phase() {
-        o_game* g = game();
-        return g ? g->st.game_phase : -1;
-    }
-    bool run_until(int limit, const std::function<bool()>& done) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
-
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<VideoBackend> video;
-    std::unique_ptr<Audio> audio;
-    o_main* main = nullptr;
+    Screen(const fs::path& dir, int w, int h) : ScreenHarness(dir, w, h, {.seed = 4}) {}
 };
 
 bool free_for(const o_cell* c, const Unit& k) {

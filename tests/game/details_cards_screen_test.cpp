@@ -22,6 +22,7 @@
 #include "battle_ui/o_gui_spell_details.h"
 #include "battle_ui/o_gui_unit_details.h"
 #include "campaign/campaign_install.h"
+#include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/scene.h"
@@ -41,80 +42,14 @@ const char* child_dir() {
     return std::getenv("KORVANE_CARDS_CHILD");
 }
 
-class Screen {
+class Screen : public test::ScreenHarness {
   public:
-    Screen(const fs::path& dir, int w, int h) {
-        set_save_area(dir.string());
-        log_open((dir / "debug.log").string());
-        install_battle_screen();
-        install_campaign();
-        EngineOptions eo;
-        engine = std::make_unique<Engine>(eo);
-        video_install_engine_hooks();
-        VideoConfig vc;
-        vc.width = w;
-        vc.height = h;
-        vc.vsync = false;
-        vc.software = true;
-        video = make_sdl_video(vc);
-        if (video) engine->set_backend(video.get());
-        AudioOptions ao;
-        ao.silent = true;
-        audio = std::make_unique<Audio>(ao);
-        app_services().audio = audio.get();
-        app_services().seed = 4;
-        app_services().fonts_on_video = video != nullptr;
-        main = start_application(engine->scene());
-        app().fullscreen = 0;
-        app().windowed_width = w;
-        app().windowed_height = h;
-        main->gui_resize();
-    }
-    ~Screen() {
-        engine->scene().destroy_everything();
-        engine->scene().flush();
-        app_services() = AppServices{};
-        engine.reset();
-        video.reset();
-        audio.reset();
-        log_close();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->step_frame();
-    }
-    // Input script lines for the coming frames ("+N" counts from now).
-    void script(const std::string& lines) {
-        const auto f = engine->frame();
-        std::string text;
-        std::size_t at = 0;
-        while (at < lines.size()) {
-            std::size_t nl = lines.find('\n', at);
-            if (nl == std::string::npos) nl = lines.size();
-            const std::string line = lines.substr(at, nl - at);
-            const std::size_t sp = line.find(' ');
-            text += std::to_string(f + std::stoll(line.substr(0, sp))) + line.substr(sp) + "\n";
-            at = nl + 1;
-        }
-        ScriptParse p = parse_input_script(text);
-        engine->set_input_script(InputScript(std::move(p.events)));
-    }
+    Screen(const fs::path& dir, int w, int h)
+        : ScreenHarness(dir, w, h, {.seed = 4, .campaign = true}) {}
     void move(double x, double y) {
         script("0 move " + std::to_string(x) + " " + std::to_string(y));
         frames(25);
     }
-    o_game* game() { return find_game(engine->scene()); }
-    int phase() {
-        o_game* g = game();
-        return g ? g->st.game_phase : -1;
-    }
-    bool run_until(int limit, const std::function<bool()>& done) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
     BattleUnit* unit_of(int player) {
         for (BattleUnit* u : game()->all_units())
             if (u->player == player && u->cell) return u;
@@ -137,11 +72,6 @@ class Screen {
         out << shot << " " << static_cast<int>(l) << " " << static_cast<int>(t) << " "
             << static_cast<int>(r) << " " << static_cast<int>(b) << "\n";
     }
-
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<VideoBackend> video;
-    std::unique_ptr<Audio> audio;
-    o_main* main = nullptr;
 };
 
 o_game* start(Screen& s, const std::string& type, std::string& error) {

@@ -23,6 +23,7 @@
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_talkies.h"
 #include "battle_ui/wait_items.h"
+#include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/scene.h"
@@ -45,80 +46,9 @@ const char* child_dir() {
     return std::getenv("KORVANE_EFFECTS_CHILD");
 }
 
-class Screen {
+class Screen : public test::ScreenHarness {
   public:
-    Screen(const fs::path& dir, int w, int h) {
-        set_save_area(dir.string());
-        log_open((dir / "debug.log").string());
-        install_battle_screen();
-        EngineOptions eo;
-        engine = std::make_unique<Engine>(eo);
-        video_install_engine_hooks();
-        VideoConfig vc;
-        vc.width = w;
-        vc.height = h;
-        vc.vsync = false;
-        vc.software = true;
-        video = make_sdl_video(vc);
-        if (video) engine->set_backend(video.get());
-        AudioOptions ao;
-        ao.silent = true;
-        audio = std::make_unique<Audio>(ao);
-        app_services().audio = audio.get();
-        app_services().seed = 4;
-        app_services().fonts_on_video = video != nullptr;
-        main = start_application(engine->scene());
-        app().fullscreen = 0;
-        app().windowed_width = w;
-        app().windowed_height = h;
-        main->gui_resize();
-    }
-    ~Screen() {
-        engine->scene().destroy_everything();
-        engine->scene().flush();
-        app_services() = AppServices{};
-        engine.reset();
-        video.reset();
-        audio.reset();
-        log_close();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->step_frame();
-    }
-    void script(const std::string& events) {
-        const auto f = std::to_string(engine->frame());
-        std::string text;
-        std::size_t at = 0;
-        // Each line's leading "+" stands for the current frame.
-        while (at < events.size()) {
-            const std::size_t end = events.find('\n', at);
-            std::string line = events.substr(at, end - at);
-            if (!line.empty() && line[0] == '+') line = f + line.substr(1);
-            text += line + "\n";
-            if (end == std::string::npos) break;
-            at = end + 1;
-        }
-        ScriptParse p = parse_input_script(text);
-        engine->set_input_script(InputScript(std::move(p.events)));
-    }
-    o_game* game() { return find_game(engine->scene()); }
-    int phase() {
-        o_game* g = game();
-        return g ? g->st.game_phase : -1;
-    }
-    bool run_until(int limit, const std::function<bool()>& done) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
-
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<VideoBackend> video;
-    std::unique_ptr<Audio> audio;
-    o_main* main = nullptr;
+    Screen(const fs::path& dir, int w, int h) : ScreenHarness(dir, w, h, {.seed = 4}) {}
 };
 
 TEST(EffectsScreenChild, TokensEffectsBannersAndSpeech) {
@@ -141,7 +71,7 @@ TEST(EffectsScreenChild, TokensEffectsBannersAndSpeech) {
 
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
     s.frames(30);
-    s.script("+ key enter\n");
+    s.script("0 key enter\n");
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 6; }));
     s.frames(40);
     ASSERT_TRUE(s.shot(dir / "banner_turn.png"));
@@ -151,13 +81,13 @@ TEST(EffectsScreenChild, TokensEffectsBannersAndSpeech) {
     g.st.magic_cell_succ = g.st.magic_deploy_succ = 1;  // one free action left: one reminder
 
     // Enter held: the income's preview row beside the end-turn button.
-    s.script("+ keydown enter\n");
+    s.script("0 keydown enter\n");
     s.frames(4);
     ASSERT_TRUE(s.shot(dir / "preview.png"));
     scene.each<o_wait_token>([&](o_wait_token& t) {
         pos << "preview " << (t.is_spark() ? 1 : 0) << " " << t.x << " " << t.y << "\n";
     });
-    s.script("+ keyup enter\n");
+    s.script("0 keyup enter\n");
     s.frames(20);
     ASSERT_TRUE(s.shot(dir / "to_ring.png"));
     // More earned while the units act: they join the ring.

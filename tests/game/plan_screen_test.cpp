@@ -28,6 +28,7 @@
 #include "battle_ui/o_middleline.h"
 #include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
+#include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/scene.h"
@@ -47,80 +48,9 @@ const char* child_dir() {
     return std::getenv("KORVANE_PLAN_CHILD");
 }
 
-class Screen {
+class Screen : public test::ScreenHarness {
   public:
-    Screen(const fs::path& dir, int w, int h) {
-        set_save_area(dir.string());
-        log_open((dir / "debug.log").string());
-        install_battle_screen();
-        EngineOptions eo;
-        engine = std::make_unique<Engine>(eo);
-        video_install_engine_hooks();
-        VideoConfig vc;
-        vc.width = w;
-        vc.height = h;
-        vc.vsync = false;
-        vc.software = true;
-        video = make_sdl_video(vc);
-        if (video) engine->set_backend(video.get());
-        AudioOptions ao;
-        ao.silent = true;
-        audio = std::make_unique<Audio>(ao);
-        app_services().audio = audio.get();
-        app_services().seed = 9;
-        app_services().fonts_on_video = video != nullptr;
-        main = start_application(engine->scene());
-        app().fullscreen = 0;
-        app().windowed_width = w;
-        app().windowed_height = h;
-        main->gui_resize();
-    }
-    ~Screen() {
-        engine->scene().destroy_everything();
-        engine->scene().flush();
-        app_services() = AppServices{};
-        engine.reset();
-        video.reset();
-        audio.reset();
-        log_close();
-    }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) engine->step_frame();
-    }
-    // Script lines relative to the next frame ("0 keydown shift").
-    void script(const std::string& lines) {
-        const auto f = engine->frame();
-        std::string text;
-        std::size_t pos = 0;
-        while (pos < lines.size()) {
-            const std::size_t end = lines.find('\n', pos);
-            const std::string line = lines.substr(pos, end == std::string::npos ? end : end - pos);
-            pos = end == std::string::npos ? lines.size() : end + 1;
-            if (line.empty()) continue;
-            const std::size_t sp = line.find(' ');
-            text += std::to_string(f + std::stoll(line.substr(0, sp))) + line.substr(sp) + "\n";
-        }
-        ScriptParse p = parse_input_script(text);
-        engine->set_input_script(InputScript(std::move(p.events)));
-    }
-    o_game* game() { return find_game(engine->scene()); }
-    int phase() {
-        o_game* g = game();
-        return g ? g->st.game_phase : -1;
-    }
-    bool run_until(int limit, const std::function<bool()>& done) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            frames(1);
-        }
-        return done();
-    }
-    bool shot(const fs::path& p) { return video && video->save_screenshot(p.string()); }
-
-    std::unique_ptr<Engine> engine;
-    std::unique_ptr<VideoBackend> video;
-    std::unique_ptr<Audio> audio;
-    o_main* main = nullptr;
+    Screen(const fs::path& dir, int w, int h) : ScreenHarness(dir, w, h, {.seed = 9}) {}
 };
 
 std::string at_screen(const o_cell* c) {
