@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "xvfb_server.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -164,7 +166,7 @@ class BattleScreen : public ::testing::Test {
     int child(const std::string& test) {
         const std::string cmd = "KORVANE_SCREEN_CHILD=" + dir_.string() +
                                 " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-                                "SDL_AUDIODRIVER=dummy timeout 400 xvfb-run -a -s \"-screen 0 "
+                                "SDL_AUDIODRIVER=dummy timeout 400 xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s \"-screen 0 "
                                 "1920x1080x24\" /proc/" +
                                 std::to_string(::getpid()) +
                                 "/exe --gtest_filter=BattleScreenChild." + test + " > " +

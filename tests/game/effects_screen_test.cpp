@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "xvfb_server.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -207,7 +209,7 @@ class EffectsScreen : public ::testing::Test {
     int child() {
         const std::string cmd = "KORVANE_EFFECTS_CHILD=" + dir_.string() +
                                 " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-                                "SDL_AUDIODRIVER=dummy timeout 500 xvfb-run -a -s \"-screen 0 "
+                                "SDL_AUDIODRIVER=dummy timeout 500 xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s \"-screen 0 "
                                 "1920x1080x24\" /proc/" +
                                 std::to_string(::getpid()) +
                                 "/exe --gtest_filter=EffectsScreenChild.* > " +

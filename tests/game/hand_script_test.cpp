@@ -5,6 +5,8 @@
 // mountain standing while the tile is only shown and gone once it is laid, and the next turn's
 // snapshot holds the footman and the new tile, with the hand that the tutorial gives then.
 #include <gtest/gtest.h>
+
+#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -61,7 +63,7 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
     }
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 500 " +
+        "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
         std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
         " --seed 4 --input-script " KORVANE_FIXTURES "/hand_deploy.txt --dump 1030:" +
         (dir / "before.jsonl").string() + " --dump 1145:" + (dir / "hover.jsonl").string() +

@@ -2,6 +2,8 @@
 // steps the language, raises the sound, toggles fullscreen and quits through the thanks
 // screen; the program ends by itself with status 0, and the settings it saved say so.
 #include <gtest/gtest.h>
+
+#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +48,7 @@ TEST_F(MenuFlow, SettingsChangeAndTheThanksScreenEndsTheProgram) {
     // The X client libraries keep allocations until exit, which a sanitizer build reports as
     // leaks of ours; the headless whole-program tests keep the leak check for the game's code.
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-                            "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 400 " +
+                            "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 400 " +
                             std::string(KORVANE_EXE) + " --save-dir " + dir_.string() +
                             " --seed 4 --input-script " KORVANE_FIXTURES
                             "/menu_settings_and_quit.txt --screenshot 25:" +

@@ -3,6 +3,8 @@
 // there, its battle started from the hub and played to its end, and back to the hub; and the
 // same road under Xvfb, photographed on the road map.
 #include <gtest/gtest.h>
+
+#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -114,7 +116,7 @@ TEST(RoadMapScript, TheRoadMapUnderXvfbIsDrawn) {
     const fs::path shot = dir / "map.png";
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 500 " +
+        "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
         std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
         " --seed 3 --frames 230 --input-script " KORVANE_FIXTURES
         "/road_map_shots.txt --screenshot 220:" +

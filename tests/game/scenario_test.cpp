@@ -3,6 +3,8 @@
 // while the units act, ends it again, leaves for the main menu and back, and quits through the
 // thanks screen; the program ends by itself with status 0 after the states it passed through.
 #include <gtest/gtest.h>
+
+#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -42,7 +44,7 @@ TEST(Scenario, FirstSessionFromTheSettingsThroughTheTutorialToTheThanksScreen) {
     }
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-        "xvfb-run -a -s '-screen 0 1920x1080x24' timeout 400 " +
+        "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 400 " +
         std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
         " --seed 4 --input-script " KORVANE_FIXTURES "/scenario.txt > " +
         (dir / "out.txt").string() + " 2>&1";

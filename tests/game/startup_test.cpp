@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+
+#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -123,7 +125,7 @@ TEST_F(ProgramTest, WindowShowsTheMainMenu) {
     // above keep the leak check for the game's own code.
     const RunResult r = run("--frames 40 --screenshot 30:" + shot.string(),
                             "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-                            "SDL_AUDIODRIVER=dummy xvfb-run -a -s \"-screen 0 1920x1080x24\"");
+                            "SDL_AUDIODRIVER=dummy xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s \"-screen 0 1920x1080x24\"");
     ASSERT_EQ(r.status, 0) << r.log;
     ASSERT_TRUE(fs::exists(shot)) << r.log;
     SDL_Surface* raw = IMG_Load(shot.string().c_str());
