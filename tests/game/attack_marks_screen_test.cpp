@@ -168,14 +168,8 @@ class AttackMarksScreen : public ::testing::Test {
         if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
     }
     int child(const std::string& test) {
-        const std::string cmd = "KORVANE_MARKS_CHILD=" + dir_.string() +
-                                " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-                                "SDL_AUDIODRIVER=dummy timeout 400 xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s \"-screen 0 "
-                                "1920x1080x24\" /proc/" +
-                                std::to_string(::getpid()) +
-                                "/exe --gtest_filter=AttackMarksScreenChild." + test + " > " +
-                                (dir_ / (test + ".out")).string() + " 2>&1";
-        return std::system(cmd.c_str());
+        return kv::test::run_screen_child("KORVANE_MARKS_CHILD", dir_, "AttackMarksScreenChild." + test, 400,
+                                          dir_ / (test + ".out"));
     }
     std::string out(const std::string& test) {
         std::ifstream in(dir_ / (test + ".out"));

@@ -207,14 +207,8 @@ class EffectsScreen : public ::testing::Test {
         if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
     }
     int child() {
-        const std::string cmd = "KORVANE_EFFECTS_CHILD=" + dir_.string() +
-                                " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-                                "SDL_AUDIODRIVER=dummy timeout 500 xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s \"-screen 0 "
-                                "1920x1080x24\" /proc/" +
-                                std::to_string(::getpid()) +
-                                "/exe --gtest_filter=EffectsScreenChild.* > " +
-                                (dir_ / "child.out").string() + " 2>&1";
-        return std::system(cmd.c_str());
+        return kv::test::run_screen_child("KORVANE_EFFECTS_CHILD", dir_, "EffectsScreenChild.*", 500,
+                                          dir_ / "child.out");
     }
     std::string out() {
         std::ifstream in(dir_ / "child.out");

@@ -255,14 +255,8 @@ class PlanScreen : public ::testing::Test {
         if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
     }
     int child(const std::string& test) {
-        const std::string cmd = "KORVANE_PLAN_CHILD=" + dir_.string() +
-                                " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-                                "SDL_AUDIODRIVER=dummy timeout 500 xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s \"-screen 0 "
-                                "1920x1080x24\" /proc/" +
-                                std::to_string(::getpid()) +
-                                "/exe --gtest_filter=PlanScreenChild." + test + " > " +
-                                (dir_ / (test + ".out")).string() + " 2>&1";
-        return std::system(cmd.c_str());
+        return kv::test::run_screen_child("KORVANE_PLAN_CHILD", dir_, "PlanScreenChild." + test, 500,
+                                          dir_ / (test + ".out"));
     }
     std::string out(const std::string& test) {
         std::ifstream in(dir_ / (test + ".out"));

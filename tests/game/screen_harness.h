@@ -2,7 +2,10 @@
 // the tests that drive it frame by frame under Xvfb and take screenshots.
 #pragma once
 
+#include <unistd.h>
+
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -22,6 +25,7 @@
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
 #include "shell/o_main.h"
+#include "xvfb_server.h"
 
 namespace kv::test {
 
@@ -113,5 +117,20 @@ class ScreenHarness {
     std::unique_ptr<Audio> audio;
     o_main* main = nullptr;
 };
+
+// Runs this test binary again under a virtual display of its own, with `env_var` naming
+// `dir` (so the inner run knows it is one), limited to `filter`; what it prints goes to `out`.
+// The exit status as std::system gives it.
+inline int run_screen_child(const std::string& env_var, const std::filesystem::path& dir,
+                            const std::string& filter, int timeout_s,
+                            const std::filesystem::path& out) {
+    const std::string cmd = env_var + "=" + dir.string() +
+                            " ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+                            "SDL_AUDIODRIVER=dummy timeout " + std::to_string(timeout_s) +
+                            " xvfb-run -a -n " + xvfb_server_num() +
+                            " -s \"-screen 0 1920x1080x24\" /proc/" + std::to_string(::getpid()) +
+                            "/exe --gtest_filter=" + filter + " > " + out.string() + " 2>&1";
+    return std::system(cmd.c_str());
+}
 
 }  // namespace kv::test
