@@ -1,5 +1,7 @@
 // korvane-run as a program: whole runs to their end, reproducible, with the game's files.
 #include <gtest/gtest.h>
+
+#include "program_output.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,11 +16,7 @@
 namespace kv {
 namespace {
 
-struct RunPlayed {
-    int status = -1;
-    std::string out, err;
-    std::vector<nlohmann::json> lines;
-};
+using RunPlayed = test::ProgramOutput;
 
 class RunPlayerProgram : public ::testing::Test {
   protected:
@@ -35,25 +33,7 @@ class RunPlayerProgram : public ::testing::Test {
     }
     // A hung player is stopped after two minutes.
     RunPlayed run(const std::string& args) {
-        const std::string err = (dir_ / "err.txt").string();
-        const std::string cmd =
-            "timeout 120 " + std::string(KORVANE_RUN_EXE) + " " + args + " 2> '" + err + "'";
-        RunPlayed p;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return p;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) p.out.append(buf, n);
-        const int rc = ::pclose(pipe);
-        if (rc != -1 && WIFEXITED(rc)) p.status = WEXITSTATUS(rc);
-        std::istringstream in(p.out);
-        for (std::string line; std::getline(in, line);) {
-            p.lines.push_back(nlohmann::json::parse(line, nullptr, false));
-        }
-        std::ifstream e(err);
-        std::stringstream ss;
-        ss << e.rdbuf();
-        p.err = ss.str();
-        return p;
+        return test::run_program(KORVANE_RUN_EXE, args, 120, dir_ / "err.txt");
     }
     std::filesystem::path dir_;
 };

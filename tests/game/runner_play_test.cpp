@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+
+#include "program_output.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,11 +22,7 @@
 namespace kv {
 namespace {
 
-struct Played {
-    int status = -1;
-    std::string out, err;
-    std::vector<nlohmann::json> lines;
-};
+using Played = test::ProgramOutput;
 
 Played play(const std::vector<std::string>& args) {
     Played p;
@@ -276,25 +274,7 @@ class RunnerProgram : public ::testing::Test {
     }
     // A hung runner is stopped after a minute.
     Played run(const std::string& args) {
-        const std::string err = (dir_ / "err.txt").string();
-        const std::string cmd =
-            "timeout 60 " + std::string(KORVANE_BATTLE_EXE) + " " + args + " 2> '" + err + "'";
-        Played p;
-        FILE* pipe = ::popen(cmd.c_str(), "r");
-        if (!pipe) return p;
-        char buf[4096];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) p.out.append(buf, n);
-        const int rc = ::pclose(pipe);
-        if (rc != -1 && WIFEXITED(rc)) p.status = WEXITSTATUS(rc);
-        std::istringstream in(p.out);
-        for (std::string line; std::getline(in, line);) {
-            p.lines.push_back(nlohmann::json::parse(line, nullptr, false));
-        }
-        std::ifstream e(err);
-        std::stringstream ss;
-        ss << e.rdbuf();
-        p.err = ss.str();
-        return p;
+        return test::run_program(KORVANE_BATTLE_EXE, args, 60, dir_ / "err.txt");
     }
     std::filesystem::path dir_;
 };
