@@ -358,7 +358,7 @@ void draw_hint_icon(double x, double y, const AllDetailsItem& item, double scale
             const std::string hint = f.type.hint.empty() ? "" : Text(f.type.hint);
             if (hint.empty() || !hints) break;  // the slot stays empty
             const bool boost = f.type.is_boost == 1;
-            body(boost ? kCardMagenta : c_white);
+            body(boost ? c_fuchsia : c_white);
             draw_origin();
             const double p = sprite_get_width(f.sprite_index) * scale;
             const double ph = sprite_get_height(f.sprite_index) * scale;
@@ -372,11 +372,11 @@ void draw_hint_icon(double x, double y, const AllDetailsItem& item, double scale
                 draw_text_transformed(px, py + ph / 2 + 1, f.num_to_show, 1.2 * scale, scale, 0);
             }
             if (boost) {
-                draw_sprite_ext("s_feat_boost_frame", 0, px, py, scale, scale, 0, kCardMagenta, 1);
+                draw_sprite_ext("s_feat_boost_frame", 0, px, py, scale, scale, 0, c_fuchsia, 1);
                 set_main_thick();
                 draw_set_halign(fa_right);
                 draw_set_valign(fa_top);
-                draw_set_colour(kCardMagenta);
+                draw_set_colour(c_fuchsia);
                 const std::string d = f.duration < 10 ? std::to_string(f.duration) : "\u221E";
                 draw_text_transformed(x + w / 2, top, Text("time") + " " + d, 0.75 * scale,
                                       0.75 * scale, 0);

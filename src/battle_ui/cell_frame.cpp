@@ -31,7 +31,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr Colour kGold{255, 225, 0};
 constexpr Colour kYellow{255, 255, 0};
 constexpr Colour kDark{64, 64, 64};
-constexpr Colour kMagenta{255, 0, 255};
 constexpr Colour kPurple{128, 0, 128};
 
 double speed_now() {
@@ -313,7 +312,7 @@ void o_cell_overlay2::overlay2_animation() {
         const double before = anim_step;
         anim_step += s;
         ParticleType t = base_type();
-        t.colour1 = kMagenta;
+        t.colour1 = c_fuchsia;
         t.colour2 = kPurple;
         t.life_min = 20;
         t.life_max = 40;
@@ -332,7 +331,7 @@ void o_cell_overlay2::overlay2_animation() {
         }
         if (anim_step >= 30) {
             ParticleType b = base_type();
-            b.colour1 = kMagenta;
+            b.colour1 = c_fuchsia;
             b.colour2 = kPurple;
             b.speed_min = 2;
             b.speed_max = 10;
@@ -440,9 +439,9 @@ void o_cell_overlay2::on_end_step() {
     const double k = dsx();
     if (anim_state == "spell_chosen") {
         sprite = kFrameOutlineSprite;
-        color = kMagenta;
+        color = c_fuchsia;
         ParticleType t = base_type();
-        t.colour1 = kMagenta;
+        t.colour1 = c_fuchsia;
         t.colour2 = kPurple;
         t.dir_min = 85;
         t.dir_max = 95;
@@ -570,7 +569,7 @@ void o_cell_overlay2::on_draw_end() {
     const std::string& st = anim_state;
     if (c->mouse_over && g->cell_fixed != c->id() && (p == 0 || p == 5) && st != "spell_chosen" &&
         st != "change_chosen" && st != "deploy_chosen") {
-        const Colour rc = g->actions().spell_mode ? kMagenta : color;
+        const Colour rc = g->actions().spell_mode ? c_fuchsia : color;
         draw_sprite_ext(kHoverFrameSprite, 0, c->x, c->y, 0.925, 0.925, 100 + g->frame_rotation3,
                         rc, 1);
         draw_sprite_ext(kHoverFrameSprite, 0, c->x, c->y, 0.925, 0.925, -100 + g->frame_rotation,

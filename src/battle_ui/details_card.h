@@ -88,7 +88,6 @@ MetaCardPlace meta_card_place_now(double card_w, double card_h, bool top_anchor)
 // mana, white otherwise.
 Colour cost_colour(bool in_battle, int cost, int mana, int game_phase);
 
-inline constexpr Colour kCardMagenta{255, 0, 255};
 inline constexpr Colour kCostRed{255, 0, 0};
 
 }  // namespace kv

@@ -31,7 +31,6 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 constexpr Colour kGold{255, 225, 0};
 constexpr Colour kGrey{192, 192, 192};
-constexpr Colour kMagenta{255, 0, 255};
 constexpr Colour kPale{255, 240, 127};
 constexpr Colour kDark{64, 64, 64};
 
@@ -72,7 +71,7 @@ ParticleType rising(const o_box_dummy& c) {
     t.gravity_dir = 90;
     t.life_min = 40;
     t.life_max = 60;
-    t.colour1 = c.card_class == 2 ? kMagenta : kGold;
+    t.colour1 = c.card_class == 2 ? c_fuchsia : kGold;
     t.colour2 = c.card_class == 2 ? Colour{128, 0, 128} : kDark;
     return t;
 }
@@ -147,7 +146,7 @@ void o_box_dummy::on_create() {
         "Click to cast this spell", "Click and choose your unit to take it from the board"};
     hint = std::string(kHints[std::clamp(card_class, 0, 3)]) + (app().mobile ? "_andr" : "");
     if (card_class == 2) {
-        blend_frm = kMagenta;
+        blend_frm = c_fuchsia;
         if (spell) sprite_index = spell_card_picture(*spell);
     }
     if (stopped) alarm[1] = kReleaseFrames;
@@ -438,7 +437,7 @@ void o_box_dummy::draw_marks() {
     draw_set_font(thick_font());
     if (card_class != 3 && manacost() > 0) {
         draw_sprite_ext("s_mana", 0, x + 28 * k, y + 29 * k, 0.3 * k, 0.3 * k, 0, c_black, 1);
-        draw_sprite_ext("s_mana", 0, x + 28 * k, y + 29 * k, 0.24 * k, 0.24 * k, 0, kMagenta, 1);
+        draw_sprite_ext("s_mana", 0, x + 28 * k, y + 29 * k, 0.24 * k, 0.24 * k, 0, c_fuchsia, 1);
         draw_set_halign(fa_right);
         draw_set_valign(fa_middle);
         draw_set_colour(manacost() > g->st.mana ? Colour{255, 0, 0} : c_white);

@@ -27,7 +27,6 @@ namespace kv {
 namespace {
 
 constexpr Colour kOrange{255, 160, 64};
-constexpr Colour kMagenta{255, 0, 255};
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kManaArt = kManaArtScale;
 
@@ -252,7 +251,7 @@ void o_gui_mana_icon::follow(o_game& g) {
         const double gl = gui_scale_left_now(scene());
         const double sx = 100 * 0.3 * gl / 10 * 3.3, sy = 124 * 0.3 * gl / 8 * 2.2;
         Rng& r = rng_fx();
-        const ParticleType t = rising_type(kMagenta);
+        const ParticleType t = rising_type(c_fuchsia);
         for (int i = 0; i < 60; ++i) {
             const bool ends = i < 12 || i >= 48;
             if (r.irandom_range(0, 2000) >= (ends ? 2 : 1)) continue;
@@ -264,7 +263,7 @@ void o_gui_mana_icon::follow(o_game& g) {
 
 void o_gui_mana_icon::burst() {
     const double gl = gui_scale_left_now(scene());
-    outline_burst(particles, x, y, 124 * 0.3 * gl / 2, 36, 30, kMagenta);
+    outline_burst(particles, x, y, 124 * 0.3 * gl / 2, 36, 30, c_fuchsia);
 }
 
 void o_gui_mana_icon::on_draw_gui() {
@@ -274,7 +273,7 @@ void o_gui_mana_icon::on_draw_gui() {
     const double sc = image_xscale * kManaArt;
     const double gl = gui_scale_left_now(scene());
     draw_sprite_ext("s_mana", 0, x, y, sc * 1.1, sc * 1.1, 0, c_black, 1);
-    draw_sprite_ext("s_mana", 0, x, y, sc, sc, 0, kMagenta, 1);
+    draw_sprite_ext("s_mana", 0, x, y, sc, sc, 0, c_fuchsia, 1);
     const bool full = g->st.mana_to_show >= g->st.mana_limit;
     const double ts = full ? 1.5 * gl : gl;
     const Colour c = full ? merge_colour(c_white, c_red, glow(g->st.anim_step3) / 3) : c_white;

@@ -170,7 +170,7 @@ void o_gui_spell_details::draw_spell_details_card(double s) {
     draw_sprite_ext(pic, 0, X0 + 50 * s, cur, kSpriteScale * s, kSpriteScale * s, 0, c_white, 1);
     draw_bloom_end();
     draw_sprite_ext("s_magic_icons", 15, X0 + 50 * s, cur, kSpriteScale * 1.17 * s,
-                    kSpriteScale * 1.17 * s, 0, kCardMagenta, 1);
+                    kSpriteScale * 1.17 * s, 0, c_fuchsia, 1);
 
     // The name; a long one shrinks (never below 0.7) and wraps within the column.
     {
@@ -201,7 +201,7 @@ void o_gui_spell_details::draw_spell_details_card(double s) {
     const double th = string_height(cost) * s, gap = line_gap(s);
     draw_text_transformed(X0 + 5 * s, cur, cost, s, s, 0);
     draw_mark("s_mana", X0 + 5 * s + string_width(cost) * s + 10 * s, cur + th / 2, 0.8 * th,
-              kCardMagenta);
+              c_fuchsia);
     cur += gap;
     set_main_thin();
     const std::string cd = Text("cooldown") + " " + std::to_string(sp.cooldown);

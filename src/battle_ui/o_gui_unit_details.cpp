@@ -104,7 +104,7 @@ std::vector<UnitCardIcon> unit_details_icons(const Unit& k, const std::vector<Bo
     if (k.magic_armor != 0) {
         UnitCardIcon i = plain(icon_magic_armor());
         i.num_to_show = std::to_string(k.magic_armor);
-        i.clr = kCardMagenta;
+        i.clr = c_fuchsia;
         out.push_back(std::move(i));
     }
     if (k.extra_hp != 0) {
@@ -573,7 +573,7 @@ void o_gui_unit_details::draw_card(double s) {
         draw_text_transformed(fx, cur, line, s, s, 0);
         const double tw = string_width(line), th = string_height(line);
         draw_sprite_ext("s_mana", 0, fx + tw * s / 2 + 10 * s, cur + 12 * s - th * s / 2, 0.15 * s,
-                        0.15 * s, 0, kCardMagenta, 1);
+                        0.15 * s, 0, c_fuchsia, 1);
     } else {
         cur += 30 * s;
     }

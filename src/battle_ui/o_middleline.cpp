@@ -17,7 +17,6 @@ namespace kv {
 
 namespace {
 
-constexpr Colour kMagenta{255, 0, 255};
 
 o_game* game_of(Scene* s, InstanceId id) {
     return s ? dynamic_cast<o_game*>(s->find_any(id)) : nullptr;
@@ -146,7 +145,7 @@ void o_middleline_seam::on_draw() {
         for (int k = 1; k <= 4; ++k) {
             if (!e.e[k]) continue;
             draw_sprite_ext("rough_white_hex_outline_borders", 1, c->x, c->y, 1.1 * c->image_xscale,
-                            1.1 * c->image_yscale, kAngle[k], kMagenta, 1);
+                            1.1 * c->image_yscale, kAngle[k], c_fuchsia, 1);
         }
     }
 }
