@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -29,6 +30,7 @@
 #include "platform/log.h"
 #include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
+#include "platform/video/draw.h"
 #include "platform/video/fonts.h"
 #include "platform/video/sprites.h"
 #include "shell/app_state.h"
@@ -41,7 +43,7 @@ namespace fs = std::filesystem;
 struct Figures {
     long rss_kb = -1;
     long hwm_kb = -1;
-    double textures_mb = 0, music_mb = 0, text_mb = 0;
+    double textures_mb = 0, music_mb = 0, text_mb = 0, surfaces_mb = 0;
     long text_entries = 0;
     double first_frame_ms = 0;
     int ok = 0;
@@ -147,8 +149,18 @@ Figures battle() {
     Figures f;
     f.rss_kb = status_kb("VmRSS:");
     f.hwm_kb = status_kb("VmHWM:");
-    for (const auto& [name, bytes] : kv::sprite_texture_sizes()) f.textures_mb += bytes / 1048576.0;
+    auto sizes = kv::sprite_texture_sizes();
+    for (const auto& [name, bytes] : sizes) f.textures_mb += bytes / 1048576.0;
+    // KORVANE_MEMORY_LIST=N: the N largest textures, to see where the pixels go.
+    if (const char* list = std::getenv("KORVANE_MEMORY_LIST")) {
+        std::sort(sizes.begin(), sizes.end(),
+                  [](const auto& a, const auto& b) { return a.second > b.second; });
+        const std::size_t n = std::min<std::size_t>(sizes.size(), std::atoi(list));
+        for (std::size_t i = 0; i < n; ++i)
+            std::fprintf(stderr, "%8.2f MB  %s\n", sizes[i].second / 1048576.0, sizes[i].first.c_str());
+    }
     f.music_mb = audio.music_bytes() / 1048576.0;
+    f.surfaces_mb = kv::surface_bytes() / 1048576.0;
     const kv::FontCacheStats fc = kv::font_cache_stats();
     f.text_mb = fc.bytes / 1048576.0;
     f.text_entries = static_cast<long>(fc.entries);
@@ -161,11 +173,20 @@ Figures battle() {
     return f;
 }
 
+Figures bare_placeholder() {
+    Figures f;
+    f.rss_kb = f.hwm_kb = 0;
+    f.ok = 1;
+    return f;
+}
+
 void BM_BattleMemoryAboveABareWindow(benchmark::State& state) {
     Figures bare, game;
+    // KORVANE_MEMORY_INLINE=1: the battle runs in this process, for heaptrack and the like.
+    const bool inline_battle = std::getenv("KORVANE_MEMORY_INLINE") != nullptr;
     for (auto _ : state) {
-        bare = in_child(bare_window);
-        game = in_child(battle);
+        bare = inline_battle ? bare_placeholder() : in_child(bare_window);
+        game = inline_battle ? battle() : in_child(battle);
     }
     if (!bare.ok || !game.ok) {
         state.SkipWithError("no window (run under xvfb-run) or the battle did not start");
@@ -178,6 +199,7 @@ void BM_BattleMemoryAboveABareWindow(benchmark::State& state) {
     state.counters["first_frame_ms"] = game.first_frame_ms;
     state.counters["textures_MB"] = game.textures_mb;
     state.counters["music_MB"] = game.music_mb;
+    state.counters["surfaces_MB"] = game.surfaces_mb;
     state.counters["text_MB"] = game.text_mb;
     state.counters["texts"] = game.text_entries;
 }

@@ -16,7 +16,7 @@ constexpr int kMusicPriority = 10;
 // Pitched copies are made on first use, in steps of 2%, and the least recently used are let go
 // beyond this many bytes.
 constexpr int kPitchSteps = 50;
-constexpr std::size_t kPitchCacheBytes = 24u << 20;
+constexpr std::size_t kPitchCacheBytes = 8u << 20;
 
 bool is_music_group(AudioGroup g) {
     return g == AudioGroup::BattleMusic || g == AudioGroup::MenuMusic;
