@@ -460,7 +460,6 @@ void o_main::run_transitions() {
         const bool rebuild = paused_is(to_meta);
         audio.set_group_gain(AudioGroup::BattleMusic, 0, 100);
         audio.set_group_gain(AudioGroup::MenuMusic, music, 1500);
-        if (!audio.is_playing(music_menu)) music_menu = audio.play("snd_bg_menu_theme", 10, true);
         sc.deactivate_layer("main_menu");
         sc.activate_layer("meta_screen");
         sc.activate_layer("main_layer");
@@ -584,9 +583,6 @@ void o_main::game_unpause() {
     a.paused = app_states::not_paused;
     audio.set_group_gain(AudioGroup::BattleMusic, shared_values().music_volume, 1500);
     audio.set_group_gain(AudioGroup::MenuMusic, 0, 100);
-    // Silent in battle, so not kept: the menus start it again.
-    audio.stop(music_menu);
-    music_menu = {};
     sc.activate_all();
     sc.deactivate_layer("main_menu");
     sc.deactivate_layer("meta_screen");
