@@ -401,9 +401,9 @@ void o_meta_skill_icon::on_draw() {
     if (tree && locked != 0 && !(sc && sc->find<o_meta_skill_buybutton>(buy_button)))
         draw_picto_text(std::to_string(expa), x - 66, y, 0.75, kLightGrey);
     draw_effect_pictogram(effect, value, x, y, s, mouse_over != 0);
-    if (!on_tree()) draw_picto_caption(Text("lvl") + " " + std::to_string(level), x, y + 44, 0.7);
+    if (!on_tree()) draw_picto_caption(Text("lvl") + " " + std::to_string(level), x, y + 50, 0.7);
     if (closed()) draw_sprite_ext("s_disabled_stripe", 0, x, y, s * 0.8, s * 0.8, 0, c_white, 0.8);
-    if (locked == 0) draw_picto(picto_success, x + 30, y + 30, s * 0.35);
+    if (locked == 0) draw_picto(picto_success, x + 30, y + 30, s * 0.45);
 }
 
 void o_meta_skill_icon::on_draw_gui_end() {
