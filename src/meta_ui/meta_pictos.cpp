@@ -302,6 +302,13 @@ void draw_hex_marks(int n, double x, double y, double s, Colour c) {
     }
 }
 
+double eased_icon_scale(double scale, bool hovered, bool entered) {
+    const double goal = hovered ? 0.44 : 0.4;
+    if (entered) return goal * 1.1;
+    if (std::abs(goal - scale) < 0.01) return goal;
+    return scale + (goal - scale) / 4;
+}
+
 std::string signed_number(int v) {
     return v > 0 ? "+" + std::to_string(v) : std::to_string(v);
 }

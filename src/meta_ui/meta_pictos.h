@@ -50,6 +50,10 @@ void draw_picto_caption(std::string_view text, double x, double y, double s);
 // A row of n small hex marks centred on (x, y) (none when n is below 1; at most 8 drawn).
 void draw_hex_marks(int n, double x, double y, double s, Colour c);
 
+// An icon's scale this frame: 0.4, 1.1 times that while hovered; it jumps past the goal on the
+// frame the pointer comes and then moves a quarter of the remaining way, snapping when close.
+double eased_icon_scale(double scale, bool hovered, bool entered);
+
 // "+3", "0", "-1": a value above 0 gets a plus sign.
 std::string signed_number(int v);
 

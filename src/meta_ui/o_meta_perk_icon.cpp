@@ -150,7 +150,7 @@ void o_meta_perk_icon::on_step() {
     Input* in = e ? &e->input() : nullptr;
     mouse_over = visible && in && covers(in->mouse_x(), in->mouse_y()) ? 1 : 0;
     if (mouse_over && !old_mouse_over) play_hover_sound();
-    icon_scale = mouse_over ? 0.44 : 0.4;
+    icon_scale = eased_icon_scale(icon_scale, mouse_over != 0, mouse_over && !old_mouse_over);
     hint = perk_hint(type, katka());
     hint_picture = type == "start_energy_sparks" ? "s_tutor_screen_hex" : "";
     old_mouse_over = mouse_over;

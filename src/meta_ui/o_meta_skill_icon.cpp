@@ -284,7 +284,7 @@ void o_meta_skill_icon::on_step() {
     if (mouse_over && !old_mouse_over) play_hover_sound();
     o_meta_skill_buybutton* b = sc ? sc->find<o_meta_skill_buybutton>(buy_button) : nullptr;
     if (b && b->covers(px, py)) mouse_over = 1;
-    icon_scale = mouse_over ? 0.44 : 0.4;
+    icon_scale = eased_icon_scale(icon_scale, mouse_over != 0, mouse_over && !old_mouse_over);
 
     const bool skills_screen = app().meta_screen == "Skills" && on_tree();
     if (skills_screen) {
