@@ -12,26 +12,26 @@ namespace kv {
 
 // Frames of "s_meta_pictos" (kPictoArt square, origin at the centre).
 enum Picto : int {
-    picto_mana = 0,       // a mana drop
-    picto_spark,          // a large energy spark
-    picto_deploy,         // a figure dropping onto a hex: the deploy action
-    picto_take_back,      // a hand lifting a figure back: the take-back action
-    picto_free,           // the free-use mark
-    picto_tile_swap,      // two hexes and a turning arrow: the tile swap action
-    picto_unit_swap,      // two figures and a turning arrow: the unit swap action
-    picto_cooldown,       // an hourglass
-    picto_death,          // a death mark (a cross of bones)
-    picto_evac,           // the evacuation arrow (white, to tint)
-    picto_success,        // the success mark: a tick on a green disc
-    picto_reward_frame,   // the kill-reward frame
-    picto_hex,            // a small filled hex (white, to tint)
-    picto_slot_circle,    // the unit slot
-    picto_slot_square,    // the spell slot
-    picto_slot_hex,       // the tile slot
-    picto_magic_armor,    // feature marks of the convoy
+    picto_mana = 0,      // a mana drop
+    picto_spark,         // a large energy spark
+    picto_deploy,        // a figure dropping onto a hex: the deploy action
+    picto_take_back,     // a hand lifting a figure back: the take-back action
+    picto_free,          // the free-use mark
+    picto_tile_swap,     // two hexes and a turning arrow: the tile swap action
+    picto_unit_swap,     // two figures and a turning arrow: the unit swap action
+    picto_cooldown,      // an hourglass
+    picto_death,         // a death mark (a cross of bones)
+    picto_evac,          // the evacuation arrow (white, to tint)
+    picto_success,       // the success mark: a tick on a green disc
+    picto_reward_frame,  // the kill-reward frame
+    picto_hex,           // a small filled hex (white, to tint)
+    picto_slot_circle,   // the unit slot
+    picto_slot_square,   // the spell slot
+    picto_slot_hex,      // the tile slot
+    picto_magic_armor,   // feature marks of the convoy
     picto_armor,
     picto_vigilance,
-    picto_heart,          // a convoy life
+    picto_heart,  // a convoy life
     picto_count
 };
 

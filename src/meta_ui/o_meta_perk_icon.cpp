@@ -129,11 +129,10 @@ std::string perk_hint(std::string_view t, const KatkaSave& k) {
     if (t == "sparks_for_tilechange") return line("sparks_for_tilechange", k.sparks_for_tilechange);
     if (t == "sparks_per_turn") return line("sparks_per_turn", k.sparks_per_turn);
     if (t == "start_energy_sparks") return Text("action_hex_hint");
-    for (const char* named :
-         {"take_button", "take_button_free", "can_change_cells_under_your",
-          "can_change_cells_under_ally", "can_change_cells_under_enemy", "mana_for_enemy_kill",
-          "mana_for_our_kill", "mana_for_our_evac", "spark_for_enemy_kill", "spark_for_our_kill",
-          "spark_for_our_evac"})
+    for (const char* named : {"take_button", "take_button_free", "can_change_cells_under_your",
+                              "can_change_cells_under_ally", "can_change_cells_under_enemy",
+                              "mana_for_enemy_kill", "mana_for_our_kill", "mana_for_our_evac",
+                              "spark_for_enemy_kill", "spark_for_our_kill", "spark_for_our_evac"})
         if (t == named) return Text(t);
     return "";
 }

@@ -148,7 +148,9 @@ void draw_effect_pictogram(std::string_view e, const std::optional<NumOrText>& v
     if (e == "start_mana" || e == "mana_limit" || e == "mana_per_turn") {
         draw_picto(picto_mana, x, y - 6 * s, s);
         big_number(x, y + 8 * s);
-        const char* cap = e == "start_mana" ? "start_icon" : e == "mana_limit" ? "limit" : "per_turn";
+        const char* cap = e == "start_mana"   ? "start_icon"
+                          : e == "mana_limit" ? "limit"
+                                              : "per_turn";
         draw_picto_caption(Text(cap), x, cap_y, cap_s);
     } else if (e == "start_energy_sparks" || e == "sparks_per_turn") {
         draw_picto(picto_spark, x, y - 6 * s, s * 0.9);
@@ -214,7 +216,8 @@ void draw_effect_pictogram(std::string_view e, const std::optional<NumOrText>& v
             draw_sprite_ext(spell_card_picture(*sp), 0, x, y, 0.85 * ss, 0.85 * ss, 0, c_white, 1);
             draw_bloom_end();
         }
-        draw_sprite_ext("s_magic_icons", hovered ? 16 : 15, x, y, ss, ss, 0, Colour{255, 0, 255}, 1);
+        draw_sprite_ext("s_magic_icons", hovered ? 16 : 15, x, y, ss, ss, 0, Colour{255, 0, 255},
+                        1);
     } else if (e == "tiles_inventory") {
         const std::optional<Tile> t = tile_type(codes_of(value));
         const double g = constants().gui_sprite_scale > 0 ? constants().gui_sprite_scale : 0.3;
@@ -291,10 +294,8 @@ void o_meta_skill_icon::on_step() {
         // A node open to buying gets its button on its first update after the rebuild.
         if (ready_to_buy && !b && sc) {
             const InstanceId me = id();
-            b = sc->create<o_meta_skill_buybutton>("meta_screen", x - 70, y,
-                                                   [me](o_meta_skill_buybutton& bb) {
-                                                       bb.skill = me;
-                                                   });
+            b = sc->create<o_meta_skill_buybutton>(
+                "meta_screen", x - 70, y, [me](o_meta_skill_buybutton& bb) { bb.skill = me; });
             b->price = expa;
             b->depth = depth - 1;
             buy_button = b->id();

@@ -2,8 +2,6 @@
 // the main menu, the hub's Skills tab opens the tree, and a node is hovered and bought with the
 // pointer; photographed under Xvfb on the way.
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,6 +16,7 @@
 #include "platform/rng.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -46,7 +45,8 @@ bool has(const std::string& line, const std::string& field) {
 
 // A save folder holding a run of hero 1 with 300 experience and a few perks already earned.
 fs::path saved_run_dir() {
-    const fs::path dir = fs::temp_directory_path() / ("korvane_skills_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("korvane_skills_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "settings.sav") << "[Settings]\ntutorial_started=\"0.000000\"\n"
@@ -84,10 +84,11 @@ TEST(SkillTreeScript, ASavedRunsExperienceBuysANodeOnTheSkillsTab) {
     }
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -n " + kv::test::xvfb_server_num() +
-        " -s '-screen 0 1920x1080x24' timeout 500 " + std::string(KORVANE_EXE) +
-        " --save-dir " + dir.string() + " --seed 3 --frames 260 --input-script " KORVANE_FIXTURES
-        "/skill_tree_shots.txt" + outputs + " > " + (dir / "out.txt").string() + " 2>&1";
+        "xvfb-run -a -n " +
+        kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
+        std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
+        " --seed 3 --frames 260 --input-script " KORVANE_FIXTURES "/skill_tree_shots.txt" +
+        outputs + " > " + (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;
@@ -111,7 +112,8 @@ TEST(SkillTreeScript, ASavedRunsExperienceBuysANodeOnTheSkillsTab) {
     ASSERT_EQ(of_type(d220, "o_meta_skill_menu").size(), 1u) << log;
     EXPECT_FALSE(has(of_type(d220, "o_meta_skill_menu")[0], "\"expa\":300"));
     int bought = 0;
-    for (const std::string& n : of_type(d220, "o_meta_skill_icon")) bought += has(n, "\"locked\":0");
+    for (const std::string& n : of_type(d220, "o_meta_skill_icon"))
+        bought += has(n, "\"locked\":0");
     EXPECT_EQ(bought, 1);
     kv::KatkaSave file;
     kv::Rng rng(1);

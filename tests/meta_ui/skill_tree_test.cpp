@@ -11,8 +11,8 @@
 
 #include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
-#include "campaign/hero_trees.h"
 #include "campaign/hero.h"
+#include "campaign/hero_trees.h"
 #include "campaign/katka_create.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_menu.h"
@@ -75,8 +75,8 @@ TEST(PerkRow, HintsCarryTheCurrentValues) {
     k.mana_limit = 6;
     k.mana_per_turn = 0;
     k.start_cooldown_decrease = 1;
-    EXPECT_EQ(perk_hint("mana_icon", k), Text("start_mana") + " 2\n" + Text("mana_limit") +
-                                             " 6\n" + Text("mana_per_turn") + " 0");
+    EXPECT_EQ(perk_hint("mana_icon", k), Text("start_mana") + " 2\n" + Text("mana_limit") + " 6\n" +
+                                             Text("mana_per_turn") + " 0");
     EXPECT_EQ(perk_hint("start_cooldown_decrease", k), Text("start_cooldown_decrease") + " -1");
     EXPECT_EQ(perk_hint("mana_for_our_kill", k), Text("mana_for_our_kill"));
     EXPECT_EQ(perk_hint("nonsense", k), "");
@@ -228,7 +228,8 @@ TEST_F(SkillTree, APurchaseOnReleaseRebuildsTheScreenAndSavesTheRun) {
 
     k.expa = price + 5;
     const int buttons_before = buttons();
-    const std::string mana_before = std::to_string(k.start_mana) + "/" + std::to_string(k.mana_limit);
+    const std::string mana_before =
+        std::to_string(k.start_mana) + "/" + std::to_string(k.mana_limit);
     // Pressed elsewhere, released over the node: bought.
     drag(10, 900, nx, ny);
     EXPECT_EQ(k.skill_tree[static_cast<std::size_t>(root)].locked, 0);
