@@ -77,10 +77,10 @@ void box_art_register() {
     // The arrow button: a fat arrow pointing right, with a dark rim.
     sprite_define("s_meta_box_arrow", SpriteInfo{kArrowW, kArrowH, 1, kArrowW / 2.0, kArrowH / 2.0},
                   [](Canvas& cv, int) {
-                      const std::vector<Pt> outer = {{4, 26},  {62, 26},  {62, 4},  {116, 45},
-                                                     {62, 86}, {62, 64},  {4, 64}};
-                      const std::vector<Pt> inner = {{12, 33}, {69, 33},  {69, 19}, {104, 45},
-                                                     {69, 71}, {69, 57},  {12, 57}};
+                      const std::vector<Pt> outer = {{4, 26},  {62, 26}, {62, 4}, {116, 45},
+                                                     {62, 86}, {62, 64}, {4, 64}};
+                      const std::vector<Pt> inner = {{12, 33}, {69, 33}, {69, 19}, {104, 45},
+                                                     {69, 71}, {69, 57}, {12, 57}};
                       cv.fill_polygon(outer, Colour{20, 20, 24}, 0.9);
                       cv.fill_polygon(inner, c_white);
                   });
@@ -170,7 +170,8 @@ double box_height(const BoxGrid& hand, int slots, double g) {
 }
 
 BoxGrid box_inventory_grid(int items, double box_h, double g) {
-    static const double factors[] = {1.8, 1.5, 1.25, 1.15, 1, 0.9, 0.75, 0.6, 0.57, 0.5, 0.45, 0.39};
+    static const double factors[] = {1.8,  1.5, 1.25, 1.15, 1,    0.9,
+                                     0.75, 0.6, 0.57, 0.5,  0.45, 0.39};
     const int m = std::max(0, items);
     for (int k = 0; k < 12; ++k) {
         const BoxGrid t{4 + k, factors[k]};
@@ -778,8 +779,7 @@ void o_meta_box_dummy::draw_item(bool shown) {
             break;
         case box_class_spell: {
             if (!spell) break;
-            draw_sprite_ext(spell_card_picture(*spell), 0, x, y, 0.85 * s, 0.85 * s, 0, c_white,
-                            1);
+            draw_sprite_ext(spell_card_picture(*spell), 0, x, y, 0.85 * s, 0.85 * s, 0, c_white, 1);
             if (shown) {
                 const o_main* om = main_object();
                 draw_bloom_begin(om ? om->bloom_shader_value : 0.5);
@@ -843,7 +843,8 @@ void o_meta_box_dummy::on_draw_end() {
 
 void o_meta_box_dummy::dump_fields(DumpFields& out) const {
     out.add("class", item_class);
-    out.add("type", code());
+    // "type" is the dump's own key for the instance's type: the kind goes as its code.
+    out.add("code", code());
     out.add("pool_num", pool_num);
     out.add("i", i);
     out.add("in_pocket", in_pocket);
@@ -861,7 +862,8 @@ bool o_meta_box_button::enabled() const {
     if (!hub || !sc) return false;
     const o_meta_box_dummy* d = sc->find<o_meta_box_dummy>(hub->dummy_fixed);
     if (!d) return false;
-    if (button_func == "to_pocket") return !d->in_pocket && box_hand_has_room(katka(), d->item_class);
+    if (button_func == "to_pocket")
+        return !d->in_pocket && box_hand_has_room(katka(), d->item_class);
     if (button_func == "from_pocket") return d->in_pocket != 0;
     return false;
 }

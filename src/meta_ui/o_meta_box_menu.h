@@ -56,11 +56,11 @@ BoxGrid box_inventory_grid(int items, double box_h, double gss);
 
 // Where the screen stands on the menu canvas.
 struct BoxGeometry {
-    double line_x = 0;     // the dividing line
-    double hand_cx = 0;    // the hand grid's centre line
-    double inv_cx = 0;     // the inventory grid's centre line
-    double box_top = 0;    // top of both boxes
-    double box_h = 0;      // their height
+    double line_x = 0;                     // the dividing line
+    double hand_cx = 0;                    // the hand grid's centre line
+    double inv_cx = 0;                     // the inventory grid's centre line
+    double box_top = 0;                    // top of both boxes
+    double box_h = 0;                      // their height
     double band_top = 0, band_bottom = 0;  // the drop band, ends included
 };
 // W, H, Y0: the menu canvas; pic_w: the width of the screen's picture at scale 1.

@@ -45,8 +45,8 @@ TEST(HandMoves, IntoTheHandOnlyWhileTheClassHasRoomOutOfItAlways) {
         int cls;
         bool room;  // below the limit; else at it (spells) or over it (units)
     };
-    for (const Case c : {Case{box_class_spell, false}, Case{box_class_tile, true},
-                         Case{box_class_unit, false}}) {
+    for (const Case c :
+         {Case{box_class_spell, false}, Case{box_class_tile, true}, Case{box_class_unit, false}}) {
         SCOPED_TRACE(c.cls);
         KatkaSave k = small_run();
         const std::string hand = box_hand_string(k, c.cls), inv = box_inventory_string(k, c.cls);
@@ -91,7 +91,9 @@ TEST(HandMoves, ASwapKeepsEveryCountSoAFullOrOverFullHandAllowsIt) {
 TEST(HandMoves, AnItemWhoseCodeNoLongerStandsThereMovesNothing) {
     // Codes beyond ASCII count as one place each.
     KatkaSave k = small_run();
-    k.units_inventory = "\u043f" "A";
+    k.units_inventory =
+        "\u043f"
+        "A";
     k.start_unitpool = "s";
     const KatkaSave before = k;
     EXPECT_FALSE(box_move_to_hand(k, box_class_unit, 0, "A"));
@@ -113,10 +115,10 @@ TEST(HandGrids, TheWidestHandGridThatFitsAndTheInventoryGridThatKeepsARowFree) {
         double available;
         BoxGrid grid;
     };
-    for (const HandCase c : {HandCase{1485.5, {1, 1.5}}, HandCase{1484.5, {2, 1.25}},
-                             HandCase{675.5, {2, 1.25}}, HandCase{674.5, {3, 1.1}},
-                             HandCase{396.5, {3, 1.1}}, HandCase{395.5, {4, 0.8}},
-                             HandCase{100, {4, 0.8}}}) {
+    for (const HandCase c :
+         {HandCase{1485.5, {1, 1.5}}, HandCase{1484.5, {2, 1.25}}, HandCase{675.5, {2, 1.25}},
+          HandCase{674.5, {3, 1.1}}, HandCase{396.5, {3, 1.1}}, HandCase{395.5, {4, 0.8}},
+          HandCase{100, {4, 0.8}}}) {
         SCOPED_TRACE(c.available);
         EXPECT_EQ(box_hand_grid(11, c.available, g), c.grid);
     }
