@@ -389,7 +389,8 @@ bool o_meta_menu::pointer_on_selectable(double px, double py) {
     bool on = false;
     sc.each<o_meta_dummy>([&](o_meta_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
     sc.each<o_meta_button>([&](o_meta_button& b) { on = on || (b.visible && b.covers(px, py)); });
-    sc.each<o_meta_box_dummy>([&](o_meta_box_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
+    sc.each<o_meta_box_dummy>(
+        [&](o_meta_box_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
     sc.each<o_meta_box_button>(
         [&](o_meta_box_button& b) { on = on || (b.visible && b.covers(px, py)); });
     if (!sc.at_point<o_gui_details_card>(px, py).empty()) on = true;
