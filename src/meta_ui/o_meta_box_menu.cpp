@@ -288,12 +288,17 @@ void meta_box_dummy_rebuild() {
     make(box_class_unit, m->units_inventory, q, false);
 }
 
-void meta_box_after_move() {
-    o_meta_box_menu* m = box_menu();
-    if (!m) return;
+void meta_box_refresh() {
+    if (!box_menu()) return;
     meta_clear_gui();
     meta_box_resize();
     meta_box_dummy_rebuild();
+}
+
+void meta_box_after_move() {
+    o_meta_box_menu* m = box_menu();
+    if (!m) return;
+    meta_box_refresh();
     play_sound(sound_ids().snd_click);
     if (services().save_katka)
         services().save_katka();

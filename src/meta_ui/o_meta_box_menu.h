@@ -169,8 +169,11 @@ class o_meta_box_menu : public Instance {
 // In the hand screen's scope; nothing without the screen.
 void meta_box_resize();
 void meta_box_dummy_rebuild();
-// What every move ends with: the selection cleared, resize, rebuild, the click, the run saved,
-// a run marked as saved, the settings saved.
+// The selection cleared, resize and rebuild: the screen built again from the run as it is now
+// (after the developer panel has deleted an item, say).
+void meta_box_refresh();
+// What every move ends with: the refresh, then the click, the run saved, a run marked as
+// saved, the settings saved.
 void meta_box_after_move();
 
 }  // namespace kv
