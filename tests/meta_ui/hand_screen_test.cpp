@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@
 #include "meta_ui/o_meta_box_menu.h"
 #include "meta_ui/o_meta_menu.h"
 #include "platform/engine/input_script.h"
+#include "platform/files.h"
 #include "rules/services.h"
 #include "shell/app_state.h"
 #include "shell/main_menu.h"
 #include "shell/rules_bridge.h"
+#include "shell/save_common.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
 
@@ -231,13 +234,17 @@ class HandScreen : public ::testing::Test {
 };
 
 TEST_F(HandScreen, ADoubleClickSendsAnItemAcrossAndBackAndEachMoveSaves) {
+    const std::string settings = game_save_path("settings.sav");
+    std::filesystem::remove(settings);
     // A hand tile to the end of the tile inventory.
     double_click(item(true, box_class_tile, 1));
     EXPECT_EQ(katka().start_tilepool, "F");
     EXPECT_EQ(katka().tiles_inventory, "LSP");
     ASSERT_EQ(saved.size(), 1u);
     EXPECT_EQ(saved[0].tiles_inventory, "LSP");
+    // The settings follow, with the run marked as saved.
     EXPECT_EQ(shared_values().katka_save_exists, 1);
+    EXPECT_NE(read_file(settings).value_or("").find("katka_save_exists=\"1\""), std::string::npos);
     // The rebuild left nothing selected, dragged or half-clicked.
     EXPECT_TRUE(meta_hub(s->scene())->dummy_fixed.is_none());
     EXPECT_TRUE(menu()->dragged_dummy.is_none());
