@@ -627,7 +627,8 @@ void o_meta_box_dummy::fix() {
         if (item_class == box_class_spell) sel.spell_fixed_type = spell;
     }
     fixed = 1;
-    scale_mul *= 3;
+    // Pointed at and pressed in one frame (a touch, a script): one pop, not both at once.
+    scale_mul = pop_from_ * 3;
     burst_sparks();
 }
 
@@ -662,6 +663,7 @@ void o_meta_box_dummy::on_step() {
     old_mouse_over = mouse_over;
     mouse_over = on_hand && in && covers(in->mouse_x(), in->mouse_y()) ? 1 : 0;
     if (hub && hub->dummy_fixed != id()) fixed = 0;
+    pop_from_ = scale_mul;
     if (mouse_over && !old_mouse_over) {
         play_hover_sound();
         scale_mul *= 2;
@@ -691,9 +693,9 @@ namespace {
 ParticleType spark_type(int cls) {
     ParticleType t;
     t.sprite = "s_hex_particle";
-    t.size_min = 0.12;
-    t.size_max = 0.2;
-    t.size_incr = -0.004;
+    t.size_min = 0.35;
+    t.size_max = 0.55;
+    t.size_incr = -0.008;
     t.dir_min = 85;
     t.dir_max = 95;
     t.speed_max = 1;
@@ -724,7 +726,7 @@ Pt outline_point(int cls, double u) {
 
 void o_meta_box_dummy::rise_sparks() {
     Rng& r = rng_fx();
-    if (r.irandom_range(0, 3) != 0) return;
+    if (r.irandom_range(0, 2) != 0) return;
     const Pt q = outline_point(item_class, r.random01());
     sparks.burst(spark_type(item_class), x + q.x * scale, y + q.y * scale, 1);
 }
@@ -734,7 +736,7 @@ void o_meta_box_dummy::burst_sparks() {
     ParticleType t = spark_type(item_class);
     t.life_min = 15;
     t.life_max = 20;
-    t.size_incr = -0.006;
+    t.size_incr = -0.02;
     t.gravity = 0;
     t.speed_min = 2;
     t.speed_max = 3;

@@ -113,6 +113,7 @@ class o_meta_box_dummy : public Instance {
     void draw_item(bool emphasised);
     void burst_sparks();
     void rise_sparks();
+    double pop_from_ = 1;  // the drawn scale before this frame's hover pop
 };
 
 class o_meta_box_button : public Instance {
