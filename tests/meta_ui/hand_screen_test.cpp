@@ -184,6 +184,15 @@ class HandScreen : public ::testing::Test {
         });
         return found;
     }
+    // A press on one of the hub's tabs.
+    void tab(const std::string& f) {
+        o_meta_button* found = nullptr;
+        s->scene().each<o_meta_button>([&](o_meta_button& b) {
+            if (b.button_func == f && b.visible) found = &b;
+        });
+        ASSERT_NE(found, nullptr) << f;
+        click(found->x, found->y);
+    }
     std::pair<double, double> window_point(double x, double y) {
         const ViewState& vs = view_state();
         return {(x - vs.world.x) / vs.world.w * vs.window_w,
@@ -456,6 +465,30 @@ TEST_F(HandScreen, AHandOverItsLimitIsShownWholeWithoutTwoItemsInOneSlot) {
         for (std::size_t b = a + 1; b < points.size(); ++b) {
             EXPECT_FALSE(points[a] == points[b]) << a << " " << b;
         }
+}
+
+TEST_F(HandScreen, NothingOfTheScreenOutlivesItOrTheHub) {
+    const auto count = [this] {
+        int n = 0;
+        s->scene().each<o_meta_box_dummy>([&](o_meta_box_dummy&) { ++n; });
+        s->scene().each<o_meta_box_button>([&](o_meta_box_button&) { ++n; });
+        return n;
+    };
+    // 4 + 4 in the hand, 6 in the inventory, two arrows.
+    EXPECT_EQ(count(), 16);
+    click(item(false, box_class_tile, 1));
+    tab("Map");
+    EXPECT_EQ(app().meta_screen, "Map");
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(count(), 0);
+    EXPECT_TRUE(meta_hub(s->scene())->dummy_fixed.is_none());
+    tab("Hand");
+    ASSERT_NE(menu(), nullptr);
+    EXPECT_EQ(count(), 16);
+    destroy_meta_menu(s->scene());
+    s->frames(1);
+    EXPECT_EQ(menu(), nullptr);
+    EXPECT_EQ(count(), 0);
 }
 
 }  // namespace
