@@ -122,36 +122,47 @@ TEST(HandScreenScript, AUnitGoesToTheInventoryByDoubleClickAndAnotherIsDraggedIn
     fs::remove_all(dir, ec);
 }
 
-TEST(HandScreenScript, TheHandScreenUnderXvfbIsDrawnWhileAUnitIsDragged) {
+TEST(HandScreenScript, UnderXvfbAUnitIsDrawnBeingDraggedIntoTheHandAndThenInIt) {
     if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "minutes of software drawing under the sanitizers";
 #endif
     const fs::path dir = fresh_save_dir("korvane_hand_screen_shot_");
-    const fs::path shot = dir / "hand.png";
+    const fs::path held = dir / "held.png", after = dir / "after.png";
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
         "xvfb-run -a -n " +
         kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
         std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
-        " --seed 3 --frames 225 --input-script " KORVANE_FIXTURES
-        "/hand_shots.txt --screenshot 218:" +
-        shot.string() + " --dump 218:" + (dir / "d.json").string() + " > " +
-        (dir / "out.txt").string() + " 2>&1";
+        " --seed 3 --frames 240 --input-script " KORVANE_FIXTURES "/hand_shots.txt" +
+        " --screenshot 218:" + held.string() + " --dump 218:" + (dir / "held.json").string() +
+        " --screenshot 235:" + after.string() + " --dump 235:" + (dir / "after.json").string() +
+        " > " + (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;
     ASSERT_EQ(WEXITSTATUS(rc), 0) << log << read_all(dir / "out.txt");
-    const std::string dump = read_all(dir / "d.json");
-    ASSERT_EQ(lines_of_type(dump, "o_meta_box_menu").size(), 1u) << log;
-    // The unit is still held: the drag is on and its arrow drawn.
-    EXPECT_NE(field(lines_of_type(dump, "o_meta_box_menu")[0], "dragged_dummy"), "-4");
-    EXPECT_EQ(field(lines_of_type(dump, "o_meta_box_menu")[0], "moves"), "1");
-    // A full picture of both grids compresses far less than a blank or a half-drawn one.
+    // While held: the drag is on (its arrow drawn), one move made so far.
+    const std::string d1 = read_all(dir / "held.json");
+    ASSERT_EQ(lines_of_type(d1, "o_meta_box_menu").size(), 1u) << log;
+    EXPECT_NE(field(lines_of_type(d1, "o_meta_box_menu")[0], "dragged_dummy"), "-4");
+    EXPECT_EQ(field(lines_of_type(d1, "o_meta_box_menu")[0], "moves"), "1");
+    const std::string hand1 = units_shown(d1, true), inv1 = units_shown(d1, false);
+    ASSERT_EQ(hand1.size(), 5u);
+    ASSERT_FALSE(inv1.empty());
+    // Released: the inventory's first unit ends the hand.
+    const std::string d2 = read_all(dir / "after.json");
+    ASSERT_EQ(lines_of_type(d2, "o_meta_box_menu").size(), 1u) << log;
+    EXPECT_EQ(field(lines_of_type(d2, "o_meta_box_menu")[0], "moves"), "2");
+    EXPECT_EQ(units_shown(d2, true), hand1 + inv1.substr(0, 1));
+    // Full pictures of both grids compress far less than a blank or a half-drawn one.
+    for (const fs::path& shot : {held, after}) {
+        std::error_code ec;
+        const auto size = fs::file_size(shot, ec);
+        ASSERT_FALSE(ec) << shot << log;
+        EXPECT_GT(size, 400000u) << shot;
+    }
     std::error_code ec;
-    const auto size = fs::file_size(shot, ec);
-    ASSERT_FALSE(ec) << log;
-    EXPECT_GT(size, 400000u);
     fs::remove_all(dir, ec);
 }
 
