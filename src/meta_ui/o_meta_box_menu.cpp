@@ -264,6 +264,7 @@ void meta_box_dummy_rebuild() {
             const int pos = first + static_cast<int>(j);
             sc.create<o_meta_box_dummy>("meta_screen", 0, 0, [&](o_meta_box_dummy& d) {
                 d.item_class = cls;
+                d.kind_code = code;
                 if (cls == box_class_unit) d.unit = unit_type(code);
                 if (cls == box_class_tile) d.tile = tile_type(code);
                 if (cls == box_class_spell) d.spell = spell_type(code);
@@ -563,6 +564,7 @@ void o_meta_box_menu::dump_fields(DumpFields& out) const {
 // ---- the items
 
 std::string o_meta_box_dummy::code() const {
+    if (!kind_code.empty()) return kind_code;
     if (unit) return unit->letter;
     if (tile) return tile->letter;
     if (spell) return spell->letter;
@@ -764,6 +766,21 @@ void o_meta_box_dummy::draw_item(bool shown) {
             draw_sprite_ext("s_unit_bubble", 2, x, y, hs, hs, 0, kGold, ha);
         else
             draw_sprite_ext("s_card_hex_edges", 2, x, y, hs, hs, 0, kGold, ha);
+    }
+    if (!unit && !tile && !spell) {
+        // A code no kind answers to (a damaged run file): shown, so it can still be moved.
+        draw_set_colour(kGrey);
+        draw_circle(x, y, 120 * s, false);
+        draw_set_colour(c_white);
+        const FontId old = draw_get_font();
+        draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thick)));
+        draw_set_halign(fa_center);
+        draw_set_valign(fa_middle);
+        draw_text_transformed(x, y, "?", 4 * s, 4 * s, 0);
+        draw_set_halign(fa_left);
+        draw_set_valign(fa_top);
+        draw_set_font(old);
+        return;
     }
     switch (item_class) {
         case box_class_unit: {

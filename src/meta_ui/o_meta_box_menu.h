@@ -85,8 +85,9 @@ class o_meta_box_dummy : public Instance {
     std::optional<Unit> unit;         // `type`, by class
     std::optional<Tile> tile;
     std::optional<Spell> spell;
-    int pool_num = 1;  // 1-based in its string
-    int i = 0;         // grid position
+    std::string kind_code;  // the code in its string, kept even when no kind answers to it
+    int pool_num = 1;       // 1-based in its string
+    int i = 0;              // grid position
     double x_offset = 0, y_offset = 0;
     int in_pocket = 0;
 

@@ -491,5 +491,19 @@ TEST_F(HandScreen, NothingOfTheScreenOutlivesItOrTheHub) {
     EXPECT_EQ(count(), 0);
 }
 
+TEST_F(HandScreen, AnItemOfAnUnknownCodeStillMoves) {
+    // A damaged run file may hold a code no kind answers to.
+    katka().units_inventory = "A?";
+    katka().start_unitpool = "sh";
+    meta_box_refresh();
+    s->frames(1);
+    o_meta_box_dummy* d = item(false, box_class_unit, 2);
+    ASSERT_NE(d, nullptr);
+    EXPECT_FALSE(d->unit.has_value());
+    double_click(d);
+    EXPECT_EQ(katka().start_unitpool, "sh?");
+    EXPECT_EQ(katka().units_inventory, "A");
+}
+
 }  // namespace
 }  // namespace kv
