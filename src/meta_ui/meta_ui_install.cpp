@@ -37,6 +37,7 @@ void MetaShellLinks::meta_rebuild_on_return(Scene& scene) {
         meta_mission_menu_rebuild();
         meta_mission_dummies_rebuild();
     }
+    if (scene.first<o_meta_box_menu>()) meta_box_resize();
 }
 
 MetaBattleStarter& meta_battle_starter() {

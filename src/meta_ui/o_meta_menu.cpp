@@ -335,6 +335,7 @@ void o_meta_menu::on_create() {
     sc.destroy_all<o_meta_screen_standin>();
     sc.destroy_all<o_meta_mission_menu>();
     sc.destroy_all<o_meta_skill_menu>();
+    sc.destroy_all<o_meta_box_menu>();
     meta_clear_gui();
     dummy_fixed = InstanceId::none();
     sel = MetaSelection{};
@@ -391,6 +392,10 @@ bool o_meta_menu::pointer_on_selectable(double px, double py) {
     bool on = false;
     sc.each<o_meta_dummy>([&](o_meta_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
     sc.each<o_meta_button>([&](o_meta_button& b) { on = on || (b.visible && b.covers(px, py)); });
+    sc.each<o_meta_box_dummy>(
+        [&](o_meta_box_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
+    sc.each<o_meta_box_button>(
+        [&](o_meta_box_button& b) { on = on || (b.visible && b.covers(px, py)); });
     if (!sc.at_point<o_gui_details_card>(px, py).empty()) on = true;
     if (!sc.at_point<o_gui_feature_icon_c>(px, py).empty()) on = true;
     if (!sc.at_point<o_gui_feature_icon_u>(px, py).empty()) on = true;
@@ -533,6 +538,7 @@ void o_meta_menu::on_destroy() {
     destroy_hub_cards(*sc);
     sc->destroy_all<o_meta_screen_standin>();
     sc->destroy_all<o_meta_mission_menu>();
+    sc->destroy_all<o_meta_box_menu>();
     sc->destroy_all<o_meta_mission_mission>();
     sc->destroy_all<o_meta_dummy>();
     sc->destroy_all<o_meta_skill_menu>();
