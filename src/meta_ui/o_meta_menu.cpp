@@ -332,6 +332,7 @@ void o_meta_menu::on_create() {
     // A screen object left from an earlier hub goes; the selection gets its first values.
     sc.destroy_all<o_meta_screen_standin>();
     sc.destroy_all<o_meta_mission_menu>();
+    sc.destroy_all<o_meta_shop_menu>();
     meta_clear_gui();
     dummy_fixed = InstanceId::none();
     sel = MetaSelection{};
@@ -531,6 +532,7 @@ void o_meta_menu::on_destroy() {
     sc->destroy_all<o_meta_screen_standin>();
     sc->destroy_all<o_meta_mission_menu>();
     sc->destroy_all<o_meta_mission_mission>();
+    sc->destroy_all<o_meta_shop_menu>();
     sc->destroy_all<o_meta_dummy>();
 }
 
