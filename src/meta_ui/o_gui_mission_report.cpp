@@ -217,7 +217,7 @@ void o_gui_mission_report::place_rows() {
     if (rest) h += 90 * gs;
     if (tutor && victory == 0) h += 60 * gs;  // the note of a lost tutorial battle
     y_label = h + 35 * gs;
-    h += 120 * gs;
+    h += 150 * gs;
     panel_h = h;
     left = x - panel_w / 2;
     top = y - panel_h / 2;
@@ -449,7 +449,7 @@ void o_gui_mission_report::on_draw_gui() {
         draw_set_font(font_of(fc.main_thick));
         text_shadowed(x - 30 * s, y_label - 10 * s, Text("continue"), 1.3 * s, c_white);
         draw_set_font(font_of(fc.main_thin));
-        text_shadowed(x - 30 * s, y_label + 30 * s, Text("hand_saved"), 0.8 * s,
+        text_shadowed(x, y_label + 62 * s, Text("hand_saved"), 0.8 * s,
                       Colour{190, 190, 200});
     }
     draw_set_halign(fa_left);

@@ -309,7 +309,7 @@ void meta_shop_rebuild() {
             b.ready_to_buy = rc.payable ? 1 : 0;
         });
     m->reroll = r->id();
-    make_icon(sc, k.reroll_price, rx, ry + 120, r->id(), 0, rc.dont_have.empty() ? 0 : rc.dont_have[0],
+    make_icon(sc, k.reroll_price, rx, ry + 150, r->id(), 0, rc.dont_have.empty() ? 0 : rc.dont_have[0],
               true);
 
     m->trades.clear();
@@ -427,6 +427,10 @@ void o_meta_shop_rerollbutton::on_draw() {
 
 void o_meta_shop_rerollbutton::dump_fields(DumpFields& out) const {
     out.add("ready_to_buy", ready_to_buy);
+    const TradeItem& p = katka().reroll_price;
+    out.add("price_class", p.type);
+    const std::string* code = code_of(p);
+    out.add("price", code ? *code : std::to_string(amount_of(p)));
 }
 
 // ---- the screen
@@ -516,6 +520,11 @@ void o_meta_shop_menu::dump_fields(DumpFields& out) const {
     out.add("money", k.money);
     out.add("expa", k.expa);
     out.add("zoloto_total", k.zoloto_total);
+    // Everything the run owns of units, tiles and spells, for checks from outside.
+    out.add("owned", static_cast<long long>(
+                         utf8::length(k.start_unitpool) + utf8::length(k.units_inventory) +
+                         utf8::length(k.start_tilepool) + utf8::length(k.tiles_inventory) +
+                         utf8::length(k.spells_available) + utf8::length(k.spells_inventory)));
 }
 
 }  // namespace kv
