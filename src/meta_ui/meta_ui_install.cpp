@@ -1,8 +1,7 @@
 #include "meta_ui/meta_ui_install.h"
 
-#include "campaign/campaign_battle_end.h"
-
 #include "battle/o_game.h"
+#include "campaign/campaign_battle_end.h"
 #include "meta_ui/o_gui_mission_report.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
@@ -57,7 +56,9 @@ void meta_return_from_battle(const std::string& screen) {
 MetaBattleEnd& meta_battle_end() {
     // The battle's results are already settled into the run: the mission report shows them
     // over the finished board, and its continue button leads on.
-    static MetaBattleEnd f = [](o_game& g) { create_mission_report(g, g.st.tutor_scenario_step != 0); };
+    static MetaBattleEnd f = [](o_game& g) {
+        create_mission_report(g, g.st.tutor_scenario_step != 0);
+    };
     return f;
 }
 

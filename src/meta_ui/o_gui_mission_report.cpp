@@ -222,8 +222,8 @@ void o_gui_mission_report::place_rows() {
     left = x - panel_w / 2;
     top = y - panel_h / 2;
     // The rows' absolute heights.
-    for (double* row : {&y_title, &y_rewards, &y_div1, &y_containers, &y_contents, &y_div2,
-                        &y_kills, &y_label})
+    for (double* row :
+         {&y_title, &y_rewards, &y_div1, &y_containers, &y_contents, &y_div2, &y_kills, &y_label})
         *row += top;
     const double inner = panel_w - 80 * gs;
     const auto step = [&](double width, int n, double most) {
@@ -404,15 +404,15 @@ void o_gui_mission_report::on_draw_gui() {
                 const std::string fig = unit_figure_sprite(code.empty() ? "G" : code, 1);
                 const Colour tint = outcome && !good ? kDark : c_white;
                 const double fs = 0.32 * s;
-                draw_sprite_ext(fig, 0, cx, y_containers + 45 * s,
-                                facing_xscale(fig, fs), fs, 0, tint, 1);
+                draw_sprite_ext(fig, 0, cx, y_containers + 45 * s, facing_xscale(fig, fs), fs, 0,
+                                tint, 1);
             } else {
                 const std::size_t c = static_cast<std::size_t>(k - counts.telega_count);
                 good = c < chest_status.size() && chest_status[c] == "E";
                 const bool open = outcome && good;
                 const Colour tint = outcome && !good ? kDark : c_white;
-                draw_sprite_ext("s_report_chest", open ? 1 : 0, cx, y_containers, 0.8 * s,
-                                0.8 * s, 0, tint, 1);
+                draw_sprite_ext("s_report_chest", open ? 1 : 0, cx, y_containers, 0.8 * s, 0.8 * s,
+                                0, tint, 1);
             }
             if (outcome) {
                 draw_sprite_ext(good ? "s_success_mark" : "s_missing_mark", 0, cx + 34 * s,
@@ -449,8 +449,7 @@ void o_gui_mission_report::on_draw_gui() {
         draw_set_font(font_of(fc.main_thick));
         text_shadowed(x - 30 * s, y_label - 10 * s, Text("continue"), 1.3 * s, c_white);
         draw_set_font(font_of(fc.main_thin));
-        text_shadowed(x, y_label + 62 * s, Text("hand_saved"), 0.8 * s,
-                      Colour{190, 190, 200});
+        text_shadowed(x, y_label + 62 * s, Text("hand_saved"), 0.8 * s, Colour{190, 190, 200});
     }
     draw_set_halign(fa_left);
     draw_set_valign(fa_top);
@@ -579,16 +578,16 @@ void o_prize_dummy::on_draw_gui() {
             break;
         case 2:
             if (spell) {
-                draw_sprite_ext(spell_card_picture(*spell), 0, x, y, 0.85 * s, 0.85 * s, 0,
-                                c_white, 1);
+                draw_sprite_ext(spell_card_picture(*spell), 0, x, y, 0.85 * s, 0.85 * s, 0, c_white,
+                                1);
                 draw_sprite_ext("s_magic_icons", 15, x, y, s, s, 0, Colour{255, 0, 255}, 1);
             }
             break;
         case 4:
         case 5: {
             const double ps = 2.5 * s * 0.45;
-            draw_sprite_ext(item_class == 4 ? "s_coin" : "s_expa", 0, x, y - 12 * scale_mul, ps,
-                            ps, 0, c_white, 1);
+            draw_sprite_ext(item_class == 4 ? "s_coin" : "s_expa", 0, x, y - 12 * scale_mul, ps, ps,
+                            0, c_white, 1);
             const FontId old = draw_get_font();
             draw_set_font(font_of(program_fonts().choice().main_thick));
             draw_set_halign(fa_center);
@@ -614,7 +613,8 @@ void o_prize_dummy::on_draw_gui_end() {
     if (item_class == 0) draw_sprite_ext("s_unit_bubble", 6, x, y, s, s, 0, kGold, 1);
     if (item_class == 1)
         draw_sprite_ext("s_card_hex_edges", 2, x, y, s * 1.05, s * 1.05, 0, kGold, 1);
-    if (item_class == 2) draw_sprite_ext("s_magic_icons", 16, x, y, s, s, 0, Colour{255, 0, 255}, 1);
+    if (item_class == 2)
+        draw_sprite_ext("s_magic_icons", 16, x, y, s, s, 0, Colour{255, 0, 255}, 1);
 }
 
 void o_prize_dummy::dump_fields(DumpFields& out) const {

@@ -77,7 +77,8 @@ bool names_kind(const TradeItem& i) {
 }
 
 bool is_amount(const TradeItem& i) {
-    return (i.type == trade_gold || i.type == trade_expa) && std::holds_alternative<double>(i.value);
+    return (i.type == trade_gold || i.type == trade_expa) &&
+           std::holds_alternative<double>(i.value);
 }
 
 // The hand and the inventory of one class.
@@ -245,7 +246,8 @@ bool shop_buy(KatkaSave& k, std::size_t trade_num) {
 
 bool shop_all_done(const KatkaSave& k) {
     if (k.trades.empty()) return false;
-    return std::all_of(k.trades.begin(), k.trades.end(), [](const Trade& t) { return t.done != 0; });
+    return std::all_of(k.trades.begin(), k.trades.end(),
+                       [](const Trade& t) { return t.done != 0; });
 }
 
 std::string shop_node_type(const KatkaSave& k) {
@@ -304,13 +306,12 @@ void meta_shop_rebuild() {
     // The reroll button at the right, its price below it.
     const ShopPriceCheck rc = shop_check_reroll(k, k.reroll_price);
     const double rx = a.w - 260, ry = cy + 40;
-    o_meta_shop_rerollbutton* r =
-        sc.create<o_meta_shop_rerollbutton>("meta_screen", rx, ry, [&](o_meta_shop_rerollbutton& b) {
-            b.ready_to_buy = rc.payable ? 1 : 0;
-        });
+    o_meta_shop_rerollbutton* r = sc.create<o_meta_shop_rerollbutton>(
+        "meta_screen", rx, ry,
+        [&](o_meta_shop_rerollbutton& b) { b.ready_to_buy = rc.payable ? 1 : 0; });
     m->reroll = r->id();
-    make_icon(sc, k.reroll_price, rx, ry + 150, r->id(), 0, rc.dont_have.empty() ? 0 : rc.dont_have[0],
-              true);
+    make_icon(sc, k.reroll_price, rx, ry + 150, r->id(), 0,
+              rc.dont_have.empty() ? 0 : rc.dont_have[0], true);
 
     m->trades.clear();
     const std::size_t n = k.trades.size();
@@ -329,8 +330,8 @@ void meta_shop_rebuild() {
             make_icon(sc, t.price[j], cx - 120 - 130 * static_cast<double>(j), y, b->id(), t.done,
                       pc.dont_have[j], false);
         for (std::size_t j = 0; j < t.goods.size(); ++j)
-            make_icon(sc, t.goods[j], cx + 120 + 130 * static_cast<double>(j), y, b->id(), t.done, 0,
-                      false);
+            make_icon(sc, t.goods[j], cx + 120 + 130 * static_cast<double>(j), y, b->id(), t.done,
+                      0, false);
     }
 }
 

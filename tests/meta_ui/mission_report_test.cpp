@@ -16,8 +16,8 @@
 #include "meta_ui/o_gui_mission_report.h"
 #include "meta_ui/o_meta_menu.h"
 #include "platform/engine/input_script.h"
-#include "rules/unit.h"
 #include "rules/services.h"
+#include "rules/unit.h"
 #include "shell/main_menu.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
@@ -107,12 +107,9 @@ TEST(ReportRules, ContinueLeadsToTheRightScreen) {
         const char* target;
     };
     const Case cases[] = {
-        {true, true, {root}, "New"},
-        {false, true, {root}, "Results!"},
-        {false, false, {root}, "Skills"},
-        {false, false, {dear}, "Hand"},
-        {false, false, {free_node}, "Hand"},
-        {false, false, {dear, behind}, "Hand"},
+        {true, true, {root}, "New"},         {false, true, {root}, "Results!"},
+        {false, false, {root}, "Skills"},    {false, false, {dear}, "Hand"},
+        {false, false, {free_node}, "Hand"}, {false, false, {dear, behind}, "Hand"},
         {false, false, {}, "Hand"},
     };
     for (const Case& c : cases) {
@@ -169,10 +166,9 @@ class MissionReport : public ::testing::Test {
     }
     void click_gui(double x, double y) {
         const std::int64_t f = s->engine->frame();
-        ScriptParse p = parse_input_script(std::to_string(f) + " move " + std::to_string(x) + " " +
-                                           std::to_string(y) + "\n" + std::to_string(f) +
-                                           " press left\n" + std::to_string(f + 1) +
-                                           " release left\n");
+        ScriptParse p = parse_input_script(
+            std::to_string(f) + " move " + std::to_string(x) + " " + std::to_string(y) + "\n" +
+            std::to_string(f) + " press left\n" + std::to_string(f + 1) + " release left\n");
         ASSERT_TRUE(p.ok()) << p.error;
         s->engine->set_input_script(InputScript(std::move(p.events)));
         s->frames(1);

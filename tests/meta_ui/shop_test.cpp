@@ -80,7 +80,8 @@ TEST_F(ShopRules, EachKindOfPriceIsPaidFromTheRunInventoryFirst) {
              EXPECT_EQ(a.money, b.money - 150);
              EXPECT_EQ(a.quests_this_katka_earned_gold, 0);  // paying never lowers the tally
          }},
-        {"experience", xp(30), gold(1), [](const KatkaSave& b, const KatkaSave& a) { EXPECT_EQ(a.expa, 0); }},
+        {"experience", xp(30), gold(1),
+         [](const KatkaSave& b, const KatkaSave& a) { EXPECT_EQ(a.expa, 0); }},
         {"a life", life(), gold(1),
          [](const KatkaSave& b, const KatkaSave& a) { EXPECT_EQ(a.zoloto_total, 1); }},
         {"a unit in both", unit("a"), gold(1),
@@ -251,7 +252,8 @@ class ShopScreen : public ::testing::Test {
     }
     std::vector<o_meta_shop_buybutton*> buy_buttons() {
         std::vector<o_meta_shop_buybutton*> out;
-        s->scene().each<o_meta_shop_buybutton>([&](o_meta_shop_buybutton& b) { out.push_back(&b); });
+        s->scene().each<o_meta_shop_buybutton>(
+            [&](o_meta_shop_buybutton& b) { out.push_back(&b); });
         return out;
     }
     std::vector<int> price_marks() {
