@@ -336,6 +336,7 @@ void o_meta_menu::on_create() {
     sc.destroy_all<o_meta_mission_menu>();
     sc.destroy_all<o_meta_skill_menu>();
     sc.destroy_all<o_meta_box_menu>();
+    sc.destroy_all<o_meta_shop_menu>();
     meta_clear_gui();
     dummy_fixed = InstanceId::none();
     sel = MetaSelection{};
@@ -540,6 +541,7 @@ void o_meta_menu::on_destroy() {
     sc->destroy_all<o_meta_mission_menu>();
     sc->destroy_all<o_meta_box_menu>();
     sc->destroy_all<o_meta_mission_mission>();
+    sc->destroy_all<o_meta_shop_menu>();
     sc->destroy_all<o_meta_dummy>();
     sc->destroy_all<o_meta_skill_menu>();
     sc->destroy_all<o_meta_perk_icon>();
