@@ -80,7 +80,6 @@ class o_meta_screen_standin : public Instance {
   public:
     void on_draw() override {}
 };
-class o_meta_newgame_menu : public o_meta_screen_standin {};
 class o_meta_box_menu : public o_meta_screen_standin {};
 class o_meta_shop_menu : public o_meta_screen_standin {};
 class o_meta_skill_menu : public o_meta_screen_standin {};
