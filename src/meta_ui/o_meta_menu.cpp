@@ -14,6 +14,8 @@
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_mission_menu.h"
 #include "meta_ui/o_meta_newgame_menu.h"
+#include "meta_ui/o_meta_perk_icon.h"
+#include "meta_ui/o_meta_skill_icon.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -334,6 +336,7 @@ void o_meta_menu::on_create() {
     sc.destroy_all<o_meta_screen_standin>();
     sc.destroy_all<o_meta_mission_menu>();
     sc.destroy_all<o_meta_newgame_menu>();
+    sc.destroy_all<o_meta_skill_menu>();
     meta_clear_gui();
     dummy_fixed = InstanceId::none();
     sel = MetaSelection{};
@@ -536,6 +539,10 @@ void o_meta_menu::on_destroy() {
     sc->destroy_all<o_meta_newgame_menu>();
     sc->destroy_all<o_meta_mission_mission>();
     sc->destroy_all<o_meta_dummy>();
+    sc->destroy_all<o_meta_skill_menu>();
+    sc->destroy_all<o_meta_perk_icon>();
+    sc->destroy_all<o_meta_skill_icon>();
+    sc->destroy_all<o_meta_skill_buybutton>();
 }
 
 void o_meta_menu::on_draw_begin() {

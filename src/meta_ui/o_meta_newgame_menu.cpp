@@ -10,6 +10,9 @@
 #include "meta_ui/meta_art.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
+#include "meta_ui/o_meta_perk_icon.h"
+#include "meta_ui/o_meta_skill_icon.h"
+#include "meta_ui/o_meta_skill_menu.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -476,11 +479,39 @@ void meta_newgame_dummies_rebuild() {
 }
 
 void meta_newgame_rebuild_all() {
+    meta_perks_rebuild();
+    meta_skills_rebuild();
     meta_newgame_dummies_rebuild();
     if (o_meta_newgame_menu* m = newgame_screen()) m->place_icons();
 }
 
-void o_meta_newgame_menu::place_icons() {}
+void o_meta_newgame_menu::place_icons() {
+    Scene* sc = scene();
+    if (!sc) return;
+    const MenuArea area = menu_area();
+    // The perks: a grid level with the unit row, centred on the perk block.
+    const int p = static_cast<int>(perks.size());
+    if (p > 0) {
+        const int r = newgame_perks_per_row(p);
+        const double step = std::min((area_width - inventory_width - 200) / (r - 1), 100.0);
+        const double cx = _x_perk - (p > 16 ? 60 : 0);
+        for (int i = 0; i < p; ++i) {
+            if (Instance* icon = sc->find(perks[static_cast<std::size_t>(i)])) {
+                icon->x = cx + (i % r) * step - (r - 1) / 2.0 * step;
+                icon->y = y_units + (i / r) * 100.0;
+            }
+        }
+    }
+    // The level row: spread evenly over the area, centred on the canvas.
+    const int n = static_cast<int>(unlocks.size());
+    const double step = newgame_level_step(area_width, n);
+    for (int i = 0; i < n; ++i) {
+        if (Instance* icon = sc->find(unlocks[static_cast<std::size_t>(i)])) {
+            icon->x = area.w / 2 + i * step - (n - 1) / 2.0 * step;
+            icon->y = unlocks_y;
+        }
+    }
+}
 
 void o_meta_newgame_menu::on_create() {
     hand_art_register();
@@ -494,6 +525,8 @@ void o_meta_newgame_menu::on_create() {
                 b.button_func = f;
             })->id());
     }
+    meta_perks_rebuild();
+    meta_skills_rebuild();
     place_icons();
 }
 
@@ -544,13 +577,13 @@ void o_meta_newgame_menu::on_draw() {
         const double w = std::max(1.0, string_width(name + lvl));
         const double s = std::min(500 / w, 1.75);
         const double wn = string_width(name) * s, wl = string_width(lvl) * s / 2;
-        const double left = W / 2 - (wn + wl) / 2, ny = name_y + 125;
+        const double left = W / 2 - (wn + wl) / 2, ny = name_y + 118;
         draw_set_halign(fa_left);
         text_shadowed(left, ny, name, s, kGold);
         text_shadowed(left + wn, ny + 4, lvl, s / 2);
         draw_set_font(font_of(fc.main_thin));
         draw_set_halign(fa_center);
-        text_shadowed(W / 2, name_y + 165, Text(hero->hero_description), 0.85);
+        text_shadowed(W / 2, name_y + 153, Text(hero->hero_description), 0.85);
         draw_set_font(font_of(fc.main_thick));
     }
 
@@ -594,6 +627,8 @@ void o_meta_newgame_menu::on_destroy() {
     for (InstanceId b : buttons)
         if (Instance* i = sc->find_any(b)) i->destroy();
     sc->destroy_all<o_meta_dummy>();
+    sc->destroy_all<o_meta_perk_icon>();
+    sc->destroy_all<o_meta_skill_icon>();
 }
 
 void o_meta_newgame_menu::dump_fields(DumpFields& out) const {
@@ -609,6 +644,8 @@ void o_meta_newgame_menu::dump_fields(DumpFields& out) const {
     out.add("units", static_cast<int>(units.size()));
     out.add("tiles", static_cast<int>(tiles.size()));
     out.add("spells", static_cast<int>(spells.size()));
+    out.add("perks", static_cast<int>(perks.size()));
+    out.add("unlocks", static_cast<int>(unlocks.size()));
 }
 
 }  // namespace kv

@@ -99,6 +99,8 @@ class o_meta_newgame_menu : public Instance {
     double x_step_spells = 0, x_step_tiles = 0, x_step_units = 0;
     double y_spells = 0, y_tiles = 0, y_units = 0;
     std::vector<InstanceId> buttons;
+    std::vector<InstanceId> perks;    // filled by meta_perks_rebuild
+    std::vector<InstanceId> unlocks;  // the level row, filled by meta_skills_rebuild
 
     void layout();
     // Places the perk icons and the level row's icons.

@@ -15,6 +15,8 @@
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_newgame_menu.h"
+#include "meta_ui/o_meta_perk_icon.h"
+#include "meta_ui/o_meta_skill_icon.h"
 #include "platform/engine/input_script.h"
 #include "platform/rng.h"
 #include "platform/utf8.h"
@@ -288,12 +290,21 @@ TEST_F(NewgameScreen, TheArrowReCreatesTheRunWithTheNextHeroAndKeepsItsRoadMap) 
 TEST_F(NewgameScreen, ALockedHeroCanBeBrowsedButNeverStarted) {
     new_run();
     EXPECT_TRUE(start_shown());
+    const o_meta_newgame_menu* screen = s->scene().first<o_meta_newgame_menu>();
+    // An unlocked hero shows its perks and one icon per level from level 2 on.
+    EXPECT_FALSE(screen->perks.empty());
+    EXPECT_EQ(screen->unlocks.size(), katka().meta_levels.size() - 2);
+    EXPECT_EQ(s->scene().count<o_meta_perk_icon>(), static_cast<int>(screen->perks.size()));
     press("right");
     ASSERT_EQ(katka().hero_active, 2);
     s->frames(1);
-    // No preview, no Start; the arrows and the difficulty still work.
+    // No preview, perks, level row or Start; the arrows and the difficulty still work.
     EXPECT_FALSE(start_shown());
     EXPECT_EQ(preview_count(), 0);
+    EXPECT_TRUE(screen->perks.empty());
+    EXPECT_TRUE(screen->unlocks.empty());
+    EXPECT_EQ(s->scene().count<o_meta_perk_icon>(), 0);
+    EXPECT_EQ(s->scene().count<o_meta_skill_icon>(), 0);
     // Where Start stands, a press starts nothing.
     o_meta_button* start = nullptr;
     s->scene().each<o_meta_button>([&](o_meta_button& b) {

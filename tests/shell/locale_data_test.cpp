@@ -54,6 +54,7 @@ const std::set<std::string> kSameInSomeLanguages = {
     "no",
     "Hand",   // German says "Hand" too
     "Start",  // and "Start"
+    "gold",   // and "Gold"
     "boss",
     "menu_hint",
     "undo_hint_sd",
