@@ -173,6 +173,57 @@ void draw_badge(int shape, double x, double y, int value) {
 
 }  // namespace
 
+std::string newgame_wrap_hint(std::string_view text, int width) {
+    // Wide (CJK) characters count twice; lines break at a blank where there is one.
+    std::string out, line, word;
+    int line_w = 0, word_w = 0;
+    const auto flush_word = [&] {
+        if (word.empty()) return;
+        if (line_w > 0 && line_w + 1 + word_w > width) {
+            out += line + "\n";
+            line.clear();
+            line_w = 0;
+        }
+        if (line_w > 0) {
+            line += ' ';
+            ++line_w;
+        }
+        line += word;
+        line_w += word_w;
+        word.clear();
+        word_w = 0;
+    };
+    const std::size_t n = utf8::length(text);
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string c = utf8::char_at(text, i);
+        if (c == " ") {
+            flush_word();
+            continue;
+        }
+        if (c == "\n") {
+            flush_word();
+            out += line + "\n";
+            line.clear();
+            line_w = 0;
+            continue;
+        }
+        const int w = utf8::at(c, 0) >= 0x2E80 ? 2 : 1;
+        // A run without blanks longer than a line is cut where it reaches the width.
+        if (word_w + w > width) {
+            flush_word();
+            if (line_w > 0) {
+                out += line + "\n";
+                line.clear();
+                line_w = 0;
+            }
+        }
+        word += c;
+        word_w += w;
+    }
+    flush_word();
+    return out + line;
+}
+
 // ---- rules
 
 NewgameExpBar newgame_exp_bar(const std::vector<MetaLevel>& levels, int hero_meta_level,
@@ -390,7 +441,7 @@ void o_meta_newgame_button::on_draw() {
 
 void o_meta_newgame_button::on_draw_gui() {
     if (!visible || !mouse_over || hint_text.empty() || !draw_active()) return;
-    draw_hint(hint_text);
+    draw_hint(newgame_wrap_hint(hint_text, 48));
 }
 
 void o_meta_newgame_button::dump_fields(DumpFields& out) const {

@@ -47,6 +47,10 @@ bool newgame_button_inactive(std::string_view button_func, int hero_active, int 
 int newgame_portrait_hero(std::string_view arrow, double px, double W, int hero_active,
                           int heroes_total);
 
+// A hint broken into lines of about `width` narrow characters (a wide one counts twice), at
+// blanks where the language has them.
+std::string newgame_wrap_hint(std::string_view text, int width);
+
 // Whether hero n is unlocked in the global progress (false for a number out of range).
 bool newgame_hero_unlocked(int n);
 // The effect of a new-run button: a hero change re-creates the run with that hero, a

@@ -131,6 +131,45 @@ TEST(NewgameButtons, TheDifficultyButtonsCarryTheNamesOfTheThreeDifficulties) {
     EXPECT_FALSE(newgame_button_inactive("diffic_hard", 1, 11));
 }
 
+TEST(NewgameButtons, LongHintsAreBrokenIntoLinesWithoutLosingAWord) {
+    const auto lines = [](const std::string& t) {
+        std::vector<std::string> out;
+        std::size_t at = 0;
+        while (true) {
+            const std::size_t nl = t.find('\n', at);
+            out.push_back(t.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+            if (nl == std::string::npos) break;
+            at = nl + 1;
+        }
+        return out;
+    };
+    const std::string en =
+        "Nightmare difficulty: the toughest bosses come early, and the first act's boss "
+        "already fights with the second act's strength.";
+    const std::string wrapped = newgame_wrap_hint(en, 48);
+    const std::vector<std::string> l = lines(wrapped);
+    EXPECT_GE(l.size(), 3u);
+    std::string joined;
+    for (const std::string& x : l) {
+        EXPECT_LE(utf8::length(x), 48u) << x;
+        EXPECT_FALSE(x.empty());
+        joined += (joined.empty() ? "" : " ") + x;
+    }
+    EXPECT_EQ(joined, en);
+    // Without blanks: cut by width, a wide character counting twice.
+    const std::string zh = "噩梦难度：最强的首领很早就会出现，第一幕的首领就已拥有第二幕的实力。";
+    std::string back;
+    for (const std::string& x : lines(newgame_wrap_hint(zh, 48))) {
+        EXPECT_LE(utf8::length(x), 24u) << x;
+        back += x;
+    }
+    EXPECT_EQ(back, zh);
+    // A short hint and an empty one stay as they are; a word longer than a line is cut.
+    EXPECT_EQ(newgame_wrap_hint("Hard", 48), "Hard");
+    EXPECT_EQ(newgame_wrap_hint("", 48), "");
+    EXPECT_EQ(newgame_wrap_hint("abcdef", 4), "abcd\nef");
+}
+
 TEST(NewgameButtons, APortraitPressPicksTheHeroUnderIt) {
     const double W = 1920, c = W / 2;
     struct Case {
