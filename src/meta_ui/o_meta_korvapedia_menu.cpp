@@ -326,8 +326,8 @@ void meta_korvapedia_dummy_rebuild() {
                             g.spells_unlocked_korvapedia, m->box_items_in_row_inv, all_open)) {
         const PediaPoint p = korvapedia_slot(en.slot, m->box_items_in_row_inv, m->top);
         // Each entry builds its own record, so a boss kind carries the act chosen now.
-        o_meta_korvapedia_dummy* d =
-            sc.create<o_meta_korvapedia_dummy>("main_menu", p.x, p.y, [&](o_meta_korvapedia_dummy& d) {
+        o_meta_korvapedia_dummy* d = sc.create<o_meta_korvapedia_dummy>(
+            "main_menu", p.x, p.y, [&](o_meta_korvapedia_dummy& d) {
                 d.klass = en.klass;
                 d.locked = en.locked ? 1 : 0;
                 if (en.klass == pedia_unit) d.unit = unit_type(en.code);
@@ -374,9 +374,10 @@ void o_meta_korvapedia_menu::on_create() {
     korvapedia_act_open();
     act_chosen = unit_act_in_force();
     create_cards();
-    act_button = scene()->create<o_meta_korvapedia_button>("main_menu", area.w - 295,
-                                                           area.y0 + area.h / 3.2)
-                     ->id();
+    act_button =
+        scene()
+            ->create<o_meta_korvapedia_button>("main_menu", area.w - 295, area.y0 + area.h / 3.2)
+            ->id();
     meta_korvapedia_dummy_rebuild();
     dummy_fixed = InstanceId::none();
     sel = DetailsSelection{};

@@ -52,16 +52,20 @@ constexpr int kArrowArt = 120, kEmblemArt = 120, kEasyArt = 200;
 void paint_arrow(Canvas& cv, int) {
     // A chevron pointing right.
     const double c = kArrowArt / 2.0;
-    cv.fill_polygon({{c - 30, c - 48}, {c + 36, c}, {c - 30, c + 48}, {c - 30, c + 22},
-                     {c + 2, c}, {c - 30, c - 22}},
+    cv.fill_polygon({{c - 30, c - 48},
+                     {c + 36, c},
+                     {c - 30, c + 48},
+                     {c - 30, c + 22},
+                     {c + 2, c},
+                     {c - 30, c - 22}},
                     c_white);
 }
 
 void paint_emblem(Canvas& cv, int) {
     // A shield with a star: the mark of a hero ready to lead a run.
     const double c = kEmblemArt / 2.0;
-    const std::vector<Pt> shield = {{c - 44, c - 46}, {c + 44, c - 46}, {c + 44, c + 4},
-                                    {c, c + 52},      {c - 44, c + 4}};
+    const std::vector<Pt> shield = {
+        {c - 44, c - 46}, {c + 44, c - 46}, {c + 44, c + 4}, {c, c + 52}, {c - 44, c + 4}};
     cv.fill_polygon(shield, c_white);
     cv.stroke(shield, 6, Colour{60, 60, 60}, 1, true);
     std::vector<Pt> star;
@@ -90,11 +94,11 @@ void paint_easy(Canvas& cv, int f) {
 
 void newgame_art_register() {
     if (sprite_exists("s_newgame_arrow")) return;
-    sprite_define("s_newgame_arrow", SpriteInfo{kArrowArt, kArrowArt, 1, kArrowArt / 2.0,
-                                                kArrowArt / 2.0},
+    sprite_define("s_newgame_arrow",
+                  SpriteInfo{kArrowArt, kArrowArt, 1, kArrowArt / 2.0, kArrowArt / 2.0},
                   paint_arrow);
-    sprite_define("s_newgame_emblem", SpriteInfo{kEmblemArt, kEmblemArt, 1, kEmblemArt / 2.0,
-                                                 kEmblemArt / 2.0},
+    sprite_define("s_newgame_emblem",
+                  SpriteInfo{kEmblemArt, kEmblemArt, 1, kEmblemArt / 2.0, kEmblemArt / 2.0},
                   paint_emblem);
     sprite_define("s_newgame_easy",
                   SpriteInfo{kEasyArt, kEasyArt, 2, kEasyArt / 2.0, kEasyArt / 2.0}, paint_easy);
@@ -341,7 +345,8 @@ bool newgame_apply(std::string_view f, int hero) {
 // ---- the buttons
 
 bool o_meta_newgame_button::covers(double px, double py) const {
-    const double r = is_arrow() ? kArrowArt / 2.0 * scale : kMenuButtonRadius * kButtonArtFactor * scale;
+    const double r =
+        is_arrow() ? kArrowArt / 2.0 * scale : kMenuButtonRadius * kButtonArtFactor * scale;
     const double dx = px - x, dy = py - y;
     return dx * dx + dy * dy <= r * r;
 }
@@ -413,7 +418,8 @@ void o_meta_newgame_button::on_draw() {
     const bool chosen = d != 0 && d == global_progress().total_diffic;
     const double s = scale * kButtonArtFactor * (chosen ? 1.1 : 1);
     const Colour disc = h ? Colour{38, 38, 38} : Colour{51, 51, 51};
-    draw_sprite_ext(kMenuButtonSprite, button_frame::disc, x, y, 1.23 * s, 1.23 * s, angle, disc, 1);
+    draw_sprite_ext(kMenuButtonSprite, button_frame::disc, x, y, 1.23 * s, 1.23 * s, angle, disc,
+                    1);
     if (chosen) {
         for (double f : {1.12, 1.06, 1.0})
             draw_sprite_ext(kMenuButtonSprite, button_frame::ring, x, y, f * s, f * s, angle, kGold,
@@ -511,14 +517,17 @@ void meta_newgame_dummies_rebuild() {
         if (!unlocked) continue;
         for (int i = 0; i < count; ++i) {
             const std::string c = utf8::char_at(r.codes, static_cast<std::size_t>(i));
-            o_meta_dummy* d = sc.create<o_meta_dummy>(
-                "meta_screen", m->_x_inv + 25 + *r.step * i, r.y, [&](o_meta_dummy& d) {
-                    d.item_class = r.klass;
-                    d.enemy = 0;
-                    if (r.klass == meta_item_unit) d.unit = unit_type(c);
-                    if (r.klass == meta_item_tile) d.tile = tile_type(c);
-                    if (r.klass == meta_item_spell) d.spell = spell_type(c);
-                });
+            o_meta_dummy* d = sc.create<o_meta_dummy>("meta_screen", m->_x_inv + 25 + *r.step * i,
+                                                      r.y, [&](o_meta_dummy& d) {
+                                                          d.item_class = r.klass;
+                                                          d.enemy = 0;
+                                                          if (r.klass == meta_item_unit)
+                                                              d.unit = unit_type(c);
+                                                          if (r.klass == meta_item_tile)
+                                                              d.tile = tile_type(c);
+                                                          if (r.klass == meta_item_spell)
+                                                              d.spell = spell_type(c);
+                                                      });
             // A code the catalogue does not know shows nothing rather than an empty icon.
             if (!d->unit && !d->tile && !d->spell) {
                 d->destroy();
@@ -570,11 +579,13 @@ void o_meta_newgame_menu::on_create() {
     newgame_art_register();
     layout();
     meta_newgame_dummies_rebuild();
-    for (const char* f : {"left", "right", "diffic_easy", "diffic_norm", "diffic_hard", "ironman"}) {
+    for (const char* f :
+         {"left", "right", "diffic_easy", "diffic_norm", "diffic_hard", "ironman"}) {
         buttons.push_back(
-            scene()->create<o_meta_newgame_button>("meta_screen", x, y, [f](o_meta_newgame_button& b) {
-                b.button_func = f;
-            })->id());
+            scene()
+                ->create<o_meta_newgame_button>(
+                    "meta_screen", x, y, [f](o_meta_newgame_button& b) { b.button_func = f; })
+                ->id());
     }
     meta_perks_rebuild();
     meta_skills_rebuild();
@@ -603,13 +614,12 @@ void o_meta_newgame_menu::on_draw() {
         const std::optional<Hero> h = hero_type(n);
         const int d = std::abs(n - k.hero_active);
         const double s = std::pow(0.66, std::min(3, d));
-        const double px = n == k.hero_active ? W / 2
+        const double px = n == k.hero_active  ? W / 2
                           : n < k.hero_active ? W / 2 - 150 - 100.0 * d
                                               : W / 2 + 150 + 100.0 * d;
         const bool open = newgame_hero_unlocked(n);
         if (h) draw_sprite_ext(h->sprite, 0, px, name_y, s, s, 0, open ? c_white : kGrey, 1);
-        if (!open)
-            draw_sprite_ext("s_disabled_stripe", 0, px, name_y, s, s, 0, c_black, 0.8);
+        if (!open) draw_sprite_ext("s_disabled_stripe", 0, px, name_y, s, s, 0, c_black, 0.8);
         draw_sprite_ext("s_newgame_emblem", 0, px + 70 * s, name_y + 70 * s, 0.6 * s, 0.6 * s, 0,
                         open ? kGold : kGrey, 1);
     };

@@ -68,7 +68,8 @@ class o_meta_newgame_button : public Instance {
     void on_draw_gui() override;
     void dump_fields(DumpFields& out) const override;
 
-    std::string button_func;  // "left", "right", "diffic_easy", "diffic_norm", "diffic_hard", "ironman"
+    std::string
+        button_func;  // "left", "right", "diffic_easy", "diffic_norm", "diffic_hard", "ironman"
     int inactive = 0;
     std::string text, hint_text;
     int mouse_over = 0, old_mouse_over = 0;

@@ -2,8 +2,6 @@
 // korvapedia button, pointing at open and locked entries and stepping the act button, then
 // back to the main menu; headless with state dumps, and under Xvfb with screenshots.
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +12,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -58,9 +57,9 @@ fs::path pedia_save_dir(const std::string& name, std::string& error) {
                                            "windowed_height=1080\nwindowed_x=0\nwindowed_y=0\n";
     // A new run from the main menu writes the progress file.
     std::ofstream(dir / "start.txt") << "20 move 733 333\n21 click 640 620\n";
-    const std::string cmd = std::string(KORVANE_EXE) + " --headless --seed 3 --frames 60 --save-dir " +
-                            dir.string() + " --input-script " + (dir / "start.txt").string() +
-                            " > /dev/null 2>&1";
+    const std::string cmd = std::string(KORVANE_EXE) +
+                            " --headless --seed 3 --frames 60 --save-dir " + dir.string() +
+                            " --input-script " + (dir / "start.txt").string() + " > /dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) error = "the first start failed";
     std::string g = read_all(dir / "savegameG.sav");
     if (g.empty()) {
@@ -70,7 +69,8 @@ fs::path pedia_save_dir(const std::string& name, std::string& error) {
     replace_once(g, "\"battles_completed_total\":0", "\"battles_completed_total\":3");
     replace_once(g, "\"units_unlocked_korvapedia\":\"tT\"",
                  "\"units_unlocked_korvapedia\":\"tTfaAgGhsS\"");
-    replace_once(g, "\"spells_unlocked_korvapedia\":\"\"", "\"spells_unlocked_korvapedia\":\"RrcCM\"");
+    replace_once(g, "\"spells_unlocked_korvapedia\":\"\"",
+                 "\"spells_unlocked_korvapedia\":\"RrcCM\"");
     fs::remove(dir / "savegameH.sav");
     std::ofstream(dir / "savegameG.sav", std::ios::binary) << g;
     return dir;
@@ -138,7 +138,8 @@ TEST(KorvapediaScript, TheKorvapediaUnderXvfbIsDrawn) {
     const fs::path shot = dir / "pedia.png";
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
+        "xvfb-run -a -n " +
+        kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
         std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
         " --seed 3 --frames 200 --input-script " KORVANE_FIXTURES
         "/korvapedia_shots.txt --screenshot 190:" +
@@ -151,7 +152,8 @@ TEST(KorvapediaScript, TheKorvapediaUnderXvfbIsDrawn) {
     const std::string dump = read_all(dir / "d.json");
     ASSERT_EQ(of_type(dump, "o_meta_korvapedia_menu").size(), 1u) << log;
     EXPECT_TRUE(has(of_type(dump, "o_meta_korvapedia_menu")[0], "\"act_chosen\":3"));
-    EXPECT_TRUE(has(of_type(dump, "o_meta_korvapedia_menu")[0], "\"hovered_pool_unit_type\":\"g\""));
+    EXPECT_TRUE(
+        has(of_type(dump, "o_meta_korvapedia_menu")[0], "\"hovered_pool_unit_type\":\"g\""));
     // A full picture of the catalogue compresses far less than a blank one.
     std::error_code ec;
     const auto size = fs::file_size(shot, ec);

@@ -3,8 +3,6 @@
 // and easy mode chosen, and Start onto the road map; headless with state dumps, and under Xvfb
 // with a screenshot.
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "xvfb_server.h"
 
 namespace {
 
@@ -75,7 +74,8 @@ TEST(NewgameScript, PicksAHeroAndADifficultyAndStartsTheRunOnTheRoadMap) {
         std::size_t at = d.find("\"button_func\":\"Start\"");
         if (at == std::string::npos) return std::string();
         const std::size_t b = d.rfind('\n', at), e = d.find('\n', at);
-        return d.substr(b == std::string::npos ? 0 : b + 1, e - (b == std::string::npos ? 0 : b + 1));
+        return d.substr(b == std::string::npos ? 0 : b + 1,
+                        e - (b == std::string::npos ? 0 : b + 1));
     };
     // The first hero, unlocked, with its preview, perks and level row; Start offered.
     ASSERT_FALSE(screen(45).empty()) << log;
@@ -99,7 +99,8 @@ TEST(NewgameScript, PicksAHeroAndADifficultyAndStartsTheRunOnTheRoadMap) {
     EXPECT_TRUE(first_of_type(d230, "o_meta_newgame_menu").empty());
     EXPECT_FALSE(first_of_type(d230, "o_meta_mission_menu").empty()) << log;
     EXPECT_TRUE(has(read_all(dir / "savegameG.sav"), "\"total_diffic\":3"));
-    EXPECT_TRUE(has(read_all(dir / "settings.sav"), "easy_mode=\"0\"")) << read_all(dir / "settings.sav");
+    EXPECT_TRUE(has(read_all(dir / "settings.sav"), "easy_mode=\"0\""))
+        << read_all(dir / "settings.sav");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
@@ -113,7 +114,8 @@ TEST(NewgameScript, TheNewRunScreenUnderXvfbIsDrawn) {
     const fs::path shot = dir / "new.png";
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
+        "xvfb-run -a -n " +
+        kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
         std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
         " --seed 3 --frames 200 --input-script " KORVANE_FIXTURES
         "/newgame_shots.txt --screenshot 190:" +

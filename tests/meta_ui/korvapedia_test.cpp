@@ -79,7 +79,8 @@ TEST(KorvapediaLocks, WhatIsOpenFollowsTheUnlockListsByCodePoint) {
         {"", "", true, {{"t", false}, {"п", false}, {"R", true}}},
     };
     for (const Case& c : cases) {
-        const auto e = korvapedia_entries("tTaп", "Rr", c.units_open, c.spells_open, 18, c.all_open);
+        const auto e =
+            korvapedia_entries("tTaп", "Rr", c.units_open, c.spells_open, 18, c.all_open);
         for (const auto& [code, locked] : c.locked) {
             bool found = false;
             for (const PediaEntry& en : e) {
@@ -164,9 +165,7 @@ class KorvapediaScreen : public ::testing::Test {
         });
         return found;
     }
-    o_meta_korvapedia_button* act_button() {
-        return s->scene().first<o_meta_korvapedia_button>();
-    }
+    o_meta_korvapedia_button* act_button() { return s->scene().first<o_meta_korvapedia_button>(); }
 
     std::unique_ptr<test::ScreenRun> s;
 };
@@ -181,7 +180,8 @@ TEST_F(KorvapediaScreen, OpensFromTheMainMenuWithTheWholeCatalogueLaidOut) {
     EXPECT_EQ(globals().korvapedia_act_chosen, 2);
     EXPECT_EQ(m->box_items_in_row_inv, 18);
     const Constants& c = constants();
-    const std::size_t units = utf8::length(c.units_all), spells = utf8::length(c.spells_all_unlockable);
+    const std::size_t units = utf8::length(c.units_all),
+                      spells = utf8::length(c.spells_all_unlockable);
     EXPECT_EQ(units, 144u);
     EXPECT_EQ(spells, 49u);
     EXPECT_EQ(m->dummy.size(), 5 + units + spells);
@@ -220,8 +220,10 @@ TEST_F(KorvapediaScreen, AnOpenEntryShowsItsCardALockedOneNeitherShowsNorGrows) 
         int klass;
         bool open;
     };
-    const Case cases[] = {{"f", pedia_unit, true},   {"a", pedia_unit, false},
-                          {"F", pedia_terrain, true}, {"R", pedia_spell, true},
+    const Case cases[] = {{"f", pedia_unit, true},
+                          {"a", pedia_unit, false},
+                          {"F", pedia_terrain, true},
+                          {"R", pedia_spell, true},
                           {"r", pedia_spell, false}};
     for (const Case& c : cases) {
         o_meta_korvapedia_dummy* d = entry(c.code, c.klass);
@@ -234,10 +236,12 @@ TEST_F(KorvapediaScreen, AnOpenEntryShowsItsCardALockedOneNeitherShowsNorGrows) 
         EXPECT_EQ(d->mouse_over, 1) << c.code;
         EXPECT_EQ(d->selected_for_show, c.open ? 1 : 0) << c.code;
         EXPECT_NEAR(d->scale_mul, c.open ? 1.2 : 1, 0.05) << c.code;
-        const std::string unit = m->sel.hovered_pool_unit_type ? m->sel.hovered_pool_unit_type->letter : "";
+        const std::string unit =
+            m->sel.hovered_pool_unit_type ? m->sel.hovered_pool_unit_type->letter : "";
         const std::string tile =
             m->sel.hovered_magic_cell_type ? m->sel.hovered_magic_cell_type->letter : "";
-        const std::string spell = m->sel.spell_hovered_type ? m->sel.spell_hovered_type->letter : "";
+        const std::string spell =
+            m->sel.spell_hovered_type ? m->sel.spell_hovered_type->letter : "";
         EXPECT_EQ(unit, c.open && c.klass == pedia_unit ? c.code : "") << c.code;
         EXPECT_EQ(tile, c.open && c.klass == pedia_terrain ? c.code : "") << c.code;
         EXPECT_EQ(spell, c.open && c.klass == pedia_spell ? c.code : "") << c.code;

@@ -94,7 +94,7 @@ TEST(NewgameExpBar, AnEmptyBandOrLadderNeverDividesByZero) {
 // ---- layout rules
 
 TEST(NewgameLayout, PerkRowsItemStepsAndLevelRow) {
-    const std::pair<int, int> perks[] = {{1, 2}, {4, 2}, {5, 3}, {6, 3}, {9, 3},
+    const std::pair<int, int> perks[] = {{1, 2},  {4, 2},  {5, 3},  {6, 3}, {9, 3},
                                          {10, 4}, {16, 4}, {17, 5}, {30, 5}};
     for (auto [p, r] : perks) EXPECT_EQ(newgame_perks_per_row(p), r) << p;
     // 20 items in hand and inventory over half of a 1520-wide area: 760 / 19 = 40.
@@ -178,17 +178,13 @@ TEST(NewgameButtons, APortraitPressPicksTheHeroUnderIt) {
         int active, want;
     };
     const Case cases[] = {
-        {"right", c + 250, 1, 2},   // the first portrait to the right
-        {"right", c + 350, 1, 3},   // the second: two heroes on
-        {"right", c + 1150, 1, 11},
-        {"right", c + 199, 1, 0},   // the arrow's own place
-        {"right", c + 1201, 1, 0},  // past the last hero
-        {"right", c + 250, 11, 0},  // nothing stands right of the last
-        {"left", c - 250, 5, 4},
-        {"left", c - 550, 5, 1},
-        {"left", c - 650, 5, 0},
-        {"left", c - 250, 1, 0},
-        {"diffic_hard", c + 250, 1, 0},
+        {"right", c + 250, 1, 2},                              // the first portrait to the right
+        {"right", c + 350, 1, 3},                              // the second: two heroes on
+        {"right", c + 1150, 1, 11}, {"right", c + 199, 1, 0},  // the arrow's own place
+        {"right", c + 1201, 1, 0},                             // past the last hero
+        {"right", c + 250, 11, 0},                             // nothing stands right of the last
+        {"left", c - 250, 5, 4},    {"left", c - 550, 5, 1},        {"left", c - 650, 5, 0},
+        {"left", c - 250, 1, 0},    {"diffic_hard", c + 250, 1, 0},
     };
     for (const Case& k : cases)
         EXPECT_EQ(newgame_portrait_hero(k.arrow, k.px, W, k.active, 11), k.want)
