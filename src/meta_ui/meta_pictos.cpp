@@ -57,9 +57,8 @@ std::vector<Pt> head(Pt p, double a, double len, double wid) {
 
 // A little standing figure (head and body) with its feet at (x, y).
 void figure(Canvas& cv, double x, double y, double s, Colour c) {
-    cv.fill_polygon({{x - 22 * s, y}, {x - 14 * s, y - 46 * s}, {x + 14 * s, y - 46 * s},
-                     {x + 22 * s, y}},
-                    c);
+    cv.fill_polygon(
+        {{x - 22 * s, y}, {x - 14 * s, y - 46 * s}, {x + 14 * s, y - 46 * s}, {x + 22 * s, y}}, c);
     cv.fill_circle(x, y - 60 * s, 15 * s, c);
 }
 
@@ -131,7 +130,7 @@ void paint(Canvas& cv, int f) {
             break;
         }
         case picto_cooldown: {
-            const std::vector<Pt> glass = {{C - 50, 20}, {C + 50, 20}, {C + 8, C},
+            const std::vector<Pt> glass = {{C - 50, 20},  {C + 50, 20},  {C + 8, C},
                                            {C + 50, 180}, {C - 50, 180}, {C - 8, C}};
             outlined(cv, glass, Colour{200, 230, 255}, 10);
             cv.fill_polygon({{C - 30, 36}, {C + 30, 36}, {C, C - 6}}, Colour{240, 190, 80});
@@ -143,8 +142,9 @@ void paint(Canvas& cv, int f) {
         case picto_death: {
             cv.fill_circle(C, C - 14, 44, kInk);
             cv.fill_circle(C, C - 14, 36, Colour{235, 235, 225});
-            cv.fill_polygon({{C - 20, C + 12}, {C + 20, C + 12}, {C + 16, C + 40}, {C - 16, C + 40}},
-                            Colour{235, 235, 225});
+            cv.fill_polygon(
+                {{C - 20, C + 12}, {C + 20, C + 12}, {C + 16, C + 40}, {C - 16, C + 40}},
+                Colour{235, 235, 225});
             cv.fill_circle(C - 14, C - 14, 10, kInk);
             cv.fill_circle(C + 14, C - 14, 10, kInk);
             cv.stroke({{C - 8, C + 24}, {C - 8, C + 38}}, 4, kInk);
@@ -152,7 +152,7 @@ void paint(Canvas& cv, int f) {
             break;
         }
         case picto_evac: {
-            const std::vector<Pt> a = {{30, C - 22}, {110, C - 22}, {110, C - 56}, {176, C},
+            const std::vector<Pt> a = {{30, C - 22},  {110, C - 22}, {110, C - 56}, {176, C},
                                        {110, C + 56}, {110, C + 22}, {30, C + 22}};
             cv.stroke(a, 12, kInk, 1, true);
             cv.fill_polygon(a, c_white);
@@ -200,8 +200,8 @@ void paint(Canvas& cv, int f) {
         }
         case picto_magic_armor:
         case picto_armor: {
-            const std::vector<Pt> sh = {{C - 60, 30}, {C + 60, 30}, {C + 56, 110}, {C, 176},
-                                        {C - 56, 110}};
+            const std::vector<Pt> sh = {
+                {C - 60, 30}, {C + 60, 30}, {C + 56, 110}, {C, 176}, {C - 56, 110}};
             outlined(cv, sh, f == picto_armor ? Colour{170, 170, 185} : Colour{120, 90, 240});
             if (f == picto_magic_armor)
                 cv.fill_polygon(star(C, 96, 34, 14, 5), Colour{230, 210, 255});
@@ -223,8 +223,8 @@ void paint(Canvas& cv, int f) {
             for (int i = 0; i < 72; ++i) {
                 const double t = 2 * kPi * i / 72;
                 const double x = 16 * std::pow(std::sin(t), 3);
-                const double y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) -
-                                 std::cos(4 * t);
+                const double y =
+                    13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
                 pts.push_back({C + x * 5, C - 6 - y * 5});
             }
             outlined(cv, pts, Colour{225, 40, 60});
@@ -300,6 +300,13 @@ void draw_hex_marks(int n, double x, double y, double s, Colour c) {
         draw_picto(picto_hex, hx, y, s * 0.3, c_black);
         draw_picto(picto_hex, hx, y, s * 0.24, c);
     }
+}
+
+double eased_icon_scale(double scale, bool hovered, bool entered) {
+    const double goal = hovered ? 0.44 : 0.4;
+    if (entered) return goal * 1.1;
+    if (std::abs(goal - scale) < 0.01) return goal;
+    return scale + (goal - scale) / 4;
 }
 
 std::string signed_number(int v) {

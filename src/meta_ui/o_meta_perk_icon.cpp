@@ -129,11 +129,10 @@ std::string perk_hint(std::string_view t, const KatkaSave& k) {
     if (t == "sparks_for_tilechange") return line("sparks_for_tilechange", k.sparks_for_tilechange);
     if (t == "sparks_per_turn") return line("sparks_per_turn", k.sparks_per_turn);
     if (t == "start_energy_sparks") return Text("action_hex_hint");
-    for (const char* named :
-         {"take_button", "take_button_free", "can_change_cells_under_your",
-          "can_change_cells_under_ally", "can_change_cells_under_enemy", "mana_for_enemy_kill",
-          "mana_for_our_kill", "mana_for_our_evac", "spark_for_enemy_kill", "spark_for_our_kill",
-          "spark_for_our_evac"})
+    for (const char* named : {"take_button", "take_button_free", "can_change_cells_under_your",
+                              "can_change_cells_under_ally", "can_change_cells_under_enemy",
+                              "mana_for_enemy_kill", "mana_for_our_kill", "mana_for_our_evac",
+                              "spark_for_enemy_kill", "spark_for_our_kill", "spark_for_our_evac"})
         if (t == named) return Text(t);
     return "";
 }
@@ -150,7 +149,7 @@ void o_meta_perk_icon::on_step() {
     Input* in = e ? &e->input() : nullptr;
     mouse_over = visible && in && covers(in->mouse_x(), in->mouse_y()) ? 1 : 0;
     if (mouse_over && !old_mouse_over) play_hover_sound();
-    icon_scale = mouse_over ? 0.44 : 0.4;
+    icon_scale = eased_icon_scale(icon_scale, mouse_over != 0, mouse_over && !old_mouse_over);
     hint = perk_hint(type, katka());
     hint_picture = type == "start_energy_sparks" ? "s_tutor_screen_hex" : "";
     old_mouse_over = mouse_over;

@@ -148,7 +148,9 @@ void draw_effect_pictogram(std::string_view e, const std::optional<NumOrText>& v
     if (e == "start_mana" || e == "mana_limit" || e == "mana_per_turn") {
         draw_picto(picto_mana, x, y - 6 * s, s);
         big_number(x, y + 8 * s);
-        const char* cap = e == "start_mana" ? "start_icon" : e == "mana_limit" ? "limit" : "per_turn";
+        const char* cap = e == "start_mana"   ? "start_icon"
+                          : e == "mana_limit" ? "limit"
+                                              : "per_turn";
         draw_picto_caption(Text(cap), x, cap_y, cap_s);
     } else if (e == "start_energy_sparks" || e == "sparks_per_turn") {
         draw_picto(picto_spark, x, y - 6 * s, s * 0.9);
@@ -214,7 +216,8 @@ void draw_effect_pictogram(std::string_view e, const std::optional<NumOrText>& v
             draw_sprite_ext(spell_card_picture(*sp), 0, x, y, 0.85 * ss, 0.85 * ss, 0, c_white, 1);
             draw_bloom_end();
         }
-        draw_sprite_ext("s_magic_icons", hovered ? 16 : 15, x, y, ss, ss, 0, Colour{255, 0, 255}, 1);
+        draw_sprite_ext("s_magic_icons", hovered ? 16 : 15, x, y, ss, ss, 0, Colour{255, 0, 255},
+                        1);
     } else if (e == "tiles_inventory") {
         const std::optional<Tile> t = tile_type(codes_of(value));
         const double g = constants().gui_sprite_scale > 0 ? constants().gui_sprite_scale : 0.3;
@@ -284,17 +287,15 @@ void o_meta_skill_icon::on_step() {
     if (mouse_over && !old_mouse_over) play_hover_sound();
     o_meta_skill_buybutton* b = sc ? sc->find<o_meta_skill_buybutton>(buy_button) : nullptr;
     if (b && b->covers(px, py)) mouse_over = 1;
-    icon_scale = mouse_over ? 0.44 : 0.4;
+    icon_scale = eased_icon_scale(icon_scale, mouse_over != 0, mouse_over && !old_mouse_over);
 
     const bool skills_screen = app().meta_screen == "Skills" && on_tree();
     if (skills_screen) {
         // A node open to buying gets its button on its first update after the rebuild.
         if (ready_to_buy && !b && sc) {
             const InstanceId me = id();
-            b = sc->create<o_meta_skill_buybutton>("meta_screen", x - 70, y,
-                                                   [me](o_meta_skill_buybutton& bb) {
-                                                       bb.skill = me;
-                                                   });
+            b = sc->create<o_meta_skill_buybutton>(
+                "meta_screen", x - 70, y, [me](o_meta_skill_buybutton& bb) { bb.skill = me; });
             b->price = expa;
             b->depth = depth - 1;
             buy_button = b->id();
@@ -401,9 +402,9 @@ void o_meta_skill_icon::on_draw() {
     if (tree && locked != 0 && !(sc && sc->find<o_meta_skill_buybutton>(buy_button)))
         draw_picto_text(std::to_string(expa), x - 66, y, 0.75, kLightGrey);
     draw_effect_pictogram(effect, value, x, y, s, mouse_over != 0);
-    if (!on_tree()) draw_picto_caption(Text("lvl") + " " + std::to_string(level), x, y + 44, 0.7);
+    if (!on_tree()) draw_picto_caption(Text("lvl") + " " + std::to_string(level), x, y + 50, 0.7);
     if (closed()) draw_sprite_ext("s_disabled_stripe", 0, x, y, s * 0.8, s * 0.8, 0, c_white, 0.8);
-    if (locked == 0) draw_picto(picto_success, x + 30, y + 30, s * 0.35);
+    if (locked == 0) draw_picto(picto_success, x + 30, y + 30, s * 0.45);
 }
 
 void o_meta_skill_icon::on_draw_gui_end() {

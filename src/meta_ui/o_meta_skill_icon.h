@@ -51,7 +51,7 @@ std::string skill_effect_hint(std::string_view effect, const std::optional<NumOr
 // and its hint frame turn red.
 bool effect_value_not_positive(const std::optional<NumOrText>& value);
 // The effect's pictogram centred on (x, y) at icon scale s.
-void draw_effect_pictogram(std::string_view effect, const std::optional<NumOrText>& value,
-                           double x, double y, double s, bool hovered);
+void draw_effect_pictogram(std::string_view effect, const std::optional<NumOrText>& value, double x,
+                           double y, double s, bool hovered);
 
 }  // namespace kv

@@ -65,8 +65,8 @@ void meta_skills_rebuild(Scene& sc) {
         if (hero_unlocked(k.hero_active)) {
             for (std::size_t i = 2; i < k.meta_levels.size(); ++i) {
                 const MetaLevel& m = k.meta_levels[i];
-                o_meta_skill_icon* icon = sc.create<o_meta_skill_icon>(
-                    "meta_screen", 0, 0, [&](o_meta_skill_icon& c) {
+                o_meta_skill_icon* icon =
+                    sc.create<o_meta_skill_icon>("meta_screen", 0, 0, [&](o_meta_skill_icon& c) {
                         c.effect = m.effect;
                         c.value = m.value;
                         c.level = static_cast<int>(i);
@@ -282,8 +282,9 @@ void o_meta_skill_buybutton::on_draw_end() {
     }
     draw_set_colour(Colour{20, 18, 26});
     draw_circle(x, y, 24, false);
-    const Colour face = inactive ? Colour{120, 120, 126} : negative ? Colour{200, 50, 50}
-                                                                    : Colour{70, 170, 80};
+    const Colour face = inactive   ? Colour{120, 120, 126}
+                        : negative ? Colour{200, 50, 50}
+                                   : Colour{70, 170, 80};
     draw_set_colour(face);
     draw_circle(x, y, 20, false);
     draw_set_colour(inactive ? Colour{170, 170, 176} : c_white);

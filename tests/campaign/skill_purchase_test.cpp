@@ -55,25 +55,79 @@ TEST_F(SkillPurchase, AllowedAndRefused) {
         {"one experience short", {node("start_mana", 1.0, 40)}, {}, 39, 0, 3, 0, false},
         {"already bought", {node("start_mana", 1.0, 40)}, {0}, 100, 0, 3, 0, false},
         {"its prerequisite not bought",
-         {node("start_mana", 1.0, 40), node("mana_limit", 1.0, 40, 0)}, {}, 100, 0, 3, 1, false},
+         {node("start_mana", 1.0, 40), node("mana_limit", 1.0, 40, 0)},
+         {},
+         100,
+         0,
+         3,
+         1,
+         false},
         {"one of two prerequisites is enough",
-         {node("start_mana", 1.0, 40), node("mana_limit", 1.0, 40), node("units_limit", 1.0, 60, 0, 1)},
-         {1}, 100, 0, 3, 2, true},
+         {node("start_mana", 1.0, 40), node("mana_limit", 1.0, 40),
+          node("units_limit", 1.0, 60, 0, 1)},
+         {1},
+         100,
+         0,
+         3,
+         2,
+         true},
         {"a life given up leaving one",
-         {node("zoloto_total", -1.0, 0), node("start_mana", 1.0, 40, 0)}, {}, 40, 0, 2, 0, true},
+         {node("zoloto_total", -1.0, 0), node("start_mana", 1.0, 40, 0)},
+         {},
+         40,
+         0,
+         2,
+         0,
+         true},
         {"a life given up leaving none",
-         {node("zoloto_total", -1.0, 0), node("start_mana", 1.0, 40, 0)}, {}, 40, 0, 1, 0, false},
+         {node("zoloto_total", -1.0, 0), node("start_mana", 1.0, 40, 0)},
+         {},
+         40,
+         0,
+         1,
+         0,
+         false},
         {"gold paid leaving 0",
-         {node("money", -100.0, 0), node("start_mana", 1.0, 40, 0)}, {}, 40, 100, 3, 0, true},
+         {node("money", -100.0, 0), node("start_mana", 1.0, 40, 0)},
+         {},
+         40,
+         100,
+         3,
+         0,
+         true},
         {"gold paid leaving less than 0",
-         {node("money", -100.0, 0), node("start_mana", 1.0, 40, 0)}, {}, 40, 99, 3, 0, false},
+         {node("money", -100.0, 0), node("start_mana", 1.0, 40, 0)},
+         {},
+         40,
+         99,
+         3,
+         0,
+         false},
         {"a penalty whose node behind it is too dear",
-         {node("mana_per_turn", -1.0, 0), node("start_mana", 1.0, 40, 0)}, {}, 39, 0, 3, 0, false},
+         {node("mana_per_turn", -1.0, 0), node("start_mana", 1.0, 40, 0)},
+         {},
+         39,
+         0,
+         3,
+         0,
+         false},
         {"a penalty whose node behind it is affordable",
-         {node("mana_per_turn", -1.0, 0), node("start_mana", 1.0, 40, 0)}, {}, 40, 0, 3, 0, true},
+         {node("mana_per_turn", -1.0, 0), node("start_mana", 1.0, 40, 0)},
+         {},
+         40,
+         0,
+         3,
+         0,
+         true},
         {"a penalty opening a bought, affordable node",
-         {node("mana_per_turn", -1.0, 0), node("start_mana", 1.0, 40, 0), node("mana_limit", 1.0, 40)},
-         {1}, 40, 0, 3, 0, true},
+         {node("mana_per_turn", -1.0, 0), node("start_mana", 1.0, 40, 0),
+          node("mana_limit", 1.0, 40)},
+         {1},
+         40,
+         0,
+         3,
+         0,
+         true},
         {"a penalty opening nothing", {node("mana_per_turn", -1.0, 0)}, {}, 1000, 0, 3, 0, false},
         {"a node outside the tree", {node("start_mana", 1.0, 40)}, {}, 100, 0, 3, 5, false},
         {"a negative index", {node("start_mana", 1.0, 40)}, {}, 100, 0, 3, -1, false},
@@ -100,9 +154,9 @@ TEST_F(SkillPurchase, AllowedAndRefused) {
 // Reachable decides the button, the price does not: an unaffordable open node shows an inactive
 // button, a node over a floor shows none.
 TEST_F(SkillPurchase, ReachableIsAboutPrerequisitesAndFloorsNotThePrice) {
-    KatkaSave k = run_with({node("start_mana", 1.0, 400), node("money", -100.0, 0),
-                            node("mana_limit", 1.0, 40, 1)},
-                           0);
+    KatkaSave k = run_with(
+        {node("start_mana", 1.0, 400), node("money", -100.0, 0), node("mana_limit", 1.0, 40, 1)},
+        0);
     k.money = 99;
     EXPECT_TRUE(skill_node_reachable(k, 0));
     EXPECT_FALSE(skill_node_buyable(k, 0));
@@ -145,8 +199,9 @@ TEST_F(SkillPurchase, ANodeAddsWhereALevelSwitchesOn) {
     k.mana_for_enemy_kill = 1;
     apply_run_effect(k, "mana_for_enemy_kill", NumOrText(1.0), EffectSource::skill);
     EXPECT_EQ(k.mana_for_enemy_kill, 2);
-    for (const char* e : {"start_mana", "mana_limit", "units_limit", "zoloto_total", "deploy_distance",
-                          "can_change_cells_under_ally", "take_button", "take_button_free"}) {
+    for (const char* e :
+         {"start_mana", "mana_limit", "units_limit", "zoloto_total", "deploy_distance",
+          "can_change_cells_under_ally", "take_button", "take_button_free"}) {
         SCOPED_TRACE(e);
         KatkaSave a, b;
         apply_run_effect(a, e, NumOrText(2.0), EffectSource::skill);
@@ -168,10 +223,13 @@ TEST_F(SkillPurchase, WhatABoughtNodeChanges) {
              k.money += 50;
              k.quests_this_katka_earned_gold += 50;
          }},
-        {node("units_inventory", std::string("h"), 40), [](KatkaSave& k) { k.units_inventory += "h"; }},
-        {node("spells_inventory", std::string("2"), 40), [](KatkaSave& k) { k.spells_inventory += "2"; }},
+        {node("units_inventory", std::string("h"), 40),
+         [](KatkaSave& k) { k.units_inventory += "h"; }},
+        {node("spells_inventory", std::string("2"), 40),
+         [](KatkaSave& k) { k.spells_inventory += "2"; }},
         {node("take_button_free", 1.0, 40), [](KatkaSave& k) { k.take_button = 2; }},
-        {node("start_cooldown_decrease", 1.0, 40), [](KatkaSave& k) { k.start_cooldown_decrease += 1; }},
+        {node("start_cooldown_decrease", 1.0, 40),
+         [](KatkaSave& k) { k.start_cooldown_decrease += 1; }},
         {node("unitpool_limit", 1.0, 40), [](KatkaSave& k) { k.unitpool_limit += 1; }},
         // Codes where a number belongs change nothing.
         {node("start_mana", std::string("F"), 40), [](KatkaSave&) {}},
@@ -244,8 +302,8 @@ TEST_F(SkillPurchase, LoweringAHandLimitMovesItemsToTheInventory) {
 // is saved from: a node must set them there too, or saving the run would lose the purchase.
 TEST_F(SkillPurchase, AConvoyPerkReachesTheRulesAndSurvivesSaving) {
     reset_globals();
-    KatkaSave k = run_with({node("alma_has_armor", 1.0, 40), node("alma_gives_vigilance", 1.0, 40)},
-                           80);
+    KatkaSave k =
+        run_with({node("alma_has_armor", 1.0, 40), node("alma_gives_vigilance", 1.0, 40)}, 80);
     ASSERT_TRUE(buy_skill_node(k, 0));
     ASSERT_TRUE(buy_skill_node(k, 1));
     EXPECT_EQ(k.alma_has_armor, 1);

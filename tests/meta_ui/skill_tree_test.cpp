@@ -4,12 +4,14 @@
 // numbers of the node and level icons; the level row of the new-run screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
+#include "campaign/hero.h"
 #include "campaign/hero_trees.h"
 #include "campaign/katka_create.h"
 #include "meta_ui/meta_ui_install.h"
@@ -73,8 +75,8 @@ TEST(PerkRow, HintsCarryTheCurrentValues) {
     k.mana_limit = 6;
     k.mana_per_turn = 0;
     k.start_cooldown_decrease = 1;
-    EXPECT_EQ(perk_hint("mana_icon", k), Text("start_mana") + " 2\n" + Text("mana_limit") +
-                                             " 6\n" + Text("mana_per_turn") + " 0");
+    EXPECT_EQ(perk_hint("mana_icon", k), Text("start_mana") + " 2\n" + Text("mana_limit") + " 6\n" +
+                                             Text("mana_per_turn") + " 0");
     EXPECT_EQ(perk_hint("start_cooldown_decrease", k), Text("start_cooldown_decrease") + " -1");
     EXPECT_EQ(perk_hint("mana_for_our_kill", k), Text("mana_for_our_kill"));
     EXPECT_EQ(perk_hint("nonsense", k), "");
@@ -226,7 +228,8 @@ TEST_F(SkillTree, APurchaseOnReleaseRebuildsTheScreenAndSavesTheRun) {
 
     k.expa = price + 5;
     const int buttons_before = buttons();
-    const std::string mana_before = std::to_string(k.start_mana) + "/" + std::to_string(k.mana_limit);
+    const std::string mana_before =
+        std::to_string(k.start_mana) + "/" + std::to_string(k.mana_limit);
     // Pressed elsewhere, released over the node: bought.
     drag(10, 900, nx, ny);
     EXPECT_EQ(k.skill_tree[static_cast<std::size_t>(root)].locked, 0);
@@ -249,6 +252,78 @@ TEST_F(SkillTree, APurchaseOnReleaseRebuildsTheScreenAndSavesTheRun) {
     s->frames(5);
     EXPECT_EQ(k.expa, 5);
     EXPECT_EQ(saves, 1);
+}
+
+TEST_F(SkillTree, APenaltysButtonWakesOnlyWhileANodeItOpensIsAffordable) {
+    KatkaSave& k = katka();
+    k.skill_tree = std::vector<SkillNode>(2);
+    k.skill_tree[0].effect = "mana_per_turn";
+    k.skill_tree[0].value = -1.0;
+    k.skill_tree[0].expa = 0;
+    k.skill_tree[1].effect = "start_mana";
+    k.skill_tree[1].value = 1.0;
+    k.skill_tree[1].expa = 40;
+    k.skill_tree[1].id_prev1 = 0;
+    k.skill_tree[1].stage = 2;
+    number_skill_nodes(k.skill_tree);
+    k.expa = 39;
+    open("Skills");
+    ASSERT_NE(icon(0), nullptr);
+    auto* b = s->scene().find<o_meta_skill_buybutton>(icon(0)->buy_button);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->negative, 1);
+    EXPECT_EQ(b->inactive, 1);
+    EXPECT_TRUE(icon(1)->buy_button.is_none());
+    EXPECT_TRUE(icon(0)->hint2.empty());  // no "Click to buy" on an inactive button
+    k.expa = 40;
+    s->frames(1);
+    EXPECT_EQ(b->inactive, 0);
+    const int mana = k.mana_per_turn;
+    ASSERT_TRUE(meta_buy_skill(s->scene(), 0));
+    EXPECT_EQ(k.mana_per_turn, mana - 1);
+    EXPECT_EQ(k.expa, 40);
+    s->frames(1);
+    ASSERT_NE(icon(1), nullptr);
+    EXPECT_EQ(icon(1)->ready_to_buy, 1);
+    EXPECT_FALSE(icon(1)->buy_button.is_none());
+}
+
+// The tree's achievements look at the whole tree whenever the store client is ready, so what
+// was bought while it was away counts at the next purchase.
+TEST_F(SkillTree, AchievementsWaitForTheStoreClient) {
+    int store = 0;
+    std::vector<std::string> granted;
+    services().steam_api = [&] { return store; };
+    services().achievement_get = [&](const std::string& id) {
+        return std::find(granted.begin(), granted.end(), id) != granted.end() ? 1 : 0;
+    };
+    services().achievement_set = [&](const std::string& id) { granted.push_back(id); };
+    KatkaSave& k = katka();
+    k.expa = 1000000;
+    k.money = 100000;
+    // Every node of hero 1's lower half but the last, bought with the store away.
+    std::vector<int> low;
+    for (const SkillNode& n : k.skill_tree)
+        if (n.line < 3) low.push_back(n.skill_id);
+    ASSERT_FALSE(low.empty());
+    const auto buy_all = [&](std::size_t count) {
+        bool progress = true;
+        while (progress) {
+            progress = false;
+            for (std::size_t j = 0; j < count; ++j)
+                if (k.skill_tree[static_cast<std::size_t>(low[j])].locked != 0 &&
+                    meta_buy_skill(s->scene(), low[j]))
+                    progress = true;
+        }
+    };
+    buy_all(low.size() - 1);
+    store = 2;
+    EXPECT_TRUE(granted.empty());
+    buy_all(low.size());
+    EXPECT_EQ(granted, std::vector<std::string>{"ach_alf_might"});
+    services().steam_api = nullptr;
+    services().achievement_get = nullptr;
+    services().achievement_set = nullptr;
 }
 
 TEST_F(SkillTree, LeavingTheScreenTakesEveryIconAndButtonWithIt) {
