@@ -18,6 +18,7 @@
 #include "rules/kinds/constants.h"
 #include "shell/app_state.h"
 #include "shell/main_menu.h"
+#include "shell/o_main.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
 
@@ -192,7 +193,10 @@ TEST_F(KorvapediaScreen, OpensFromTheMainMenuWithTheWholeCatalogueLaidOut) {
     const double top = app().main_y_offset + 40;
     EXPECT_NEAR(lowest, korvapedia_slot(11 * 18, 18, top).y, 1e-6);
     EXPECT_LT(lowest, app().main_y_offset + 1080);
-    // The in-game menu button leads back; the main menu's buttons are gone.
+    // The in-game menu button is shown to lead back; the main menu's buttons are gone.
+    const o_main* om = main_object();
+    ASSERT_NE(om, nullptr);
+    EXPECT_NE(s->scene().find(om->game_menu_button), nullptr);
     EXPECT_EQ(s->scene().count<o_button>(), 0);
     // A new player: terrains and the two convoy kinds open, the rest locked.
     int open_units = 0, open_spells = 0;
