@@ -3,11 +3,13 @@
 #include "battle/o_game.h"
 #include "campaign/campaign_battle_end.h"
 #include "meta_ui/o_gui_mission_report.h"
+#include "meta_ui/o_meta_korvapedia_menu.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "shell/app_state.h"
+#include "shell/main_menu.h"
 #include "shell/save_global.h"
 
 namespace kv {
@@ -35,6 +37,10 @@ void MetaShellLinks::meta_rebuild_on_return(Scene& scene) {
         meta_mission_dummies_rebuild();
     }
     if (scene.first<o_meta_box_menu>()) meta_box_resize();
+}
+
+void MetaShellLinks::destroy_korvapedia_menu(Scene& scene) {
+    kv::destroy_korvapedia_menu(scene);
 }
 
 MetaBattleStarter& meta_battle_starter() {
@@ -82,11 +88,13 @@ void install_meta_ui() {
         campaign_battle_end(g.st);
         if (meta_battle_end()) meta_battle_end()(g);
     };
+    main_menu_hooks().open_korvapedia = [](Scene& sc) { open_korvapedia_menu(sc); };
 }
 
 void uninstall_meta_ui() {
     if (&shell_links() == &meta_links()) set_shell_links(nullptr);
     install_battle_end();
+    main_menu_hooks().open_korvapedia = nullptr;
 }
 
 }  // namespace kv

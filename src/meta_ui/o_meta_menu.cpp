@@ -13,6 +13,7 @@
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_mission_menu.h"
+#include "meta_ui/o_meta_newgame_menu.h"
 #include "meta_ui/o_meta_perk_icon.h"
 #include "meta_ui/o_meta_skill_icon.h"
 #include "platform/engine/dump_fields.h"
@@ -334,6 +335,7 @@ void o_meta_menu::on_create() {
     // A screen object left from an earlier hub goes; the selection gets its first values.
     sc.destroy_all<o_meta_screen_standin>();
     sc.destroy_all<o_meta_mission_menu>();
+    sc.destroy_all<o_meta_newgame_menu>();
     sc.destroy_all<o_meta_skill_menu>();
     sc.destroy_all<o_meta_box_menu>();
     sc.destroy_all<o_meta_shop_menu>();
@@ -487,7 +489,8 @@ void o_meta_menu::on_step() {
 void o_meta_menu::start_pressed() {
     AppState& a = app();
     if (a.meta_screen == "New") {
-        meta_start_new_run();
+        // A locked hero can be looked at, never started.
+        if (hero_unlocked_now()) meta_start_new_run();
         return;
     }
     if (meta_enter_shop()) return;
@@ -540,6 +543,7 @@ void o_meta_menu::on_destroy() {
     sc->destroy_all<o_meta_screen_standin>();
     sc->destroy_all<o_meta_mission_menu>();
     sc->destroy_all<o_meta_box_menu>();
+    sc->destroy_all<o_meta_newgame_menu>();
     sc->destroy_all<o_meta_mission_mission>();
     sc->destroy_all<o_meta_shop_menu>();
     sc->destroy_all<o_meta_dummy>();

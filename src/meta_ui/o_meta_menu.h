@@ -10,6 +10,7 @@
 #include "battle/battle_setup.h"
 #include "battle_ui/details_card.h"
 #include "meta_ui/o_meta_box_menu.h"
+#include "meta_ui/o_meta_newgame_menu.h"
 #include "meta_ui/o_meta_shop_menu.h"
 #include "meta_ui/o_meta_skill_menu.h"
 #include "platform/engine/instance.h"
@@ -82,11 +83,6 @@ class o_meta_button : public Instance {
 class o_meta_screen_standin : public Instance {
   public:
     void on_draw() override {}
-};
-class o_meta_newgame_menu : public o_meta_screen_standin {
-  public:
-    std::vector<InstanceId> perks;    // filled by meta_perks_rebuild
-    std::vector<InstanceId> unlocks;  // the level row, filled by meta_skills_rebuild
 };
 class o_meta_results_menu : public o_meta_screen_standin {};
 
