@@ -5,9 +5,11 @@
 #include "battle/o_game.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
+#include "meta_ui/o_meta_quests.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "shell/app_state.h"
+#include "shell/main_menu.h"
 #include "shell/save_global.h"
 
 namespace kv {
@@ -37,6 +39,10 @@ void MetaShellLinks::meta_rebuild_on_return(Scene& scene) {
         meta_mission_menu_rebuild();
         meta_mission_dummies_rebuild();
     }
+}
+
+void MetaShellLinks::destroy_quests_menu(Scene& scene) {
+    kv::destroy_quests_menu(scene);
 }
 
 MetaBattleStarter& meta_battle_starter() {
@@ -82,10 +88,12 @@ void meta_watch_battle_end(o_game& g) {
 
 void install_meta_ui() {
     set_shell_links(&meta_links());
+    main_menu_hooks().open_quests = [](Scene& sc) { open_quests_menu(sc); };
 }
 
 void uninstall_meta_ui() {
     if (&shell_links() == &meta_links()) set_shell_links(nullptr);
+    main_menu_hooks().open_quests = nullptr;
 }
 
 }  // namespace kv

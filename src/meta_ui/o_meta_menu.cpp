@@ -13,6 +13,7 @@
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_mission_menu.h"
+#include "meta_ui/o_meta_results_menu.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -332,6 +333,7 @@ void o_meta_menu::on_create() {
     // A screen object left from an earlier hub goes; the selection gets its first values.
     sc.destroy_all<o_meta_screen_standin>();
     sc.destroy_all<o_meta_mission_menu>();
+    sc.destroy_all<o_meta_results_menu>();
     meta_clear_gui();
     dummy_fixed = InstanceId::none();
     sel = MetaSelection{};
@@ -530,6 +532,7 @@ void o_meta_menu::on_destroy() {
     destroy_hub_cards(*sc);
     sc->destroy_all<o_meta_screen_standin>();
     sc->destroy_all<o_meta_mission_menu>();
+    sc->destroy_all<o_meta_results_menu>();
     sc->destroy_all<o_meta_mission_mission>();
     sc->destroy_all<o_meta_dummy>();
 }
