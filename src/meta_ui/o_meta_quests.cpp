@@ -15,6 +15,7 @@
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/video/portrait_art.h"
 #include "platform/video/sprite_art.h"
 #include "rules/services.h"
 #include "shell/app_state.h"
@@ -402,10 +403,12 @@ void o_meta_results_quest::draw_on_panel() const {
         const double ts = std::min(0.8, (kQuestCardW - 50) / tw);
         draw_set_colour(kGold);
         draw_text_transformed((L + R) / 2, T + 6, hero_name, ts, ts, 0);
-        const double ps = 34.0 / 200;
-        draw_sprite_ext(hero_sprite, 0, L + 8, T + 8, ps, ps, 0, c_white, 1);
+        // The portrait in its frame, inside the top left corner so the panel never cuts it.
+        const double ps = 34.0 / kPortraitSize, px = L + 24, py = T + 22;
+        draw_sprite_ext(hero_sprite, 0, px, py, ps, ps, 0, c_white, 1);
         draw_set_colour(kGold);
-        draw_circle(L + 8, T + 8, 17.5, true);
+        draw_circle(px, py, 17.5, true);
+        draw_circle(px, py, 18.5, true);
     }
 
     // 4. The task row.
