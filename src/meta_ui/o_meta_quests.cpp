@@ -402,7 +402,7 @@ void o_meta_results_quest::draw_on_panel() const {
         const double tw = std::max(1.0, string_width(hero_name));
         const double ts = std::min(0.8, (kQuestCardW - 50) / tw);
         draw_set_colour(kGold);
-        draw_text_transformed((L + R) / 2, T + 6, hero_name, ts, ts, 0);
+        draw_text_transformed((L + 45 + R) / 2, T + 6, hero_name, ts, ts, 0);
         // The portrait in its frame, inside the top left corner so the panel never cuts it.
         const double ps = 34.0 / kPortraitSize, px = L + 24, py = T + 22;
         draw_sprite_ext(hero_sprite, 0, px, py, ps, ps, 0, c_white, 1);

@@ -128,11 +128,12 @@ void o_meta_results_menu::place_panel() {
 }
 
 double o_meta_results_menu::kills_y() const {
-    return menu_area().y0 + 205;
+    // Feet just below the hub's heading.
+    return menu_area().y0 + 258;
 }
 
 double o_meta_results_menu::bar_y() const {
-    return menu_area().y0 + 262;
+    return menu_area().y0 + 286;
 }
 
 void o_meta_results_menu::refresh_bar() {
@@ -239,11 +240,11 @@ void o_meta_results_menu::on_step() {
 }
 
 void draw_results_level_mark(int level, double x, double y, double scale) {
+    const double r = 22 * scale;
     draw_set_colour(Colour{40, 30, 70});
-    draw_circle(x, y, 30 * scale, false);
+    draw_circle(x, y, r, false);
     draw_set_colour(kGold);
-    draw_circle(x, y, 30 * scale, true);
-    draw_circle(x, y, 30 * scale - 1, true);
+    for (int i = 0; i < 3; ++i) draw_circle(x, y, r - i, true);
     set_main_thick();
     draw_set_halign(fa_center);
     draw_set_valign(fa_middle);
@@ -278,7 +279,7 @@ void o_meta_results_menu::on_draw() {
 
     // 2. The experience bar.
     if (anim_state > frags) {
-        const double bx = bar_x(), by = bar_y(), bl = bar_length(), bh = 30;
+        const double bx = bar_x(), by = bar_y(), bl = bar_length(), bh = 26;
         draw_set_alpha(0.6);
         draw_set_colour(c_black);
         draw_rectangle(bx, by - bh / 2, bx + bl, by + bh / 2, false);
@@ -300,9 +301,9 @@ void o_meta_results_menu::on_draw() {
         draw_set_halign(fa_center);
         draw_set_valign(fa_middle);
         draw_set_colour(c_black);
-        draw_text_transformed(a.w / 2 + 2, by + 2, exp_txt, 0.9, 0.9, 0);
+        draw_text_transformed(a.w / 2 + 2, by + 2, exp_txt, 0.75, 0.75, 0);
         draw_set_colour(c_white);
-        draw_text_transformed(a.w / 2, by, exp_txt, 0.9, 0.9, 0);
+        draw_text_transformed(a.w / 2, by, exp_txt, 0.75, 0.75, 0);
         draw_results_level_mark(bar.cur_lvl_for_expbar, bx + bl + 70, by, 2);
     }
 
@@ -312,16 +313,16 @@ void o_meta_results_menu::on_draw() {
         draw_set_halign(fa_center);
         draw_set_valign(fa_middle);
         draw_set_colour(c_white);
-        draw_text_transformed(a.w / 2, panel.y - 52, Text("quests"), 1.1, 1.1, 0);
+        draw_text_transformed(a.w / 2, panel.y - 36, Text("quests"), 0.8, 0.8, 0);
         set_main_thin();
         draw_set_colour(Colour{210, 210, 220});
-        draw_text_transformed(a.w / 2, panel.y - 20, Text("complete_to_unlock"), 0.75, 0.75, 0);
+        draw_text_transformed(a.w / 2, panel.y - 12, Text("complete_to_unlock"), 0.6, 0.6, 0);
         if (!app().show_all_details) {
             draw_set_halign(fa_right);
             const std::string hint = Text(device_text_key("details_view"));
             const double hw = std::max(1.0, string_width(hint));
             const double hs = std::min(0.7, a.w * 0.25 / hw);
-            draw_text_transformed(panel.x + panel.area_width, panel.y - 20, hint, hs, hs, 0);
+            draw_text_transformed(panel.x + panel.area_width, panel.y - 12, hint, hs, hs, 0);
         }
         draw_set_colour(c_white);
         draw_quest_panel(sc);
