@@ -94,6 +94,7 @@ class QuestScreens : public ::testing::Test {
 TEST_F(QuestScreens, TheQuestListScrollsToItsEndsByWheelAndByADragOutsideTheStrip) {
     // 30 started quests (eight rows) and some never started.
     std::vector<Quest>& t = global_progress().quests;
+    t.clear();
     for (int i = 0; i < 34; ++i) t.push_back(kill_quest(i < 30 ? 1 + i % 3 : 0, 0, 3));
     s->main->gui_resize();
     main_menu_buttons_sprites_and_align(s->scene());
