@@ -144,8 +144,8 @@ QuestPanelLayout quest_panel_layout(double area_w, double area_h, std::size_t vi
     // A panel narrower than one slot still shows one card a row.
     l.per_row = std::max(1, static_cast<int>(std::floor(area_w / (w + 20))));
     l.gap = std::max(0.0, (area_w - w * l.per_row) / (l.per_row + 1));
-    const std::size_t rows = (visible + static_cast<std::size_t>(l.per_row) - 1) /
-                             static_cast<std::size_t>(l.per_row);
+    const std::size_t rows =
+        (visible + static_cast<std::size_t>(l.per_row) - 1) / static_cast<std::size_t>(l.per_row);
     l.content_h = 30 + static_cast<double>(rows) * (h + 10) + 10;
     l.room = l.content_h - area_h;
     // The thumb is sized only for content taller than the panel; otherwise there is no bar.
@@ -176,8 +176,8 @@ int quest_slider_percentage(double thumb_y, double top, double bottom) {
     return static_cast<int>(std::lround(std::clamp(f, 0.0, 1.0) * 100));
 }
 
-double quest_slider_move(double thumb_y, double top, double bottom, bool grabbed,
-                         double pointer_y, int wheel_steps) {
+double quest_slider_move(double thumb_y, double top, double bottom, bool grabbed, double pointer_y,
+                         int wheel_steps) {
     double y = thumb_y;
     if (grabbed)
         y = pointer_y;
@@ -281,9 +281,8 @@ void o_meta_results_quest::fill_once() {
     Scene* sc = scene();
     // Every firing keeps the panel at its end, so the newest card stays in view.
     if (sc) {
-        if (o_meta_results_slider* s =
-                sc->find<o_meta_results_slider>(panel_owner(*sc) ? panel_owner(*sc)->slider
-                                                                 : InstanceId::none()))
+        if (o_meta_results_slider* s = sc->find<o_meta_results_slider>(
+                panel_owner(*sc) ? panel_owner(*sc)->slider : InstanceId::none()))
             s->y = s->bottomLimit;
     }
     visible = true;
@@ -360,8 +359,8 @@ void o_meta_results_quest::draw_reward(double cx, double cy) const {
                         fs, 0, tint, 1);
     } else if (reward_spell) {
         draw_sprite_ext(reward_sprite, 0, cx, cy, s * 0.85, s * 0.85, 0, tint, 1);
-        draw_sprite_ext("s_magic_icons", full ? 16 : 15, cx, cy, s, s, 0,
-                        full ? kMagenta : kSilver, 1);
+        draw_sprite_ext("s_magic_icons", full ? 16 : 15, cx, cy, s, s, 0, full ? kMagenta : kSilver,
+                        1);
     } else if (!reward_sprite.empty()) {
         const double ps = 90.0 / 200 * reward_scale * 2;
         draw_sprite_ext(reward_sprite, 0, cx, cy, ps, ps, 0, tint, 1);
@@ -480,8 +479,8 @@ void o_meta_results_slider::on_step() {
     Input* in = input_now();
     if (shown && in) {
         const double mx = in->mouse_x(), my = in->mouse_y();
-        const bool in_panel = mx >= p.x && mx <= p.x + p.area_width && my >= p.y &&
-                              my <= p.y + p.area_height;
+        const bool in_panel =
+            mx >= p.x && mx <= p.x + p.area_width && my >= p.y && my <= p.y + p.area_height;
         const bool in_strip = in_panel && mx >= p.x + p.area_width - kQuestScrollStrip;
         if (in->mouse_held(MouseButton::left) && in_strip) mousegrab = 1;
         if (!in->mouse_held(MouseButton::left)) mousegrab = 0;
@@ -565,9 +564,9 @@ void QuestPanelOwner::meta_quests_rearrange(Scene& sc) {
 void QuestPanelOwner::draw_quest_panel(Scene& sc) {
     const int w = std::max(1, static_cast<int>(std::lround(panel.area_width)));
     const int h = std::max(1, static_cast<int>(std::lround(panel.area_height)));
-    if (scroll_surface != kNoSurface && (!surface_exists(scroll_surface) ||
-                                         surface_get_width(scroll_surface) != w ||
-                                         surface_get_height(scroll_surface) != h)) {
+    if (scroll_surface != kNoSurface &&
+        (!surface_exists(scroll_surface) || surface_get_width(scroll_surface) != w ||
+         surface_get_height(scroll_surface) != h)) {
         surface_free(scroll_surface);
         scroll_surface = kNoSurface;
     }
@@ -637,8 +636,8 @@ std::vector<InstanceId> quests_cards_create_for_static(Scene& sc, const std::str
 
 std::vector<InstanceId> quests_cards_create_for_results(Scene& sc, const std::string& layer) {
     std::vector<Quest>& table = global_progress().quests;
-    std::vector<InstanceId> out = make_cards(sc, layer, table, quest_cards_results_choice(table),
-                                             false);
+    std::vector<InstanceId> out =
+        make_cards(sc, layer, table, quest_cards_results_choice(table), false);
     for (Quest& q : table) q.prev_num = q.cur_num;
     // The quest table lives in the progress: both files keep the progress as seen.
     if (services().save_katka)

@@ -330,8 +330,8 @@ void o_meta_results_menu::on_draw() {
             set_main_thick();
             draw_set_halign(fa_center);
             draw_set_valign(fa_middle);
-            draw_text_transformed(panel.x + panel.area_width / 2,
-                                  panel.y + panel.area_height / 2, Text("none"), 1.5, 1.5, 0);
+            draw_text_transformed(panel.x + panel.area_width / 2, panel.y + panel.area_height / 2,
+                                  Text("none"), 1.5, 1.5, 0);
         }
     }
     sparks.draw();

@@ -5,7 +5,6 @@
 // saved run, which banks it and shows its results to the last quest card. Headless with
 // state dumps, and under Xvfb with screenshots of each step.
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -217,17 +216,17 @@ TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
     std::ofstream(dir_ / "script.txt") << script(1920);
     std::string shots;
     const std::vector<std::pair<int, std::string>> frames = {
-        {60, "list_top"}, {110, "list_wheel"}, {140, "list_end"},
+        {60, "list_top"},       {110, "list_wheel"},  {140, "list_end"},
         {248, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}};
     for (const auto& [f, name] : frames)
         shots += " --screenshot " + std::to_string(f) + ":" + (dir_ / (name + ".png")).string();
     const std::string cmd =
         "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -n " + kv::test::xvfb_server_num() +
-        " -s '-screen 0 1920x1080x24' timeout 540 " + std::string(KORVANE_EXE) +
-        " --seed 3 --frames 570 --save-dir '" + (dir_ / "saves").string() +
-        "' --input-script '" + (dir_ / "script.txt").string() + "'" + shots + dumps(false) +
-        " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+        "xvfb-run -a -n " +
+        kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 540 " +
+        std::string(KORVANE_EXE) + " --seed 3 --frames 570 --save-dir '" +
+        (dir_ / "saves").string() + "' --input-script '" + (dir_ / "script.txt").string() + "'" +
+        shots + dumps(false) + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << read_all(dir_ / "out.txt");
     ASSERT_EQ(WEXITSTATUS(rc), 0) << read_all(dir_ / "out.txt");

@@ -149,15 +149,15 @@ TEST(QuestSlider, TheThumbStaysWithinItsLimitsAtBothEnds) {
         double want;
     };
     const Case cases[] = {
-        {top, false, 0, 1, top},            // wheel up at the top
-        {top + 10, false, 0, 1, top},       // wheel up near the top
-        {bottom, false, 0, -1, bottom},     // wheel down at the end
-        {400, false, 0, -1, 425},           // one wheel step down
-        {400, false, 0, 1, 375},            // one up
-        {400, true, 5000, 0, bottom},       // a grab dragged far below the panel
-        {400, true, -5000, 0, top},         // and far above
-        {400, true, 650, -1, 650},          // a grab wins over the wheel
-        {900, false, 0, 0, bottom},         // out of range: clamped
+        {top, false, 0, 1, top},         // wheel up at the top
+        {top + 10, false, 0, 1, top},    // wheel up near the top
+        {bottom, false, 0, -1, bottom},  // wheel down at the end
+        {400, false, 0, -1, 425},        // one wheel step down
+        {400, false, 0, 1, 375},         // one up
+        {400, true, 5000, 0, bottom},    // a grab dragged far below the panel
+        {400, true, -5000, 0, top},      // and far above
+        {400, true, 650, -1, 650},       // a grab wins over the wheel
+        {900, false, 0, 0, bottom},      // out of range: clamped
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(quest_slider_move(c.from, top, bottom, c.grabbed, c.pointer, c.wheel),

@@ -234,7 +234,8 @@ TEST_F(ResultsScreen, KillsThenTheBarInItsTicksThenEachQuestCardInTurn) {
               SaveRead::loaded);
     for (const Quest& q : stored.quests) EXPECT_EQ(q.prev_num, q.cur_num);
     ASSERT_EQ(r->quests.size(), 2u);
-    for (InstanceId id : r->quests) EXPECT_FALSE(s->scene().find<o_meta_results_quest>(id)->visible);
+    for (InstanceId id : r->quests)
+        EXPECT_FALSE(s->scene().find<o_meta_results_quest>(id)->visible);
 
     // The clock: 50 frames, the kills one a frame (the boss five), 30 frames, then one tick a
     // frame.
