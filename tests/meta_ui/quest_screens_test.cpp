@@ -3,6 +3,7 @@
 // results revealing its kills, filling the hero's bar tick by tick and then each quest card.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -186,6 +187,36 @@ TEST_F(QuestScreens, AListThatFitsHasNoBarAndAnEmptyTableShowsNone) {
     ASSERT_NE(list, nullptr);
     EXPECT_TRUE(list->quests.empty());
     EXPECT_EQ(list->count_text, Text("unlock_to_get_quests") + " 0/2");
+}
+
+TEST_F(QuestScreens, QuestsWithBrokenRecordsStillGetCardsWithoutPictures) {
+    // A stored table may hold codes that name nothing: each card shows what it can.
+    Quest unit = kill_quest(1, 0, 3);
+    unit.rew_value = std::string("\xff");
+    Quest spell = kill_quest(2, 0, 3);
+    spell.type = std::string(quest_cast_spells);
+    spell.letter = "";
+    spell.reward = quest_reward_spell;
+    spell.rew_value = 4.0;                 // a number where a code belongs
+    Quest hero = kill_quest(5, 0, 0, 99);  // no target, a hero that does not exist
+    hero.type = "bogus";
+    hero.reward = quest_reward_hero;
+    hero.rew_value = std::string("x");
+    global_progress().quests = {unit, spell, hero};
+    open_quests_menu(s->scene());
+    s->frames(3);
+    o_meta_quests_menu* list = s->scene().first<o_meta_quests_menu>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->quests.size(), 3u);
+    const auto* u = s->scene().find<o_meta_results_quest>(list->quests[0]);
+    const auto* h = s->scene().find<o_meta_results_quest>(list->quests[2]);
+    ASSERT_NE(u, nullptr);
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(u->reward_unit.has_value());
+    EXPECT_TRUE(h->hero_name.empty());
+    EXPECT_TRUE(h->reward_sprite.empty());
+    EXPECT_EQ(h->anim, "full");
+    EXPECT_TRUE(std::isfinite(h->prev_len) && std::isfinite(h->gain_len));
 }
 
 class ResultsScreen : public QuestScreens {
