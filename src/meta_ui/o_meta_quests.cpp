@@ -669,7 +669,7 @@ void o_meta_quests_menu::create_details_cards() {
         bool have = false;
         sc.each<T>([&](T& c) { have = have || c.parent == "o_meta_quests_menu"; });
         if (have) return;
-        sc.create<T>(layer_name(), 0, 0, [me](T& c) {
+        sc.create<T>("end_game", 0, 0, [me](T& c) {
             c.parent = "o_meta_quests_menu";
             c.parent_screen = me;
         });
