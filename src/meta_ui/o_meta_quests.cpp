@@ -253,8 +253,10 @@ void o_meta_results_quest::on_step() {
     if (in && visible && owner) {
         const double px = in->mouse_x() - scroll_surface_x, py = in->mouse_y() - scroll_surface_y;
         const bool inside = px >= x && px <= x + kQuestCardW && py >= y && py <= y + kQuestCardH;
-        const bool above_bottom = in->mouse_y() <= owner->panel.y + owner->panel.area_height;
-        mouse_over = inside && above_bottom ? 1 : 0;
+        // Only the part the panel shows: a card scrolled past either edge is out of reach.
+        const bool in_panel = in->mouse_y() >= owner->panel.y &&
+                              in->mouse_y() <= owner->panel.y + owner->panel.area_height;
+        mouse_over = inside && in_panel ? 1 : 0;
     }
     if (mouse_over && (reward_unit || reward_spell)) {
         DetailsSelection* sel = nullptr;
@@ -531,6 +533,9 @@ InstanceId QuestPanelOwner::create_slider(Scene& sc, const std::string& layer, d
 }
 
 void QuestPanelOwner::meta_quests_rearrange(Scene& sc) {
+    // The cards' pointer test reads the corner even where nothing is drawn.
+    scroll_surface_x = panel.x;
+    scroll_surface_y = panel.y;
     panel.topLimit = panel.y;
     panel.bottomLimit = panel.y + panel.area_height;
     std::size_t shown = 0;

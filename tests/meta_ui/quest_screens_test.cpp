@@ -164,6 +164,38 @@ TEST_F(QuestScreens, TheQuestListScrollsToItsEndsByWheelAndByADragOutsideTheStri
     EXPECT_EQ(slider(), nullptr);
 }
 
+TEST_F(QuestScreens, APointedCardOffersItsRewardOnlyWhereThePanelShowsIt) {
+    std::vector<Quest>& t = global_progress().quests;
+    t.assign(30, kill_quest(1, 0, 3));
+    open_quests_menu(s->scene());
+    s->frames(2);
+    o_meta_quests_menu* list = s->scene().first<o_meta_quests_menu>();
+    ASSERT_NE(list, nullptr);
+    const QuestPanel p = list->panel;
+    const auto* first = s->scene().find<o_meta_results_quest>(list->quests[0]);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(first->reward_unit.has_value());
+    // On the first card: its reward unit goes to the list's details selection, facing right.
+    const double cx = p.x + first->x + kQuestCardW / 2, cy = p.y + first->y + kQuestCardH / 2;
+    play({{0, move_to(cx, cy)}}, 2);
+    EXPECT_EQ(first->mouse_over, 1);
+    ASSERT_TRUE(list->sel.hovered_pool_unit_type.has_value());
+    EXPECT_EQ(list->sel.hovered_pool_unit_type->letter, "f");
+    EXPECT_EQ(list->sel.hovered_pool_unit_dir, 1);
+    EXPECT_FALSE(list->sel.fixed_pool_unit_type.has_value()) << "cards fix nothing";
+
+    // Scrolled to the end, the first card lies above the panel: pointing where it would be
+    // reaches nothing, and the selection is cleared again.
+    std::vector<std::pair<int, std::string>> lines = {{0, move_to(cx, p.y + 100)}};
+    for (int i = 1; i <= 60; ++i) lines.push_back({i, "wheel -1"});
+    play(lines, 62);
+    ASSERT_EQ(slider()->percentage, 0);
+    ASSERT_LT(p.y + first->y + kQuestCardH, p.y);
+    play({{0, move_to(cx, p.y + first->y + kQuestCardH / 2)}}, 2);
+    EXPECT_EQ(first->mouse_over, 0);
+    EXPECT_FALSE(list->sel.hovered_pool_unit_type.has_value());
+}
+
 TEST_F(QuestScreens, AListThatFitsHasNoBarAndAnEmptyTableShowsNone) {
     global_progress().quests = {kill_quest(1, 0, 3), kill_quest(0, 0, 3)};
     main_menu_buttons_sprites_and_align(s->scene());
