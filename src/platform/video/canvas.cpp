@@ -219,6 +219,59 @@ void Canvas::blit_canvas(const Canvas& src, int x0, int y0, double alpha) {
     }
 }
 
+void Canvas::outline(int radius, Colour c, double alpha) {
+    if (radius <= 0) return;
+    // Dilate the alpha by a disc, then composite the picture over that edge.
+    std::vector<float> a(static_cast<std::size_t>(w_) * h_, 0);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) a[static_cast<std::size_t>(y) * w_ + x] = px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3] / 255.0f;
+    std::vector<float> rows(a.size(), 0);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+            float m = 0;
+            for (int k = std::max(0, x - radius); k <= std::min(w_ - 1, x + radius); ++k)
+                m = std::max(m, a[static_cast<std::size_t>(y) * w_ + k]);
+            rows[static_cast<std::size_t>(y) * w_ + x] = m;
+        }
+    const double r2 = (radius + 0.5) * (radius + 0.5);
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x) {
+            float m = 0;
+            for (int dy = -radius; dy <= radius; ++dy) {
+                const int yy = y + dy;
+                if (yy < 0 || yy >= h_) continue;
+                // Rows already hold the horizontal maximum; trim the corners to a rounder edge.
+                const int span = static_cast<int>(std::sqrt(std::max(0.0, r2 - dy * dy)));
+                if (span >= radius) {
+                    m = std::max(m, rows[static_cast<std::size_t>(yy) * w_ + x]);
+                } else {
+                    for (int k = std::max(0, x - span); k <= std::min(w_ - 1, x + span); ++k)
+                        m = std::max(m, a[static_cast<std::size_t>(yy) * w_ + k]);
+                }
+            }
+            std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
+            const double ea = m * alpha;
+            if (ea <= 0) continue;
+            const double sa = p[3] / 255.0;
+            const double oa = sa + ea * (1 - sa);
+            const double ks = sa / oa, ke = ea * (1 - sa) / oa;
+            p[0] = static_cast<std::uint8_t>(p[0] * ks + c.r * ke + 0.5);
+            p[1] = static_cast<std::uint8_t>(p[1] * ks + c.g * ke + 0.5);
+            p[2] = static_cast<std::uint8_t>(p[2] * ks + c.b * ke + 0.5);
+            p[3] = static_cast<std::uint8_t>(oa * 255 + 0.5);
+        }
+}
+
+void Canvas::tint(Colour c, double amount) {
+    const double k = std::clamp(amount, 0.0, 1.0);
+    for (std::size_t i = 0; i + 3 < px_.size(); i += 4) {
+        if (px_[i + 3] == 0) continue;
+        px_[i] = static_cast<std::uint8_t>(px_[i] + (c.r - px_[i]) * k + 0.5);
+        px_[i + 1] = static_cast<std::uint8_t>(px_[i + 1] + (c.g - px_[i + 1]) * k + 0.5);
+        px_[i + 2] = static_cast<std::uint8_t>(px_[i + 2] + (c.b - px_[i + 2]) * k + 0.5);
+    }
+}
+
 void Canvas::blit_alpha(const SDL_Surface* src, int x0, int y0, Colour c, double alpha) {
     if (!src) return;
     SDL_Surface* s =
