@@ -661,10 +661,8 @@ void BattleUnit::leave_board() {
 
 void BattleUnit::on_draw() {
     if (!draw_active() || !visible || hidden_for_plan) return;
-    double xs = image_xscale * squash_x * shrink;
-    // The drawn figures are symmetric but for their kind's letter, which must stay readable:
-    // they are never mirrored for the unit's facing.
-    if (sprite_index.rfind("s_fig_", 0) == 0) xs = std::fabs(xs);
+    // Figures are drawn facing right; a negative scale turns them to face left.
+    const double xs = image_xscale * squash_x * shrink;
     const double ys = image_yscale * squash_y;
     const double lift = jump_y * type.jump_height;
     if (state != "dropping") {
@@ -688,7 +686,7 @@ void BattleUnit::on_draw_end() {
         draw_text_colour(x - 60, y - 90, order_for_show_str, to_colour(order_color), image_alpha);
     }
     if (!hp_string.empty()) {
-        // Centred over the figure, clear of its letter.
+        // Centred over the figure's head.
         unit_art_ready();
         RichOptions o;
         o.halign = fa_center;
