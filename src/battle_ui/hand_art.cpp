@@ -6,6 +6,7 @@
 
 #include "platform/utf8.h"
 #include "platform/video/canvas.h"
+#include "platform/video/sprite_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -182,7 +183,8 @@ Motif motif_of(const Spell& s) {
     return Motif::rune;
 }
 
-void paint_spell(Canvas& cv, Motif m, Colour accent, int points) {
+// `figure` is the summoned kind's figure for a spell that brings a unit (kNoSpriteId else).
+void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure) {
     const auto bg = rounded_rect(C - 112, C - 112, C + 112, C + 112, 30);
     cv.fill_polygon(bg, c_white, 1, [accent](double, double y) {
         return merge_colour(merge_colour(accent, c_black, 0.35), Colour{30, 8, 48}, y / 300);
@@ -247,6 +249,14 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points) {
                             Colour{40, 140, 60});
             break;
         case Motif::figure:
+            if (figure != kNoSpriteId) {
+                // The very unit the spell brings, standing in a ring of light.
+                const Canvas f = sprite_paint(figure, 0);
+                const SpriteInfo fi = sprite_get_info(figure);
+                cv.fill_circle(C, C, 92, ink, 0.25);
+                cv.blit_canvas(f, static_cast<int>(C - fi.xorigin), static_cast<int>(C + 80 - fi.yorigin));
+                break;
+            }
             cv.fill_circle(C, C - 44, 28, ink);
             cv.fill_polygon({{C - 52, C + 76}, {C - 36, C - 4}, {C + 36, C - 4}, {C + 52, C + 76}},
                             ink);
@@ -294,8 +304,12 @@ std::string spell_card_picture(const Spell& s) {
         const std::uint32_t h = static_cast<std::uint32_t>(cp) * 2654435761u;
         const Colour accent = make_colour_hsv(200 + (h >> 8) % 56, 170, 220);
         const int points = 3 + static_cast<int>((h >> 16) % 5);
-        sprite_define(name, SpriteInfo{kCardArt, kCardArt, 1, C, C},
-                      [m, accent, points](Canvas& cv, int) { paint_spell(cv, m, accent, points); });
+        std::string brings = spell_effect_summon_code(s.effect);
+        if (s.effect == "bunnification") brings = "\u0419";
+        const SpriteId figure = brings.empty() ? kNoSpriteId : sprite_find(unit_figure_sprite(brings, 1));
+        sprite_define(name, SpriteInfo{kCardArt, kCardArt, 1, C, C}, [m, accent, points, figure](Canvas& cv, int) {
+            paint_spell(cv, m, accent, points, figure);
+        });
     }
     return name;
 }
