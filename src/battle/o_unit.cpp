@@ -15,6 +15,7 @@
 #include "platform/video/draw.h"
 #include "platform/video/richtext.h"
 #include "platform/video/sprite_art.h"
+#include "platform/video/sprites.h"
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
 #include "rules/services.h"
@@ -130,6 +131,9 @@ BattleUnit* create_battle_unit(BattleUnits& bu, o_cell* cell, Unit kind, int pla
     choose_unit_color(*u);
     choose_unit_atk_zones(*u);
     u->sprite_index = u->figure(UnitPose::idle);
+    // The first of a kind and side starts painting its standing frames on worker threads, so a
+    // board that fills at once does not paint its figures one by one in the first frame.
+    sprite_paint_ahead(u->sprite_index);
     bu.hook().refresh_all_boosts(false);
     return u;
 }

@@ -1378,8 +1378,9 @@ void draw_golem(const Pen& p, const Kit& k) {
     p.shaded(torso, stone, 1.2, 0.7);
     if (zombie) {
         p.shaded({add(hip, {-20 * s, 6}), add(hip, {22 * s, 6}), {24 * s, -74 * s + bob}, {-22 * s, -74 * s + bob}}, k.side, 1.0, 0.7);
-        p.line({{-10 * s, -90 * s + bob}, {14 * s, -80 * s + bob}, {-4 * s, -70 * s + bob}}, 3, Colour{90, 30, 30});
-        p.line({{10 * s, -108 * s + bob}, {22 * s, -94 * s + bob}}, 3, Colour{90, 30, 30});
+        // Stitches across the rotten chest.
+        p.line({{-16 * s, -96 * s + bob}, {18 * s, -102 * s + bob}}, 3, Colour{70, 40, 40});
+        for (int i = 0; i < 5; ++i) p.line({{-12 * s + i * 7 * s, -104 * s + bob}, {-12 * s + i * 7 * s, -94 * s + bob}}, 2, Colour{70, 40, 40});
     } else {
         p.circ({4 * s, -84 * s + bob}, 12 * s, k.side);
         p.circ({4 * s, -84 * s + bob}, 7 * s, k.has(kGlow) ? Colour{255, 200, 80} : shade(k.side, 1.3));
@@ -1399,10 +1400,9 @@ void draw_golem(const Pen& p, const Kit& k) {
         }
     }
     // Head: small and low between the shoulders.
-    const Pt hc{22 * s, -118 * s + bob};
+    const Pt hc{zombie ? 16 * s : 22 * s, (zombie ? -130 : -118) * s + bob};
     if (zombie) {
-        Kit kk = k;
-        draw_head(p, kk, hc, 14 * s);
+        draw_head(p, k, hc, 17 * s);
     } else {
         p.poly({add(hc, {-12 * s, -10 * s}), add(hc, {12 * s, -12 * s}), add(hc, {14 * s, 10 * s}), add(hc, {-10 * s, 10 * s})}, shade(stone, 1.1));
         p.line({add(hc, {0, -2}), add(hc, {12 * s, -3})}, 4 * s, k.has(kGlow) ? Colour{255, 200, 60} : Colour{120, 230, 255});
