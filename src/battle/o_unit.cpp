@@ -690,13 +690,13 @@ void BattleUnit::on_draw_end() {
         draw_text_colour(x - 60, y - 90, order_for_show_str, to_colour(order_color), image_alpha);
     }
     if (!hp_string.empty()) {
-        // Centred over the figure's head.
+        // Centred over the figure's head; a boss stands taller.
         unit_art_ready();
         RichOptions o;
         o.halign = fa_center;
         o.valign = fa_bottom;
         o.alpha = image_alpha;
-        rich_draw(x, y - 150, hp_string, o);
+        rich_draw(x, y - (type.boss ? 190 : 150), hp_string, o);
     }
     if (boosts.size() == 1) {
         draw_sprite_ext("s_boost_badge", 0, x - 80 * dir, y - 40, 1, 1, 0, c_white, image_alpha);
