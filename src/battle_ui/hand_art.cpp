@@ -155,9 +155,31 @@ void paint_player_hex(Canvas& cv, int) {
 // ---- spell pictures
 
 enum class Motif {
-    chevrons, shield, cross, bolt, star, hex, figure, spiral, rune,
-    poison, wing, wave, anchor, target, swords, skull, broken, eye, drop, tree,
-    plant_forest, plant_swamp, plant_mountain, plant_lake, plant_plain
+    chevrons,
+    shield,
+    cross,
+    bolt,
+    star,
+    hex,
+    figure,
+    spiral,
+    rune,
+    poison,
+    wing,
+    wave,
+    anchor,
+    target,
+    swords,
+    skull,
+    broken,
+    eye,
+    drop,
+    tree,
+    plant_forest,
+    plant_swamp,
+    plant_mountain,
+    plant_lake,
+    plant_plain
 };
 
 Motif motif_of(const Spell& s) {
@@ -279,7 +301,8 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure
                 const Canvas f = sprite_paint(figure, 0);
                 const SpriteInfo fi = sprite_get_info(figure);
                 cv.fill_circle(C, C, 92, ink, 0.25);
-                cv.blit_canvas(f, static_cast<int>(C - fi.xorigin), static_cast<int>(C + 80 - fi.yorigin));
+                cv.blit_canvas(f, static_cast<int>(C - fi.xorigin),
+                               static_cast<int>(C + 80 - fi.yorigin));
                 break;
             }
             cv.fill_circle(C, C - 44, 28, ink);
@@ -312,13 +335,18 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure
         case Motif::wing:
             for (int k = 0; k < 4; ++k) {
                 const double y = C - 40 + k * 26;
-                cv.fill_polygon({{C - 70 + k * 8, y}, {C + 70 - k * 16, y - 30}, {C + 60 - k * 18, y + 8}, {C - 60 + k * 8, y + 22}}, ink);
+                cv.fill_polygon({{C - 70 + k * 8, y},
+                                 {C + 70 - k * 16, y - 30},
+                                 {C + 60 - k * 18, y + 8},
+                                 {C - 60 + k * 8, y + 22}},
+                                ink);
             }
             break;
         case Motif::wave:
             for (int k = 0; k < 3; ++k) {
                 std::vector<Pt> w;
-                for (int i = 0; i <= 24; ++i) w.push_back({C - 80 + i * 6.67, C - 40 + k * 40 + std::sin(i * 0.52) * 12});
+                for (int i = 0; i <= 24; ++i)
+                    w.push_back({C - 80 + i * 6.67, C - 40 + k * 40 + std::sin(i * 0.52) * 12});
                 cv.stroke(w, 12, k == 1 ? ink : Colour{140, 200, 255});
             }
             break;
@@ -326,7 +354,12 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure
             cv.stroke({{C, C - 70}, {C, C + 70}}, 16, ink);
             cv.stroke({{C - 40, C - 40}, {C + 40, C - 40}}, 14, ink);
             cv.ring(C, C - 80, 16, 10, ink);
-            cv.stroke({{C - 66, C + 20}, {C - 50, C + 60}, {C, C + 76}, {C + 50, C + 60}, {C + 66, C + 20}}, 14, ink);
+            cv.stroke({{C - 66, C + 20},
+                       {C - 50, C + 60},
+                       {C, C + 76},
+                       {C + 50, C + 60},
+                       {C + 66, C + 20}},
+                      14, ink);
             break;
         case Motif::target:
             cv.ring(C, C, 74, 14, ink);
@@ -341,21 +374,34 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure
             break;
         case Motif::skull:
             cv.fill_circle(C, C - 14, 62, ink);
-            cv.fill_polygon({{C - 34, C + 30}, {C + 34, C + 30}, {C + 28, C + 76}, {C - 28, C + 76}}, ink);
+            cv.fill_polygon(
+                {{C - 34, C + 30}, {C + 34, C + 30}, {C + 28, C + 76}, {C - 28, C + 76}}, ink);
             cv.fill_circle(C - 24, C - 14, 17, accent);
             cv.fill_circle(C + 24, C - 14, 17, accent);
             cv.fill_polygon({{C, C + 4}, {C + 9, C + 22}, {C - 9, C + 22}}, accent);
             break;
         case Motif::broken:
-            cv.fill_polygon({{C - 70, C + 70}, {C - 58, C + 58}, {C - 6, C + 6}, {C - 18, C + 18}, {C - 58, C + 82}}, ink);
-            cv.fill_polygon({{C + 6, C - 6}, {C + 70, C - 70}, {C + 80, C - 80}, {C + 62, C - 52}, {C + 18, C - 18}}, ink);
-            cv.stroke({{C - 12, C - 30}, {C + 4, C - 6}, {C - 8, C + 8}, {C + 10, C + 30}}, 6, Colour{255, 90, 90});
+            cv.fill_polygon({{C - 70, C + 70},
+                             {C - 58, C + 58},
+                             {C - 6, C + 6},
+                             {C - 18, C + 18},
+                             {C - 58, C + 82}},
+                            ink);
+            cv.fill_polygon({{C + 6, C - 6},
+                             {C + 70, C - 70},
+                             {C + 80, C - 80},
+                             {C + 62, C - 52},
+                             {C + 18, C - 18}},
+                            ink);
+            cv.stroke({{C - 12, C - 30}, {C + 4, C - 6}, {C - 8, C + 8}, {C + 10, C + 30}}, 6,
+                      Colour{255, 90, 90});
             break;
         case Motif::eye: {
             std::vector<Pt> lid;
             for (int i = 0; i <= 32; ++i) {
                 const double a = 2 * kPi * i / 32;
-                lid.push_back({C + std::cos(a) * 84, C + std::sin(a) * 46 * (std::sin(a) > 0 ? 1 : 1.0)});
+                lid.push_back(
+                    {C + std::cos(a) * 84, C + std::sin(a) * 46 * (std::sin(a) > 0 ? 1 : 1.0)});
             }
             cv.fill_polygon(lid, ink);
             cv.fill_circle(C, C, 34, accent);
@@ -375,7 +421,9 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure
             break;
         }
         case Motif::tree:
-            cv.fill_polygon({{C - 12, C + 80}, {C + 12, C + 80}, {C + 10, C + 20}, {C - 10, C + 20}}, Colour{150, 100, 60});
+            cv.fill_polygon(
+                {{C - 12, C + 80}, {C + 12, C + 80}, {C + 10, C + 20}, {C - 10, C + 20}},
+                Colour{150, 100, 60});
             cv.fill_polygon({{C - 70, C + 30}, {C, C - 90}, {C + 70, C + 30}}, Colour{90, 200, 90});
             cv.fill_circle(C, C - 10, 20, ink);
             cv.fill_circle(C, C - 10, 9, Colour{20, 60, 20});
@@ -386,37 +434,47 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure
         case Motif::plant_lake:
         case Motif::plant_plain: {
             // The cell the spell lays, in its terrain's colours.
-            const Colour ground = m == Motif::plant_forest ? Colour{76, 136, 66}
-                                  : m == Motif::plant_swamp ? Colour{108, 122, 72}
+            const Colour ground = m == Motif::plant_forest     ? Colour{76, 136, 66}
+                                  : m == Motif::plant_swamp    ? Colour{108, 122, 72}
                                   : m == Motif::plant_mountain ? Colour{146, 134, 114}
-                                  : m == Motif::plant_lake ? Colour{60, 128, 200}
-                                                            : Colour{122, 176, 82};
+                                  : m == Motif::plant_lake     ? Colour{60, 128, 200}
+                                                               : Colour{122, 176, 82};
             cv.fill_polygon(Canvas::hex_points(C, C, 150, 172), ink);
             cv.fill_polygon(Canvas::hex_points(C, C, 134, 156), ground);
             const Colour dark = merge_colour(ground, c_black, 0.35);
             switch (m) {
                 case Motif::plant_forest:
                     for (int k = 0; k < 3; ++k)
-                        cv.fill_polygon({{C - 40 + k * 40.0, C - 40 + (k % 2) * 14.0}, {C - 66 + k * 40.0, C + 30 + (k % 2) * 14.0}, {C - 14 + k * 40.0, C + 30 + (k % 2) * 14.0}}, Colour{36, 96, 48});
+                        cv.fill_polygon({{C - 40 + k * 40.0, C - 40 + (k % 2) * 14.0},
+                                         {C - 66 + k * 40.0, C + 30 + (k % 2) * 14.0},
+                                         {C - 14 + k * 40.0, C + 30 + (k % 2) * 14.0}},
+                                        Colour{36, 96, 48});
                     break;
                 case Motif::plant_swamp:
                     cv.fill_ellipse(C, C + 20, 50, 18, Colour{58, 84, 70});
-                    for (int k = -1; k <= 1; ++k) cv.stroke({{C + k * 26.0, C + 10}, {C + k * 26.0 - 6, C - 40}}, 5, Colour{92, 78, 44});
+                    for (int k = -1; k <= 1; ++k)
+                        cv.stroke({{C + k * 26.0, C + 10}, {C + k * 26.0 - 6, C - 40}}, 5,
+                                  Colour{92, 78, 44});
                     break;
                 case Motif::plant_mountain:
-                    cv.fill_polygon({{C - 56, C + 40}, {C, C - 54}, {C + 56, C + 40}}, Colour{118, 110, 104});
+                    cv.fill_polygon({{C - 56, C + 40}, {C, C - 54}, {C + 56, C + 40}},
+                                    Colour{118, 110, 104});
                     cv.fill_polygon({{C - 18, C - 24}, {C, C - 54}, {C + 18, C - 24}}, c_white);
                     break;
                 case Motif::plant_lake:
                     for (int k = 0; k < 3; ++k) {
                         std::vector<Pt> w;
-                        for (int i = 0; i <= 16; ++i) w.push_back({C - 48 + i * 6.0, C - 30 + k * 30 + std::sin(i * 0.8) * 7});
+                        for (int i = 0; i <= 16; ++i)
+                            w.push_back(
+                                {C - 48 + i * 6.0, C - 30 + k * 30 + std::sin(i * 0.8) * 7});
                         cv.stroke(w, 6, Colour{170, 214, 250});
                     }
                     break;
                 default:
                     for (int k = -2; k <= 2; ++k)
-                        cv.stroke({{C + k * 22.0, C + 30}, {C + k * 22.0 + 4, C - 10 - (k % 2 ? 0 : 14)}}, 6, dark);
+                        cv.stroke(
+                            {{C + k * 22.0, C + 30}, {C + k * 22.0 + 4, C - 10 - (k % 2 ? 0 : 14)}},
+                            6, dark);
                     break;
             }
             break;
@@ -457,10 +515,12 @@ std::string spell_card_picture(const Spell& s) {
         const int points = 3 + static_cast<int>((h >> 16) % 5);
         std::string brings = spell_effect_summon_code(s.effect);
         if (s.effect == "bunnification") brings = "\u0419";
-        const SpriteId figure = brings.empty() ? kNoSpriteId : sprite_find(unit_figure_sprite(brings, 1));
-        sprite_define(name, SpriteInfo{kCardArt, kCardArt, 1, C, C}, [m, accent, points, figure](Canvas& cv, int) {
-            paint_spell(cv, m, accent, points, figure);
-        });
+        const SpriteId figure =
+            brings.empty() ? kNoSpriteId : sprite_find(unit_figure_sprite(brings, 1));
+        sprite_define(name, SpriteInfo{kCardArt, kCardArt, 1, C, C},
+                      [m, accent, points, figure](Canvas& cv, int) {
+                          paint_spell(cv, m, accent, points, figure);
+                      });
     }
     return name;
 }

@@ -38,7 +38,8 @@ int ink(const Canvas& c) {
 long pixel_difference(const Canvas& a, const Canvas& b) {
     if (a.pixels().size() != b.pixels().size()) return 1L << 40;
     long d = 0;
-    for (std::size_t i = 0; i < a.pixels().size(); ++i) d += std::abs(a.pixels()[i] - b.pixels()[i]);
+    for (std::size_t i = 0; i < a.pixels().size(); ++i)
+        d += std::abs(a.pixels()[i] - b.pixels()[i]);
     return d;
 }
 
@@ -73,7 +74,9 @@ double distance(const std::vector<double>& a, const std::vector<double>& b) {
     return d / static_cast<double>(a.size());
 }
 
-char32_t cp(std::string_view code) { return utf8::at(code, 0); }
+char32_t cp(std::string_view code) {
+    return utf8::at(code, 0);
+}
 
 class UnitFigures : public ::testing::Test {
   protected:
@@ -149,7 +152,8 @@ TEST_F(UnitFigures, FiguresFaceForwardAndBossesStandLarger) {
         long asym = 0;
         for (int y = 0; y < c.height(); ++y)
             for (int x = 0; x < c.width() / 2; ++x)
-                asym += ((c.pixel(x, y) & 255) > 128) != ((c.pixel(c.width() - 1 - x, y) & 255) > 128);
+                asym +=
+                    ((c.pixel(x, y) & 255) > 128) != ((c.pixel(c.width() - 1 - x, y) & 255) > 128);
         EXPECT_GT(asym, 300) << code;
     }
     int boss_ink = 0, bosses = 0, other_ink = 0, others = 0;

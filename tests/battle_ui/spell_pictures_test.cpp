@@ -25,7 +25,8 @@ long middle_difference(const Canvas& a, const Canvas& b) {
         for (int x = c - 40; x < c + 40; ++x) {
             const std::uint32_t p = a.pixel(x, y), q = b.pixel(x, y);
             for (int sh = 8; sh <= 24; sh += 8)
-                d += std::abs(static_cast<int>((p >> sh) & 255) - static_cast<int>((q >> sh) & 255));
+                d +=
+                    std::abs(static_cast<int>((p >> sh) & 255) - static_cast<int>((q >> sh) & 255));
         }
     return d;
 }
@@ -40,7 +41,9 @@ class SpellPictures : public ::testing::Test {
         register_unit_kinds();
         hand_art_register();
     }
-    static Canvas picture(const Spell& s) { return sprite_paint(sprite_find(spell_card_picture(s)), 0); }
+    static Canvas picture(const Spell& s) {
+        return sprite_paint(sprite_find(spell_card_picture(s)), 0);
+    }
 };
 
 TEST_F(SpellPictures, SummonsShowTheirUnitAndPlantingsTheirTerrain) {

@@ -224,7 +224,9 @@ void Canvas::outline(int radius, Colour c, double alpha) {
     // Dilate the alpha by a disc, then composite the picture over that edge.
     std::vector<float> a(static_cast<std::size_t>(w_) * h_, 0);
     for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) a[static_cast<std::size_t>(y) * w_ + x] = px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3] / 255.0f;
+        for (int x = 0; x < w_; ++x)
+            a[static_cast<std::size_t>(y) * w_ + x] =
+                px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3] / 255.0f;
     std::vector<float> rows(a.size(), 0);
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x) {

@@ -190,7 +190,8 @@ TEST(UnitFigures, NamedByCodePlayerAndPoseAndMadeOnDemand) {
             const std::uint32_t px = p1.pixel(x, y);
             if ((px & 255) < 200) continue;
             if (y < i.yorigin - 40) ++body;
-            const int d = std::abs(int(px >> 24) - side.r) + std::abs(int((px >> 16) & 255) - side.g) +
+            const int d = std::abs(int(px >> 24) - side.r) +
+                          std::abs(int((px >> 16) & 255) - side.g) +
                           std::abs(int((px >> 8) & 255) - side.b);
             if (std::abs(y - i.yorigin) < 8 && d < 40) ++mark;
         }
