@@ -35,83 +35,27 @@ enum class Body : std::uint8_t {
     crystal,  // a floating crystal
 };
 
+// clang-format off
 enum class Head : std::uint8_t {
-    human,
-    helm,
-    fullhelm,
-    horned,
-    hood,
-    crown,
-    hat,
-    skull,
-    orc,
-    goblin,
-    rat,
-    demon,
-    dwarf,
-    drow,
-    gnoll,
-    bull,
-    wolf,
-    antlers,
-    satyr,
-    leafy,
-    oldman,
-    zombie,
-    plume,
-    bald,
-    cap,
-    lady
+    human, helm, fullhelm, horned, hood, crown, hat, skull, orc, goblin, rat, demon, dwarf,
+    drow, gnoll, bull, wolf, antlers, satyr, leafy, oldman, zombie, plume, bald, cap, lady
 };
+// clang-format on
 
+// clang-format off
 enum class Gear : std::uint8_t {
-    none,
-    spear,
-    fork,
-    sword,
-    bigsword,
-    axe,
-    bigaxe,
-    twinaxe,
-    dagger,
-    mace,
-    hammer,
-    club,
-    bow,
-    crossbow,
-    rifle,
-    staff,
-    wand,
-    bomb,
-    scythe,
-    lance,
-    banner,
-    claws,
-    whip,
-    flamer,
-    cleaver,
-    throwaxe,
-    brazier,
-    sceptre
+    none, spear, fork, sword, bigsword, axe, bigaxe, twinaxe, dagger, mace, hammer, club, bow,
+    crossbow, rifle, staff, wand, bomb, scythe, lance, banner, claws, whip, flamer, cleaver,
+    throwaxe, brazier, sceptre
 };
+// clang-format on
 
+// clang-format off
 enum class Beast : std::uint8_t {
-    none,
-    horse,
-    deer,
-    stag,
-    unicorn,
-    wolf,
-    warg,
-    dog,
-    bear,
-    boar,
-    rat,
-    bunny,
-    hound,
-    behemoth,
+    none, horse, deer, stag, unicorn, wolf, warg, dog, bear, boar, rat, bunny, hound, behemoth,
     bonehorse
 };
+// clang-format on
 
 // Faction palettes: humans, forest, orcs, infernals, undead, dwarves, the underdark, and the
 // five elemental heroes.
@@ -150,6 +94,7 @@ struct Look {
 
 // Every kind of the catalogue, in its order. The role follows the kind's picture names and
 // its line in the property table.
+// clang-format off
 constexpr Look kLooks[] = {
     // humans
     {"T", Body::wagon, Fac::H, Head::crown, Gear::none, Beast::none, kLong},
@@ -177,8 +122,7 @@ constexpr Look kLooks[] = {
     {"±", Body::flame, Fac::H, Head::human, Gear::none, Beast::none, kSmall},
     {"æ", Body::robed, Fac::H, Head::hood, Gear::wand, Beast::none, kGlow},
     {"Å", Body::robed, Fac::H, Head::lady, Gear::staff, Beast::none, kLong | kGlow},
-    {"g", Body::foot, Fac::H, Head::crown, Gear::sceptre, Beast::none,
-     kBoss | kCape | kArmour | kHeavy},
+    {"g", Body::foot, Fac::H, Head::crown, Gear::sceptre, Beast::none, kBoss | kCape | kArmour | kHeavy},
     // forest
     {"и", Body::wagon, Fac::F, Head::satyr, Gear::none, Beast::none, 0},
     {"д", Body::wagon, Fac::F, Head::leafy, Gear::none, Beast::none, kLong},
@@ -213,15 +157,13 @@ constexpr Look kLooks[] = {
     {"#", Body::robed, Fac::O, Head::skull, Gear::staff, Beast::none, kGlow},
     {"$", Body::robed, Fac::O, Head::orc, Gear::sceptre, Beast::none, kGlow},
     {"ё", Body::foot, Fac::O, Head::horned, Gear::bigaxe, Beast::none, kHeavy | kCape | kArmour},
-    {"Ё", Body::foot, Fac::O, Head::horned, Gear::bigaxe, Beast::none,
-     kBoss | kHeavy | kCape | kArmour | kSpikes},
+    {"Ё", Body::foot, Fac::O, Head::horned, Gear::bigaxe, Beast::none, kBoss | kHeavy | kCape | kArmour | kSpikes},
     {"«", Body::robed, Fac::O, Head::orc, Gear::staff, Beast::none, kBoss | kGlow | kSpikes},
     {"»", Body::robed, Fac::O, Head::goblin, Gear::staff, Beast::none, kBoss | kGlow},
     // infernals
     {"q", Body::foot, Fac::I, Head::demon, Gear::whip, Beast::none, kWings | kLong | kSlim},
     {"i", Body::foot, Fac::I, Head::demon, Gear::fork, Beast::none, kSmall | kWings | kTail},
-    {"I", Body::foot, Fac::I, Head::demon, Gear::wand, Beast::none,
-     kSmall | kWings | kGlow | kTail},
+    {"I", Body::foot, Fac::I, Head::demon, Gear::wand, Beast::none, kSmall | kWings | kGlow | kTail},
     {"т", Body::foot, Fac::I, Head::demon, Gear::bow, Beast::none, kSlim | kTail},
     {"o", Body::foot, Fac::I, Head::demon, Gear::flamer, Beast::none, kHeavy},
     {"O", Body::foot, Fac::I, Head::demon, Gear::brazier, Beast::none, kHeavy | kArmour},
@@ -236,14 +178,10 @@ constexpr Look kLooks[] = {
     {"м", Body::foot, Fac::I, Head::demon, Gear::cleaver, Beast::none, kHeavy | kBig},
     {"Q", Body::foot, Fac::I, Head::demon, Gear::wand, Beast::none, kWings | kLong | kSlim | kGlow},
     {"-", Body::cannon, Fac::I, Head::human, Gear::none, Beast::none, kSpikes},
-    {"_", Body::foot, Fac::I, Head::demon, Gear::bigsword, Beast::none,
-     kBoss | kWings | kHeavy | kTail},
-    {"№", Body::foot, Fac::I, Head::demon, Gear::claws, Beast::none,
-     kBoss | kWings | kHeavy | kGlow | kSpikes | kTail},
-    {"d", Body::foot, Fac::I, Head::demon, Gear::bigsword, Beast::none,
-     kBoss | kWings | kArmour | kTail},
-    {"D", Body::foot, Fac::I, Head::crown, Gear::bigaxe, Beast::none,
-     kBoss | kWings | kHeavy | kArmour | kCape | kSpikes},
+    {"_", Body::foot, Fac::I, Head::demon, Gear::bigsword, Beast::none, kBoss | kWings | kHeavy | kTail},
+    {"№", Body::foot, Fac::I, Head::demon, Gear::claws, Beast::none, kBoss | kWings | kHeavy | kGlow | kSpikes | kTail},
+    {"d", Body::foot, Fac::I, Head::demon, Gear::bigsword, Beast::none, kBoss | kWings | kArmour | kTail},
+    {"D", Body::foot, Fac::I, Head::crown, Gear::bigaxe, Beast::none, kBoss | kWings | kHeavy | kArmour | kCape | kSpikes},
     // undead
     {"n", Body::robed, Fac::N, Head::hood, Gear::staff, Beast::none, 0},
     {"k", Body::foot, Fac::N, Head::skull, Gear::sword, Beast::none, kBones},
@@ -268,8 +206,7 @@ constexpr Look kLooks[] = {
     {"1", Body::golem, Fac::N, Head::zombie, Gear::none, Beast::none, kBoss},
     {"2", Body::golem, Fac::N, Head::zombie, Gear::none, Beast::none, kBoss | kArmour},
     {"3", Body::golem, Fac::N, Head::zombie, Gear::none, Beast::none, kBoss | kSpikes | kGlow},
-    {"N", Body::robed, Fac::N, Head::skull, Gear::staff, Beast::none,
-     kBoss | kGlow | kCape | kSpikes},
+    {"N", Body::robed, Fac::N, Head::skull, Gear::staff, Beast::none, kBoss | kGlow | kCape | kSpikes},
     // dwarves
     {"ф", Body::wagon, Fac::D, Head::dwarf, Gear::none, Beast::none, kPacks},
     {"%", Body::foot, Fac::D, Head::dwarf, Gear::axe, Beast::none, kShort},
@@ -309,10 +246,10 @@ constexpr Look kLooks[] = {
     {"α", Body::foot, Fac::lightning, Head::plume, Gear::sword, Beast::none, kCape | kGlow},
     {"β", Body::foot, Fac::wind, Head::hood, Gear::twinaxe, Beast::none, kSlim | kCape | kGlow},
     {"γ", Body::foot, Fac::water, Head::lady, Gear::spear, Beast::none, kLong | kGlow},
-    {"δ", Body::foot, Fac::earth, Head::helm, Gear::hammer, Beast::none,
-     kBoss | kHeavy | kArmour | kGlow},
+    {"δ", Body::foot, Fac::earth, Head::helm, Gear::hammer, Beast::none, kBoss | kHeavy | kArmour | kGlow},
     {"ε", Body::foot, Fac::ice, Head::lady, Gear::bigsword, Beast::none, kLong | kGlow | kCape},
 };
+// clang-format on
 
 char32_t first_code_point(const char* s) {
     const auto* u = reinterpret_cast<const unsigned char*>(s);
