@@ -221,39 +221,62 @@ void Canvas::blit_canvas(const Canvas& src, int x0, int y0, double alpha) {
 
 void Canvas::outline(int radius, Colour c, double alpha) {
     if (radius <= 0) return;
-    // Dilate the alpha by a disc, then composite the picture over that edge.
-    std::vector<float> a(static_cast<std::size_t>(w_) * h_, 0);
+    radius = std::min(radius, 16);
+    // Only the drawn area and a margin of `radius` around it can change.
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
     for (int y = 0; y < h_; ++y)
         for (int x = 0; x < w_; ++x)
-            a[static_cast<std::size_t>(y) * w_ + x] =
-                px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3] / 255.0f;
-    std::vector<float> rows(a.size(), 0);
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
-            float m = 0;
-            for (int k = std::max(0, x - radius); k <= std::min(w_ - 1, x + radius); ++k)
-                m = std::max(m, a[static_cast<std::size_t>(y) * w_ + k]);
-            rows[static_cast<std::size_t>(y) * w_ + x] = m;
-        }
+            if (px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return;
+    x0 = std::max(0, x0 - radius), y0 = std::max(0, y0 - radius);
+    x1 = std::min(w_ - 1, x1 + radius), y1 = std::min(h_ - 1, y1 + radius);
+    const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+    // The disc as a half-width per row; the alpha's maximum over each distinct half-width is
+    // taken along the rows once, then over the disc's rows per pixel.
+    std::vector<int> span(static_cast<std::size_t>(2 * radius + 1));
     const double r2 = (radius + 0.5) * (radius + 0.5);
-    for (int y = 0; y < h_; ++y)
-        for (int x = 0; x < w_; ++x) {
-            float m = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+        span[static_cast<std::size_t>(dy + radius)] =
+            std::min(radius, static_cast<int>(std::sqrt(std::max(0.0, r2 - dy * dy))));
+    std::vector<std::vector<std::uint8_t>> row_max(static_cast<std::size_t>(radius + 1));
+    for (int sp : span) {
+        auto& m = row_max[static_cast<std::size_t>(sp)];
+        if (!m.empty()) continue;
+        m.assign(static_cast<std::size_t>(bw) * bh, 0);
+        for (int y = 0; y < bh; ++y) {
+            const std::uint8_t* row = &px_[(static_cast<std::size_t>(y + y0) * w_) * 4 + 3];
+            for (int x = 0; x < bw; ++x) {
+                std::uint8_t v = 0;
+                const int lo = std::max(0, x + x0 - sp), hi = std::min(w_ - 1, x + x0 + sp);
+                for (int k = lo; k <= hi; ++k)
+                    v = std::max(v, row[static_cast<std::size_t>(k) * 4]);
+                m[static_cast<std::size_t>(y) * bw + x] = v;
+            }
+        }
+    }
+    std::vector<std::uint8_t> edge(static_cast<std::size_t>(bw) * bh, 0);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            if (px_[(static_cast<std::size_t>(y + y0) * w_ + x + x0) * 4 + 3] == 255) continue;
+            std::uint8_t v = 0;
             for (int dy = -radius; dy <= radius; ++dy) {
                 const int yy = y + dy;
-                if (yy < 0 || yy >= h_) continue;
-                // Rows already hold the horizontal maximum; trim the corners to a rounder edge.
-                const int span = static_cast<int>(std::sqrt(std::max(0.0, r2 - dy * dy)));
-                if (span >= radius) {
-                    m = std::max(m, rows[static_cast<std::size_t>(yy) * w_ + x]);
-                } else {
-                    for (int k = std::max(0, x - span); k <= std::min(w_ - 1, x + span); ++k)
-                        m = std::max(m, a[static_cast<std::size_t>(yy) * w_ + k]);
-                }
+                if (yy < 0 || yy >= bh) continue;
+                const auto& m =
+                    row_max[static_cast<std::size_t>(span[static_cast<std::size_t>(dy + radius)])];
+                v = std::max(v, m[static_cast<std::size_t>(yy) * bw + x]);
             }
-            std::uint8_t* p = &px_[(static_cast<std::size_t>(y) * w_ + x) * 4];
-            const double ea = m * alpha;
+            edge[static_cast<std::size_t>(y) * bw + x] = v;
+        }
+    // Composite the picture over its edge.
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            const double ea = edge[static_cast<std::size_t>(y) * bw + x] / 255.0 * alpha;
             if (ea <= 0) continue;
+            std::uint8_t* p = &px_[(static_cast<std::size_t>(y + y0) * w_ + x + x0) * 4];
             const double sa = p[3] / 255.0;
             const double oa = sa + ea * (1 - sa);
             const double ks = sa / oa, ke = ea * (1 - sa) / oa;
