@@ -17,9 +17,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// Where the parts sit around a unit, in board units from its cell centre: the figure's disc is
-// centred 82 above it with a radius of 66; the number and the provoke sign ride above its
-// upper left and upper right, clear of the letter the disc carries.
+// Where the parts sit around a unit, in board units from its cell centre: the figure's middle
+// is about 82 above it; the number and the provoke sign ride above its upper left and upper
+// right, clear of its head.
 constexpr double kFigureMidY = 82;
 constexpr double kBadgeDx = 72, kBadgeDy = 150;
 

@@ -15,6 +15,7 @@
 #include "platform/video/draw.h"
 #include "platform/video/richtext.h"
 #include "platform/video/sprite_art.h"
+#include "platform/video/sprites.h"
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
 #include "rules/services.h"
@@ -130,6 +131,9 @@ BattleUnit* create_battle_unit(BattleUnits& bu, o_cell* cell, Unit kind, int pla
     choose_unit_color(*u);
     choose_unit_atk_zones(*u);
     u->sprite_index = u->figure(UnitPose::idle);
+    // The first of a kind and side starts painting its standing frames on worker threads, so a
+    // board that fills at once does not paint its figures one by one in the first frame.
+    sprite_paint_ahead(u->sprite_index);
     bu.hook().refresh_all_boosts(false);
     return u;
 }
@@ -661,10 +665,8 @@ void BattleUnit::leave_board() {
 
 void BattleUnit::on_draw() {
     if (!draw_active() || !visible || hidden_for_plan) return;
-    double xs = image_xscale * squash_x * shrink;
-    // The drawn figures are symmetric but for their kind's letter, which must stay readable:
-    // they are never mirrored for the unit's facing.
-    if (sprite_index.rfind("s_fig_", 0) == 0) xs = std::fabs(xs);
+    // Figures are drawn facing right; a negative scale turns them to face left.
+    const double xs = image_xscale * squash_x * shrink;
     const double ys = image_yscale * squash_y;
     const double lift = jump_y * type.jump_height;
     if (state != "dropping") {
@@ -688,13 +690,13 @@ void BattleUnit::on_draw_end() {
         draw_text_colour(x - 60, y - 90, order_for_show_str, to_colour(order_color), image_alpha);
     }
     if (!hp_string.empty()) {
-        // Centred over the figure, clear of its letter.
+        // Centred over the figure's head; a boss stands taller.
         unit_art_ready();
         RichOptions o;
         o.halign = fa_center;
         o.valign = fa_bottom;
         o.alpha = image_alpha;
-        rich_draw(x, y - 150, hp_string, o);
+        rich_draw(x, y - (type.boss ? 190 : 150), hp_string, o);
     }
     if (boosts.size() == 1) {
         draw_sprite_ext("s_boost_badge", 0, x - 80 * dir, y - 40, 1, 1, 0, c_white, image_alpha);

@@ -6,6 +6,7 @@
 
 #include "platform/utf8.h"
 #include "platform/video/canvas.h"
+#include "platform/video/sprite_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -153,7 +154,33 @@ void paint_player_hex(Canvas& cv, int) {
 
 // ---- spell pictures
 
-enum class Motif { chevrons, shield, cross, bolt, star, hex, figure, spiral, rune };
+enum class Motif {
+    chevrons,
+    shield,
+    cross,
+    bolt,
+    star,
+    hex,
+    figure,
+    spiral,
+    rune,
+    poison,
+    wing,
+    wave,
+    anchor,
+    target,
+    swords,
+    skull,
+    broken,
+    eye,
+    drop,
+    tree,
+    plant_forest,
+    plant_swamp,
+    plant_mountain,
+    plant_lake,
+    plant_plain
+};
 
 Motif motif_of(const Spell& s) {
     const std::string& e = s.effect;
@@ -169,20 +196,42 @@ Motif motif_of(const Spell& s) {
             return Motif::bolt;
         }
         if (has(b, "control") || has(b, "confus")) return Motif::spiral;
+        if (has(b, "poison")) return Motif::poison;
+        if (has(b, "flight")) return Motif::wing;
+        if (has(b, "water")) return Motif::wave;
+        if (has(b, "static")) return Motif::anchor;
+        if (has(b, "provoke")) return Motif::target;
+        if (has(b, "revenge")) return Motif::swords;
+        if (has(b, "afterlife")) return Motif::skull;
+        if (has(b, "weaken")) return Motif::broken;
+        if (has(b, "forest")) return Motif::tree;
+        if (has(b, "vigil")) return Motif::eye;
+        if (has(b, "mana_for")) return Motif::drop;
+        if (has(b, "spark_for")) return Motif::star;
         return Motif::rune;
     }
     if (has(e, "speed")) return Motif::chevrons;
-    if (has(e, "vigilance")) return Motif::shield;
+    if (has(e, "vigilance")) return Motif::eye;
+    if (has(e, "armor_-")) return Motif::broken;
     if (e == "heal") return Motif::cross;
     if (e == "kill" || e == "tornado" || has(e, "push")) return Motif::bolt;
     if (has(e, "sparks") || e == "spell_cd_down") return Motif::star;
-    if (has(e, "plant") || e == "deploy_zone") return Motif::hex;
+    if (has(e, "plant")) {
+        const std::string t = spell_effect_plant_terrain(e);
+        if (t == "F") return Motif::plant_forest;
+        if (t == "S") return Motif::plant_swamp;
+        if (t == "M") return Motif::plant_mountain;
+        if (t == "L") return Motif::plant_lake;
+        return Motif::plant_plain;
+    }
+    if (e == "deploy_zone") return Motif::hex;
     if (has(e, "summon") || e == "unsummon" || e == "bunnification") return Motif::figure;
     if (e == "dispel") return Motif::spiral;
     return Motif::rune;
 }
 
-void paint_spell(Canvas& cv, Motif m, Colour accent, int points) {
+// `figure` is the summoned kind's figure for a spell that brings a unit (kNoSpriteId else).
+void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure) {
     const auto bg = rounded_rect(C - 112, C - 112, C + 112, C + 112, 30);
     cv.fill_polygon(bg, c_white, 1, [accent](double, double y) {
         return merge_colour(merge_colour(accent, c_black, 0.35), Colour{30, 8, 48}, y / 300);
@@ -247,6 +296,15 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points) {
                             Colour{40, 140, 60});
             break;
         case Motif::figure:
+            if (figure != kNoSpriteId) {
+                // The very unit the spell brings, standing in a ring of light.
+                const Canvas f = sprite_paint(figure, 0);
+                const SpriteInfo fi = sprite_get_info(figure);
+                cv.fill_circle(C, C, 92, ink, 0.25);
+                cv.blit_canvas(f, static_cast<int>(C - fi.xorigin),
+                               static_cast<int>(C + 80 - fi.yorigin));
+                break;
+            }
             cv.fill_circle(C, C - 44, 28, ink);
             cv.fill_polygon({{C - 52, C + 76}, {C - 36, C - 4}, {C + 36, C - 4}, {C + 52, C + 76}},
                             ink);
@@ -258,6 +316,167 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points) {
                 sp.push_back({C + std::cos(a) * r, C + std::sin(a) * r});
             }
             cv.stroke(sp, 12, ink);
+            break;
+        }
+        case Motif::poison: {
+            // A green drop over a skull's grin.
+            std::vector<Pt> drop;
+            for (int i = 0; i <= 24; ++i) {
+                const double a = kPi * i / 24;
+                drop.push_back({C + std::cos(a) * 48, C + 10 + std::sin(a) * 48});
+            }
+            drop.push_back({C, C - 86});
+            cv.fill_polygon(drop, Colour{110, 230, 90});
+            cv.fill_circle(C - 18, C + 14, 11, Colour{20, 60, 20});
+            cv.fill_circle(C + 18, C + 14, 11, Colour{20, 60, 20});
+            cv.stroke({{C - 20, C + 40}, {C + 20, C + 40}}, 7, Colour{20, 60, 20});
+            break;
+        }
+        case Motif::wing:
+            for (int k = 0; k < 4; ++k) {
+                const double y = C - 40 + k * 26;
+                cv.fill_polygon({{C - 70 + k * 8, y},
+                                 {C + 70 - k * 16, y - 30},
+                                 {C + 60 - k * 18, y + 8},
+                                 {C - 60 + k * 8, y + 22}},
+                                ink);
+            }
+            break;
+        case Motif::wave:
+            for (int k = 0; k < 3; ++k) {
+                std::vector<Pt> w;
+                for (int i = 0; i <= 24; ++i)
+                    w.push_back({C - 80 + i * 6.67, C - 40 + k * 40 + std::sin(i * 0.52) * 12});
+                cv.stroke(w, 12, k == 1 ? ink : Colour{140, 200, 255});
+            }
+            break;
+        case Motif::anchor:
+            cv.stroke({{C, C - 70}, {C, C + 70}}, 16, ink);
+            cv.stroke({{C - 40, C - 40}, {C + 40, C - 40}}, 14, ink);
+            cv.ring(C, C - 80, 16, 10, ink);
+            cv.stroke({{C - 66, C + 20},
+                       {C - 50, C + 60},
+                       {C, C + 76},
+                       {C + 50, C + 60},
+                       {C + 66, C + 20}},
+                      14, ink);
+            break;
+        case Motif::target:
+            cv.ring(C, C, 74, 14, ink);
+            cv.ring(C, C, 44, 14, Colour{255, 90, 90});
+            cv.fill_circle(C, C, 16, ink);
+            break;
+        case Motif::swords:
+            for (int sgn : {-1, 1}) {
+                cv.stroke({{C - sgn * 66.0, C - 66}, {C + sgn * 50.0, C + 50}}, 14, ink);
+                cv.stroke({{C + sgn * 30.0, C + 62}, {C + sgn * 62.0, C + 30}}, 12, accent);
+            }
+            break;
+        case Motif::skull:
+            cv.fill_circle(C, C - 14, 62, ink);
+            cv.fill_polygon(
+                {{C - 34, C + 30}, {C + 34, C + 30}, {C + 28, C + 76}, {C - 28, C + 76}}, ink);
+            cv.fill_circle(C - 24, C - 14, 17, accent);
+            cv.fill_circle(C + 24, C - 14, 17, accent);
+            cv.fill_polygon({{C, C + 4}, {C + 9, C + 22}, {C - 9, C + 22}}, accent);
+            break;
+        case Motif::broken:
+            cv.fill_polygon({{C - 70, C + 70},
+                             {C - 58, C + 58},
+                             {C - 6, C + 6},
+                             {C - 18, C + 18},
+                             {C - 58, C + 82}},
+                            ink);
+            cv.fill_polygon({{C + 6, C - 6},
+                             {C + 70, C - 70},
+                             {C + 80, C - 80},
+                             {C + 62, C - 52},
+                             {C + 18, C - 18}},
+                            ink);
+            cv.stroke({{C - 12, C - 30}, {C + 4, C - 6}, {C - 8, C + 8}, {C + 10, C + 30}}, 6,
+                      Colour{255, 90, 90});
+            break;
+        case Motif::eye: {
+            std::vector<Pt> lid;
+            for (int i = 0; i <= 32; ++i) {
+                const double a = 2 * kPi * i / 32;
+                lid.push_back(
+                    {C + std::cos(a) * 84, C + std::sin(a) * 46 * (std::sin(a) > 0 ? 1 : 1.0)});
+            }
+            cv.fill_polygon(lid, ink);
+            cv.fill_circle(C, C, 34, accent);
+            cv.fill_circle(C, C, 15, Colour{20, 10, 30});
+            cv.fill_circle(C + 10, C - 10, 6, c_white);
+            break;
+        }
+        case Motif::drop: {
+            std::vector<Pt> drop;
+            for (int i = 0; i <= 24; ++i) {
+                const double a = kPi * i / 24;
+                drop.push_back({C + std::cos(a) * 54, C + 14 + std::sin(a) * 54});
+            }
+            drop.push_back({C, C - 90});
+            cv.fill_polygon(drop, Colour{255, 80, 230});
+            cv.fill_circle(C - 18, C + 18, 12, c_white, 0.7);
+            break;
+        }
+        case Motif::tree:
+            cv.fill_polygon(
+                {{C - 12, C + 80}, {C + 12, C + 80}, {C + 10, C + 20}, {C - 10, C + 20}},
+                Colour{150, 100, 60});
+            cv.fill_polygon({{C - 70, C + 30}, {C, C - 90}, {C + 70, C + 30}}, Colour{90, 200, 90});
+            cv.fill_circle(C, C - 10, 20, ink);
+            cv.fill_circle(C, C - 10, 9, Colour{20, 60, 20});
+            break;
+        case Motif::plant_forest:
+        case Motif::plant_swamp:
+        case Motif::plant_mountain:
+        case Motif::plant_lake:
+        case Motif::plant_plain: {
+            // The cell the spell lays, in its terrain's colours.
+            const Colour ground = m == Motif::plant_forest     ? Colour{76, 136, 66}
+                                  : m == Motif::plant_swamp    ? Colour{108, 122, 72}
+                                  : m == Motif::plant_mountain ? Colour{146, 134, 114}
+                                  : m == Motif::plant_lake     ? Colour{60, 128, 200}
+                                                               : Colour{122, 176, 82};
+            cv.fill_polygon(Canvas::hex_points(C, C, 150, 172), ink);
+            cv.fill_polygon(Canvas::hex_points(C, C, 134, 156), ground);
+            const Colour dark = merge_colour(ground, c_black, 0.35);
+            switch (m) {
+                case Motif::plant_forest:
+                    for (int k = 0; k < 3; ++k)
+                        cv.fill_polygon({{C - 40 + k * 40.0, C - 40 + (k % 2) * 14.0},
+                                         {C - 66 + k * 40.0, C + 30 + (k % 2) * 14.0},
+                                         {C - 14 + k * 40.0, C + 30 + (k % 2) * 14.0}},
+                                        Colour{36, 96, 48});
+                    break;
+                case Motif::plant_swamp:
+                    cv.fill_ellipse(C, C + 20, 50, 18, Colour{58, 84, 70});
+                    for (int k = -1; k <= 1; ++k)
+                        cv.stroke({{C + k * 26.0, C + 10}, {C + k * 26.0 - 6, C - 40}}, 5,
+                                  Colour{92, 78, 44});
+                    break;
+                case Motif::plant_mountain:
+                    cv.fill_polygon({{C - 56, C + 40}, {C, C - 54}, {C + 56, C + 40}},
+                                    Colour{118, 110, 104});
+                    cv.fill_polygon({{C - 18, C - 24}, {C, C - 54}, {C + 18, C - 24}}, c_white);
+                    break;
+                case Motif::plant_lake:
+                    for (int k = 0; k < 3; ++k) {
+                        std::vector<Pt> w;
+                        for (int i = 0; i <= 16; ++i)
+                            w.push_back(
+                                {C - 48 + i * 6.0, C - 30 + k * 30 + std::sin(i * 0.8) * 7});
+                        cv.stroke(w, 6, Colour{170, 214, 250});
+                    }
+                    break;
+                default:
+                    for (int k = -2; k <= 2; ++k)
+                        cv.stroke(
+                            {{C + k * 22.0, C + 30}, {C + k * 22.0 + 4, C - 10 - (k % 2 ? 0 : 14)}},
+                            6, dark);
+                    break;
+            }
             break;
         }
         case Motif::rune:
@@ -294,8 +513,14 @@ std::string spell_card_picture(const Spell& s) {
         const std::uint32_t h = static_cast<std::uint32_t>(cp) * 2654435761u;
         const Colour accent = make_colour_hsv(200 + (h >> 8) % 56, 170, 220);
         const int points = 3 + static_cast<int>((h >> 16) % 5);
+        std::string brings = spell_effect_summon_code(s.effect);
+        if (s.effect == "bunnification") brings = "\u0419";
+        const SpriteId figure =
+            brings.empty() ? kNoSpriteId : sprite_find(unit_figure_sprite(brings, 1));
         sprite_define(name, SpriteInfo{kCardArt, kCardArt, 1, C, C},
-                      [m, accent, points](Canvas& cv, int) { paint_spell(cv, m, accent, points); });
+                      [m, accent, points, figure](Canvas& cv, int) {
+                          paint_spell(cv, m, accent, points, figure);
+                      });
     }
     return name;
 }

@@ -81,11 +81,6 @@ int wrap_frame(double v, int n) {
     return n > 0 ? ((k % n) + n) % n : 0;
 }
 
-// The drawn figures are symmetric but for their kind's letter, which must stay readable: like
-// the unit itself, a figure is never mirrored.
-double figure_xscale(const std::string& sprite, double xs) {
-    return sprite.rfind("s_fig_", 0) == 0 ? std::abs(xs) : xs;
-}
 
 bool has_targets(const BattleUnit& u) {
     return !u.enemies_in_los.empty();
@@ -263,7 +258,7 @@ void draw_attack_pose(const BattleUnit& u, const o_cell* e, const o_cell* target
     const double xs = e->x >= target->x ? -1 : 1;
     const int n = frames_of(pose);
     const int frame = wrap_frame(f.clock + 1, std::max(1, n - 1));
-    draw_sprite_ext(pose, frame, e->x, e->y, figure_xscale(pose, xs), u.image_yscale, u.image_angle,
+    draw_sprite_ext(pose, frame, e->x, e->y, xs, u.image_yscale, u.image_angle,
                     rgb_of(u.image_blend), 1);
 }
 
@@ -281,7 +276,7 @@ void draw_detailed(const BattleUnit& u, const PlanFrame& f) {
             const o_cell* c = u.step_order[static_cast<std::size_t>(i)];
             if (!c) continue;
             draw_sprite_ext(walk, wrap_frame(f.clock + i - 1, frames), c->x, c->y,
-                            figure_xscale(walk, u.image_xscale * 0.5), u.image_yscale * 0.5,
+                            u.image_xscale * 0.5, u.image_yscale * 0.5,
                             u.image_angle, rgb_of(u.image_blend), f.alpha);
         }
     }
@@ -318,7 +313,7 @@ void draw_detailed(const BattleUnit& u, const PlanFrame& f) {
     if (full && n > 0 && !has_targets(u)) {
         const std::string idle = u.figure(UnitPose::idle);
         draw_sprite_ext(idle, wrap_frame(f.clock + n, frames_of(idle)), e->x, e->y,
-                        figure_xscale(idle, u.image_xscale), u.image_yscale, u.image_angle,
+                        u.image_xscale, u.image_yscale, u.image_angle,
                         rgb_of(u.image_blend), 1);
     }
     draw_summon_badge(u);

@@ -12,6 +12,7 @@
 #include "platform/engine/scene.h"
 #include "platform/files.h"
 #include "platform/rng.h"
+#include "platform/utf8.h"
 #include "platform/video/curves.h"
 #include "platform/video/draw.h"
 #include "platform/video/sprite_art.h"
@@ -322,9 +323,11 @@ void o_box_dummy::draw_card(bool end_pass) {
     const double a = image_angle;
     const bool grey = inactive && !disappearing && !just_spawned && resting();
     const std::string fig = unit ? unit_figure_sprite(unit->letter, 1) : std::string();
-    // The unit figure stands on its feet: centre it on the bubble, a little high.
+    // The unit figure stands on its feet: centre it on the bubble, a little high. A boss's
+    // figure is drawn larger, so it is shrunk back to fill the bubble like the others.
+    const double fig_scale = unit && unit_figure_is_boss(utf8::at(unit->letter, 0)) ? 1.1 : 1.45;
     const auto draw_figure = [&](double sc) {
-        const double fs = sc * 1.25;
+        const double fs = sc * fig_scale;
         draw_sprite_ext(fig, 0, x, y + 80 * fs - 2, fs, fs, a, c_white, 1);
     };
     const auto draw_tile = [&](Colour col) {

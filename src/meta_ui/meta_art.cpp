@@ -136,9 +136,8 @@ void define(const std::string& name, int w, int h, int frames, double ox, double
 
 }  // namespace
 
-double facing_xscale(std::string_view sprite, double xscale) {
-    const bool letters = sprite.rfind("s_fig_", 0) == 0 || sprite == "s_drago_heroes_all";
-    return letters ? std::abs(xscale) : xscale;
+double facing_xscale(std::string_view, double xscale) {
+    return xscale;
 }
 
 void meta_art_register() {

@@ -6,9 +6,8 @@
 
 namespace kv {
 
-// The horizontal scale a figure is drawn with to face left (negative) or right: the unit
-// figures are symmetric but for their kind's letter, which must stay readable, so they are
-// never mirrored.
+// The horizontal scale a figure is drawn with to face left (negative) or right. Every picture
+// of the screens, the unit figures included, faces right unmirrored, so this is the scale.
 double facing_xscale(std::string_view sprite, double xscale);
 
 // Registers them (idempotent; the screens call it before drawing).

@@ -8,6 +8,7 @@
 #include "xvfb_server.h"
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,8 @@
 #include <string>
 
 #include "battle/o_unit.h"
+#include "platform/utf8.h"
+#include "rules/unit.h"
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_gui_bg.h"
 #include "campaign/campaign_install.h"
@@ -119,6 +122,46 @@ TEST(BattleScreenChild, EnterPlaysATurn) {
     std::ofstream(dir / "turns.txt") << s.game()->st.game_turn << "\n";
 }
 
+// A big board filled with figures of many kinds on both sides, and the hand full of cards: the
+// pictures a player must read at a glance.
+TEST(BattleScreenChild, FiguresOnABigBoard) {
+    if (!child_dir()) GTEST_SKIP() << "run by BattleScreen";
+    const fs::path dir = child_dir();
+    Screen s(dir, 1920, 1080);
+    ASSERT_NE(s.video, nullptr);
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;
+    m.map = "RNDB33211";
+    m.enemies = "чЧrRvыв#ёгkK7zZ8jюб";
+    RunState run;
+    run.start_unitpool = "fFaAcChbæl";
+    std::string error;
+    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
+    o_game* g = s.game();
+    int max_row = 0;
+    for (const o_cell* c : g->st.board.all_cells) max_row = std::max(max_row, c->grid_y);
+    const std::string ours = "fFsSxXeEcChHbBaAlLæÅйGшШзЗщmMИц%VУuUyлЛДъwп";
+    const std::string theirs = "гГчЧrRvыЫв#$ёipPoOтяэжмQ-kK679z4Z58ьЬjJюЮбБнкµ÷¥£Ð^ÇÑ§°®ºʘ";
+    std::size_t a = 0, b = 0;
+    int placed = 0;
+    for (o_cell* c : g->st.board.all_cells) {
+        if (c->unit) continue;
+        const bool mine = c->grid_y * 2 > max_row;
+        const std::string& pool = mine ? ours : theirs;
+        std::size_t& at = mine ? a : b;
+        const std::string code = utf8::char_at(pool, at % utf8::length(pool));
+        ++at;
+        auto kind = unit_type(code);
+        if (!kind) continue;
+        placed += create_battle_unit(g->units, c, std::move(*kind), mine ? 1 : 2) != nullptr;
+    }
+    s.frames(60);
+    ASSERT_TRUE(s.shot(dir / "big_board.png"));
+    std::ofstream(dir / "big_board.txt") << placed << "\n";
+}
+
 // ---- the outer test
 
 struct Picture {
@@ -218,6 +261,20 @@ TEST_F(BattleScreen, EnterEndsTheTurnAndTheNightFalls) {
     int turn = 0;
     turns >> turn;
     EXPECT_EQ(turn, 2);
+}
+
+TEST_F(BattleScreen, ABigBoardFullOfFiguresAndAFullHand) {
+    ASSERT_EQ(child("FiguresOnABigBoard"), 0) << out("FiguresOnABigBoard");
+    expect_battle_picture(dir_ / "big_board.png", 1920, 1080, false);
+    std::ifstream in(dir_ / "big_board.txt");
+    int placed = 0;
+    in >> placed;
+    EXPECT_GT(placed, 40);
+    // The board is busy with figures across its middle, not bare cells.
+    Picture pic(dir_ / "big_board.png");
+    ASSERT_NE(pic.s, nullptr);
+    EXPECT_GT(pic.variety(1080 / 3), 40);
+    EXPECT_GT(pic.variety(1080 * 2 / 3), 40);
 }
 
 }  // namespace

@@ -219,6 +219,84 @@ void Canvas::blit_canvas(const Canvas& src, int x0, int y0, double alpha) {
     }
 }
 
+void Canvas::outline(int radius, Colour c, double alpha) {
+    if (radius <= 0) return;
+    radius = std::min(radius, 16);
+    // Only the drawn area and a margin of `radius` around it can change.
+    int x0 = w_, y0 = h_, x1 = -1, y1 = -1;
+    for (int y = 0; y < h_; ++y)
+        for (int x = 0; x < w_; ++x)
+            if (px_[(static_cast<std::size_t>(y) * w_ + x) * 4 + 3]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 < 0) return;
+    x0 = std::max(0, x0 - radius), y0 = std::max(0, y0 - radius);
+    x1 = std::min(w_ - 1, x1 + radius), y1 = std::min(h_ - 1, y1 + radius);
+    const int bw = x1 - x0 + 1, bh = y1 - y0 + 1;
+    // The disc as a half-width per row; the alpha's maximum over each distinct half-width is
+    // taken along the rows once, then over the disc's rows per pixel.
+    std::vector<int> span(static_cast<std::size_t>(2 * radius + 1));
+    const double r2 = (radius + 0.5) * (radius + 0.5);
+    for (int dy = -radius; dy <= radius; ++dy)
+        span[static_cast<std::size_t>(dy + radius)] =
+            std::min(radius, static_cast<int>(std::sqrt(std::max(0.0, r2 - dy * dy))));
+    std::vector<std::vector<std::uint8_t>> row_max(static_cast<std::size_t>(radius + 1));
+    for (int sp : span) {
+        auto& m = row_max[static_cast<std::size_t>(sp)];
+        if (!m.empty()) continue;
+        m.assign(static_cast<std::size_t>(bw) * bh, 0);
+        for (int y = 0; y < bh; ++y) {
+            const std::uint8_t* row = &px_[(static_cast<std::size_t>(y + y0) * w_) * 4 + 3];
+            for (int x = 0; x < bw; ++x) {
+                std::uint8_t v = 0;
+                const int lo = std::max(0, x + x0 - sp), hi = std::min(w_ - 1, x + x0 + sp);
+                for (int k = lo; k <= hi; ++k)
+                    v = std::max(v, row[static_cast<std::size_t>(k) * 4]);
+                m[static_cast<std::size_t>(y) * bw + x] = v;
+            }
+        }
+    }
+    std::vector<std::uint8_t> edge(static_cast<std::size_t>(bw) * bh, 0);
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            if (px_[(static_cast<std::size_t>(y + y0) * w_ + x + x0) * 4 + 3] == 255) continue;
+            std::uint8_t v = 0;
+            for (int dy = -radius; dy <= radius; ++dy) {
+                const int yy = y + dy;
+                if (yy < 0 || yy >= bh) continue;
+                const auto& m =
+                    row_max[static_cast<std::size_t>(span[static_cast<std::size_t>(dy + radius)])];
+                v = std::max(v, m[static_cast<std::size_t>(yy) * bw + x]);
+            }
+            edge[static_cast<std::size_t>(y) * bw + x] = v;
+        }
+    // Composite the picture over its edge.
+    for (int y = 0; y < bh; ++y)
+        for (int x = 0; x < bw; ++x) {
+            const double ea = edge[static_cast<std::size_t>(y) * bw + x] / 255.0 * alpha;
+            if (ea <= 0) continue;
+            std::uint8_t* p = &px_[(static_cast<std::size_t>(y + y0) * w_ + x + x0) * 4];
+            const double sa = p[3] / 255.0;
+            const double oa = sa + ea * (1 - sa);
+            const double ks = sa / oa, ke = ea * (1 - sa) / oa;
+            p[0] = static_cast<std::uint8_t>(p[0] * ks + c.r * ke + 0.5);
+            p[1] = static_cast<std::uint8_t>(p[1] * ks + c.g * ke + 0.5);
+            p[2] = static_cast<std::uint8_t>(p[2] * ks + c.b * ke + 0.5);
+            p[3] = static_cast<std::uint8_t>(oa * 255 + 0.5);
+        }
+}
+
+void Canvas::tint(Colour c, double amount) {
+    const double k = std::clamp(amount, 0.0, 1.0);
+    for (std::size_t i = 0; i + 3 < px_.size(); i += 4) {
+        if (px_[i + 3] == 0) continue;
+        px_[i] = static_cast<std::uint8_t>(px_[i] + (c.r - px_[i]) * k + 0.5);
+        px_[i + 1] = static_cast<std::uint8_t>(px_[i + 1] + (c.g - px_[i + 1]) * k + 0.5);
+        px_[i + 2] = static_cast<std::uint8_t>(px_[i + 2] + (c.b - px_[i + 2]) * k + 0.5);
+    }
+}
+
 void Canvas::blit_alpha(const SDL_Surface* src, int x0, int y0, Colour c, double alpha) {
     if (!src) return;
     SDL_Surface* s =

@@ -48,6 +48,11 @@ class Canvas {
 
     // Composites another canvas over this one, its top-left at (x, y).
     void blit_canvas(const Canvas& src, int x, int y, double alpha = 1);
+    // Puts an edge of colour c, `radius` pixels wide, behind everything drawn so far, so a
+    // figure stays readable on any ground.
+    void outline(int radius, Colour c, double alpha = 1);
+    // Mixes every drawn pixel toward c by `amount`, keeping its alpha (a flash).
+    void tint(Colour c, double amount);
 
     static std::vector<Pt> ellipse_points(double cx, double cy, double rx, double ry, int n = 0);
     // Pointy-top hexagon of the given width and height centred at (cx, cy).

@@ -5,14 +5,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <map>
-#include <optional>
 #include <vector>
 
 #include "platform/utf8.h"
 #include "platform/video/canvas.h"
 #include "platform/video/card_art.h"
-#include "platform/video/fonts.h"
 #include "platform/video/icon_art.h"
 #include "platform/video/portrait_art.h"
 #include "platform/video/sprites.h"
@@ -44,15 +41,6 @@ Colour shade(Colour c, double f) {  // f > 1 lighter, < 1 darker
 bool inside_hex(double x, double y, double cx, double cy, double w, double h) {
     const double dx = std::abs(x - cx) / (w / 2), dy = std::abs(y - cy) / (h / 2);
     return dx <= 1 && dy <= 1 - dx * 0.5;
-}
-
-FontId art_font(int px) {
-    const std::string name = "_art_" + std::to_string(px);
-    FontId f = font_find(name);
-    if (f != kNoFont) return f;
-    static std::optional<FontFile> file = font_locate("DejaVu Sans", true);
-    if (!file) return kNoFont;
-    return font_add(name, *file, px);
 }
 
 // ---- cells -------------------------------------------------------------------------------
@@ -203,9 +191,6 @@ void define_cell(const std::string& name, void (*paint)(Canvas&)) {
 
 // ---- unit figures ------------------------------------------------------------------------
 
-constexpr int FW = 180, FH = 200;
-constexpr double FOX = 90, FOY = 178;
-
 const char* pose_name(UnitPose p) {
     switch (p) {
         case UnitPose::move:
@@ -219,65 +204,6 @@ const char* pose_name(UnitPose p) {
         default:
             return "idle";
     }
-}
-
-constexpr int kPoseFrames = 8;
-
-void paint_figure(Canvas& cv, char32_t code, int player, UnitPose pose, int frame) {
-    const double t = static_cast<double>(frame) / kPoseFrames;
-    double dx = 0, dy = 0, alpha = 1, squash = 1;
-    switch (pose) {
-        case UnitPose::idle:
-            dy = -std::sin(t * 2 * kPi) * 2.5;
-            break;
-        case UnitPose::move:
-            dy = -std::abs(std::sin(t * 2 * kPi)) * 5;
-            break;
-        case UnitPose::jump:
-            dy = -std::sin(t * kPi) * 10;
-            squash = 1 - 0.08 * std::cos(t * 2 * kPi);
-            break;
-        case UnitPose::attack:
-            dx = std::sin(t * kPi) * 16;
-            break;
-        case UnitPose::hurt:
-            dx = (frame % 2 == 0 ? -1 : 1) * 4 * (1 - t);
-            alpha = 1 - 0.6 * t;
-            break;
-    }
-    const Colour side = side_colour(player);
-    const Colour accent = kind_colour(code);
-    cv.fill_ellipse(FOX, FOY, 56, 15, c_black, 0.3);
-    const double cx = FOX + dx, cy = 96 + dy;
-    const double r = 66;
-    // Pedestal, then the disc with the side colour, the kind's ring and the glyph.
-    cv.fill_polygon({{cx - 36, cy + 48},
-                     {cx + 36, cy + 48},
-                     {cx + 48, FOY - 2 + dy * 0.3},
-                     {cx - 48, FOY - 2 + dy * 0.3}},
-                    shade(side, 0.55), alpha);
-    const double ry = r * squash;
-    cv.fill_ellipse(cx, cy, r, ry, side, alpha, [&](double, double y) {
-        return shade(side, 1.18 - 0.36 * ((y - (cy - ry)) / (2 * ry)));
-    });
-    cv.ring(cx, cy, r - 3, 7, shade(side, 0.5), alpha);
-    cv.ring(cx, cy, r - 15, 6, accent, alpha);
-    cv.fill_ellipse(cx - 22, cy - 36, 20, 8, c_white, 0.25 * alpha);
-    const std::string glyph = utf8::encode(code);
-    if (pose == UnitPose::hurt) {
-        cv.fill_ellipse(cx, cy, r - 18, (r - 18) * squash, Colour{255, 60, 60}, 0.35 * (1 - t));
-    }
-    // The glyph is rendered once per kind and reused by every frame and side.
-    static std::map<char32_t, Canvas> glyphs;
-    auto it = glyphs.find(code);
-    if (it == glyphs.end()) {
-        if (glyphs.size() > 512) glyphs.clear();
-        Canvas g(120, 120);
-        font_paint_centred(g, art_font(70), glyph, 60, 61, c_white, 3);
-        it = glyphs.emplace(code, std::move(g)).first;
-    }
-    cv.blit_canvas(it->second, static_cast<int>(std::lround(cx - 60)),
-                   static_cast<int>(std::lround(cy - 60)), alpha);
 }
 
 bool parse_figure_name(std::string_view name, char32_t& code, int& player, UnitPose& pose) {
@@ -319,9 +245,10 @@ bool resolve_figure(std::string_view name) {
     int player;
     UnitPose pose;
     if (!parse_figure_name(name, code, player, pose)) return false;
+    const FigureBox box = unit_figure_box(code);
     sprite_define(
-        std::string(name), SpriteInfo{FW, FH, kPoseFrames, FOX, FOY},
-        [code, player, pose](Canvas& cv, int f) { paint_figure(cv, code, player, pose, f); });
+        std::string(name), SpriteInfo{box.w, box.h, kFigurePoseFrames, box.xorigin, box.yorigin},
+        [code, player, pose](Canvas& cv, int f) { paint_unit_figure(cv, code, player, pose, f); });
     return true;
 }
 

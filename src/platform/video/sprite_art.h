@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/video/colour.h"
+#include "platform/video/figure_art.h"
 
 namespace kv {
 
@@ -18,10 +19,10 @@ inline constexpr int kHexSpriteHeight = 240;
 // Registers every sprite of the art (idempotent; also done by make_sdl_video).
 void sprite_art_register();
 
-enum class UnitPose { idle, move, jump, attack, hurt };
 // Name of the figure of a unit kind (its one-character code, UTF-8) for a player (1 the
-// player's side, 2 the enemy, 3 convoy and allies, 0 neutral) in a pose. The sprite is made on
-// first request. An empty or invalid code gives the figure of "?".
+// player's side, 2 the enemy, 3 convoy and allies, 0 neutral) in a pose (figure_art.h). The
+// sprite is made on first request and shared by every unit of that kind, side and pose. An
+// empty or invalid code gives the figure of "?".
 std::string unit_figure_sprite(std::string_view code, int player, UnitPose pose = UnitPose::idle);
 
 Colour side_colour(int player);     // the side colours of the start-up constants

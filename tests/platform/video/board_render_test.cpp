@@ -179,14 +179,15 @@ TEST_F(BoardRender, PictureHasCellsUnitsAndMarkedUpText) {
     EXPECT_GT(water.b, water.r + 60);
     EXPECT_LT(std::abs(gray.r - gray.b), 25);
 
-    // Units: each figure stands where it was drawn, its pedestal in its side's colour.
+    // Units: each figure stands where it was drawn, on a ground mark in its side's colour.
     for (int col = 0; col < 7; ++col) {
         const Pt p = cell_centre(col, 2);
-        const int player = col % 3 + 1;
-        const Rgb got = target.mean(static_cast<int>(p.x * kBoardScale),
-                                    static_cast<int>((p.y + 40 - 12) * kBoardScale), 1);
-        EXPECT_LT(colour_distance(got, merge_colour(side_colour(player), c_black, 0.45)), 40)
-            << "unit " << col;
+        const Colour side = side_colour(col % 3 + 1);
+        int marked = 0;
+        const int y = static_cast<int>((p.y + 40) * kBoardScale);
+        for (int x = static_cast<int>((p.x - 70) * kBoardScale); x < (p.x + 70) * kBoardScale; ++x)
+            marked += colour_distance(target.at(x, y), side) < 60;
+        EXPECT_GT(marked, 5) << "unit " << col;
     }
 
     // Text: every line has ink, its tagged word is in the tagged colour and the heart is red.

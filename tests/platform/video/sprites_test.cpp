@@ -177,16 +177,26 @@ TEST(UnitFigures, NamedByCodePlayerAndPoseAndMadeOnDemand) {
     for (const char* bad : {"s_fig_", "s_fig_zz_1_idle", "s_fig_66_7_idle", "s_fig_66_1_dance",
                             "s_fig_110000_1_idle", "s_fig_0_1_idle", "s_fig_66_1_idle_"})
         EXPECT_FALSE(sprite_exists(bad)) << bad;
-    // Side colours differ; the glyph is drawn (white pixels in the middle of the disc).
+    // Side colours differ; the figure is drawn above its foot point and stands on a mark in
+    // its side's colour.
     const Canvas p1 = sprite_paint(sprite_find(unit_figure_sprite("f", 1)), 0);
     const Canvas p2 = sprite_paint(sprite_find(unit_figure_sprite("f", 2)), 0);
     EXPECT_NE(p1.pixels(), p2.pixels());
-    int white = 0;
     const SpriteInfo i = sprite_get_info(sprite_find(unit_figure_sprite("f", 1)));
-    for (int y = 60; y < 130; ++y)
-        for (int x = static_cast<int>(i.xorigin) - 30; x < i.xorigin + 30; ++x)
-            if ((p1.pixel(x, y) >> 8) == 0xFFFFFF) ++white;
-    EXPECT_GT(white, 50);
+    int body = 0, mark = 0;
+    const Colour side = side_colour(1);
+    for (int y = 0; y < p1.height(); ++y)
+        for (int x = 0; x < p1.width(); ++x) {
+            const std::uint32_t px = p1.pixel(x, y);
+            if ((px & 255) < 200) continue;
+            if (y < i.yorigin - 40) ++body;
+            const int d = std::abs(int(px >> 24) - side.r) +
+                          std::abs(int((px >> 16) & 255) - side.g) +
+                          std::abs(int((px >> 8) & 255) - side.b);
+            if (std::abs(y - i.yorigin) < 8 && d < 40) ++mark;
+        }
+    EXPECT_GT(body, 2000);
+    EXPECT_GT(mark, 200);
 }
 
 TEST(EngineHooks, InstancesSeeFrameCountsAndSizes) {
