@@ -3,6 +3,7 @@
 #include "campaign/campaign_battle_end.h"
 
 #include "battle/o_game.h"
+#include "meta_ui/dev_panel_links.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
 #include "platform/engine/engine.h"
@@ -82,6 +83,7 @@ void meta_watch_battle_end(o_game& g) {
 
 void install_meta_ui() {
     set_shell_links(&meta_links());
+    install_dev_panel_links();
 }
 
 void uninstall_meta_ui() {

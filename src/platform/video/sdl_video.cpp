@@ -370,6 +370,14 @@ void window_center() {
         SDL_SetWindowPosition(ws().window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
 }
 
+void text_input_start() {
+    if (ws().window) SDL_StartTextInput();
+}
+
+void text_input_stop() {
+    if (ws().window) SDL_StopTextInput();
+}
+
 bool window_has_focus() {
     return ws().window && (SDL_GetWindowFlags(ws().window) & SDL_WINDOW_INPUT_FOCUS) != 0;
 }
