@@ -73,20 +73,14 @@ namespace {
 
 constexpr const char* kHelp =
     "CHEATS ENABLED\n"
-    "Insert / Delete: add or remove a footman (cell, card, item)\n"
-    "Page Up / Page Down: previous or next kind (unit, card)\n"
-    "Home: the unit's side    End: the next tile\n"
-    "Numpad - / +: the unit's speed\n"
-    "1 2 3 9: speed, speed back, static and vigilant    0: no boosts\n"
-    "M: mana (Shift: none)    N: sparks    T: target choice\n"
-    "B / V: lay or take the chest    Z: battle snapshot\n"
-    "S / L / C: save, load or create a map\n"
-    "Q: end the battle at random    R: end the run\n"
-    "F: dyslexia fonts    U: fullscreen    I: 1920 x 1080\n"
-    "Y: next language    P: difficulty\n"
-    "D: no saved run, hero experience at random    H: tutorial again\n"
-    "K: a new act    J: new shop offers    G: J a thousand times\n"
-    "A: the chosen node's battle again";
+    "Insert / Delete: add or remove a footman    Page Up / Down: the kind\n"
+    "Home: the unit's side    End: the next tile    Numpad - / +: speed\n"
+    "1 2 3 9: boosts    0: no boosts    B / V: lay or take the chest\n"
+    "M: mana (Shift: none)    N: sparks    T: target choice    Z: snapshot\n"
+    "S / L / C: save, load or create a map    Q: end the battle    R: end the run\n"
+    "F: dyslexia fonts    U: fullscreen    I: 1920 x 1080    Y: language\n"
+    "P: difficulty    D: no saved run    H: tutorial again    K: a new act\n"
+    "J: new shop offers    G: J a thousand times    A: the node's battle again";
 
 // The keys the panel listens to.
 constexpr int kKeys[] = {vk_insert, vk_delete, vk_pageup, vk_pagedown, vk_home, vk_end,
@@ -527,7 +521,7 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
                 status = "Map saved as " + name + ".map.";
                 return std::string();
             });
-            return done("");
+            return done("Name the map.");
         }
         case 'l':
         case 'c': {
@@ -567,7 +561,7 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
                 ask({"Create map with tiles:", "Plain Forest Swamp Mountain Lake"}, "RNDM53322",
                     enemies);
             }
-            return done("");
+            return done(load ? "Name the map to load." : "Give the map's recipe.");
         }
         case '1':
             return gain({Boost{"speed_1", 1}});

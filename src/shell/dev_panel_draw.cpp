@@ -66,7 +66,9 @@ void draw_dev_badge(double x, double y, bool lit, const std::string& status, int
     draw_set_valign(fa_top);
     if (counter != 0) draw_text_colour(x, y + 50, std::to_string(counter), c_white, 1);
     if (!status.empty()) {
-        draw_text_transformed(x, y + (counter != 0 ? 80 : 40), status, 0.7, 0.7, 0);
+        // Right-aligned under the badge, so a long line runs into the screen, not off it.
+        draw_set_halign(fa_right);
+        draw_text_transformed(x + 40, y + (counter != 0 ? 80 : 40), status, 0.7, 0.7, 0);
     }
     draw_set_halign(fa_left);
     draw_set_valign(fa_middle);
