@@ -61,10 +61,10 @@ void dev_board_refresh(Scene& scene, o_game& g, const BoardRefresh& how) {
     if (how.static_first) danger_take_static(g.rules);
     check_for_danger_zones(g.rules);
     g.ui().gui_update_order(g);
-    if (how.copies) danger_take_static(g.rules);
+    if (how.cell_copy) danger_take_static(g.rules);
     if (how.zoloto) check_dangers_for_zoloto(g.rules);
     if (how.dots && dev_panel_hooks().danger_dots_ready) dev_panel_hooks().danger_dots_ready(scene, g);
-    if (how.copies)
+    if (how.enemy_copy)
         for (BattleUnit* u : g.all_units())
             if (u->side == 2) u->danger_for_zoloto_static = u->danger_for_zoloto;
 }
@@ -471,7 +471,7 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
             u->type.move_speed += key == vk_add ? 1 : -1;
             BoardRefresh how;
             how.boosts = false;
-            if (key == vk_subtract) how.copies = false;
+            if (key == vk_subtract) how.cell_copy = how.enemy_copy = false;
             dev_board_refresh(sc, g, how);
             return done("Speed " + std::to_string(u->type.move_speed) + ".");
         }
@@ -578,6 +578,7 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
             how.zoloto = false;
             how.dots = false;
             how.static_first = true;
+            how.cell_copy = false;
             dev_board_refresh(sc, g, how);
             return done("Boosts cleared.");
         }
