@@ -132,10 +132,25 @@ void o_cheats::on_create() {
     hint = kHelp;
     dev_panel_art_register();
     sprite_index = "s_cheats_panel";
+    // Before any object's begin step, every frame: the field has the keyboard only while the
+    // panel is active with a prompt open, so a panel put away with its field open (the menu
+    // took the screen) never leaves the game without keys.
+    if (Engine* e = engine_ptr(); e && scene() == &e->scene()) {
+        const InstanceId me = id();
+        Scene* sc = scene();
+        hook_engine_ = e;
+        capture_hook_ = e->add_frame_hook([e, sc, me] {
+            const o_cheats* p = sc->find<o_cheats>(me);
+            e->input().set_key_capture(p && p->prompt.has_value());
+        });
+    }
 }
 
 void o_cheats::on_destroy() {
     if (prompt) cancel_prompt();
+    if (hook_engine_ && capture_hook_ != 0) hook_engine_->remove_frame_hook(capture_hook_);
+    capture_hook_ = 0;
+    hook_engine_ = nullptr;
 }
 
 o_cheats::Target o_cheats::pointed() const {

@@ -14,6 +14,7 @@
 
 namespace kv {
 
+class Engine;
 class o_game;
 class o_cell;
 class Scene;
@@ -126,6 +127,8 @@ class o_cheats : public Instance {
              std::function<std::string(const std::string&)> on_answer);
     bool shop_regenerate();
     bool repeating_ = false;  // G: the shop generation runs every frame
+    int capture_hook_ = 0;    // the engine's frame hook that hands the keyboard to the field
+    Engine* hook_engine_ = nullptr;
     void prompt_keys();
     void draw_panel() const;
 };

@@ -350,6 +350,13 @@ TEST_F(DevPanelTest, TheTextFieldTakesTheKeyboardWhileItIsOpen) {
     EXPECT_EQ(st().game_phase, 5);
     tap('m');
     EXPECT_EQ(st().mana, mana + 1);
+
+    // A panel put away with its field open leaves the keyboard to the game.
+    tap('s');
+    ASSERT_TRUE(panel->prompt);
+    run->engine().scene().deactivate(*panel);
+    run->frame();
+    EXPECT_FALSE(in.key_capture());
 }
 
 TEST_F(DevPanelTest, APublicBuildCarriesThePanelButNoneOfItsCommandsAct) {
