@@ -289,7 +289,10 @@ bool o_cheats::command(int key, bool shift, const Target& t) {
     if (app().public_build) return false;
     Scene* sc = scene();
     if (!sc) return false;
-    if (any_command(key, shift)) return true;
+    // The keys that need nothing answer for themselves, whether they acted or not.
+    static constexpr int kAnyKeys[] = {'f', 'u', 'd', 'h', 'k', 'j', 'g', 'i', 'y', 'a', 'p'};
+    if (std::find(std::begin(kAnyKeys), std::end(kAnyKeys), key) != std::end(kAnyKeys))
+        return any_command(key, shift);
     o_game* g = find_game(*sc);
     const bool hub = dev_panel_hooks().hub_exists && dev_panel_hooks().hub_exists(*sc);
 
@@ -322,10 +325,12 @@ bool o_cheats::command(int key, bool shift, const Target& t) {
         return true;
     }
     if (!g) {
-        if (!hub && (key == vk_insert || key == vk_delete || key == vk_pageup || key == vk_pagedown))
-            status = "No battle and no hub.";
-        else if (key != vk_insert && key != vk_delete && key != vk_pageup && key != vk_pagedown)
+        const bool battle_or_hub =
+            key == vk_insert || key == vk_delete || key == vk_pageup || key == vk_pagedown;
+        if (!battle_or_hub)
             status = "No battle.";
+        else if (!hub)
+            status = "No battle and no hub.";
         else
             status = "Nothing pointed at.";
         return false;
@@ -359,7 +364,7 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
         return true;
     };
     auto gain = [&](std::initializer_list<Boost> boosts) {
-        if (!u) return say("No unit pointed at.");
+        if (!u) return say("1 2 3 9: no unit pointed at.");
         for (const Boost& b : boosts) u->boosts.push_back(b);
         BoardRefresh how;
         how.dots = false;

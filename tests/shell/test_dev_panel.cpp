@@ -253,11 +253,21 @@ TEST_F(DevPanelTest, KeysWithoutTheirTargetDoNothingAndSaySo) {
     struct Case {
         int key;
         o_cheats::Target t;
+        const char* says;  // how the hint line begins
     };
     const Case cases[] = {
-        {'b', at(c)},        {'v', at(c)},   {vk_pageup, {}}, {vk_pagedown, at(c)},
-        {vk_end, {}},        {'j', {}},      {'g', {}},       {'a', {}},
-        {vk_home, at(c)},    {'1', {}},      {vk_add, {}},    {vk_delete, {}},
+        {'b', at(c), "B:"},
+        {'v', at(c), "V:"},
+        {vk_pageup, {}, "Page Up / Down:"},
+        {vk_pagedown, at(c), "Page Up / Down:"},
+        {vk_end, {}, "End:"},
+        {'j', {}, "J / G:"},
+        {'g', {}, "J / G:"},
+        {'a', {}, "A:"},
+        {vk_home, at(c), "Home:"},
+        {'1', {}, "1 2 3 9:"},
+        {vk_add, {}, "Numpad - / +:"},
+        {vk_delete, {}, "Delete:"},
     };
     katka().mission_id_from = katka().mission_id_to = -1;
     for (const Case& k : cases) {
@@ -265,7 +275,7 @@ TEST_F(DevPanelTest, KeysWithoutTheirTargetDoNothingAndSaySo) {
         panel->status.clear();
         const int units = static_cast<int>(board_units(st()).size());
         EXPECT_FALSE(panel->command(k.key, false, k.t));
-        EXPECT_FALSE(panel->status.empty());
+        EXPECT_EQ(panel->status.rfind(k.says, 0), 0u) << panel->status;
         EXPECT_EQ(static_cast<int>(board_units(st()).size()), units);
         EXPECT_EQ(panel->i, 0);
     }
