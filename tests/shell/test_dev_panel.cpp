@@ -411,5 +411,54 @@ TEST_F(DevPanelTest, APublicBuildCarriesThePanelButNoneOfItsCommandsAct) {
     EXPECT_FALSE(panel->prompt);
 }
 
+// A: the chosen node's battle again, with the convoy the panel's own rule puts at stake: none in
+// a capture, all lives for a boss, by size otherwise (3 for a large defence), never more than
+// the lives left; the chest count back at its default.
+TEST_F(DevPanelTest, TheChosenNodesBattleStartsWithTheConvoyOfItsKind) {
+    const Constants& c = constants();
+    struct Case {
+        const char* type;
+        const char* size;
+        int lives;
+        int convoy;
+    };
+    const Case cases[] = {
+        {"H", "M", 5, 0},
+        {"B", "B", 5, 5},
+        {"C", "S", 5, c.zoloto_max_qty_on_mission_s},
+        {"C", "M", 5, c.zoloto_max_qty_on_mission_m},
+        {"C", "L", 5, c.zoloto_max_qty_on_mission_l},
+        {"D", "L", 5, 3},
+        {"D", "M", 5, c.zoloto_max_qty_on_mission_m},
+        {"C", "L", 1, 1},
+    };
+    std::optional<MissionArgs> started;
+    DevPanelHooks& h = dev_panel_hooks();
+    const DevPanelHooks saved = h;
+    h.node_mission = [](int) {
+        MissionArgs m;
+        m.chests = 7;
+        return std::optional<MissionArgs>(m);
+    };
+    h.start_node_battle = [&started](Scene&, const MissionArgs& m, std::string*) {
+        started = m;
+        return true;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.type) + k.size + " with " + std::to_string(k.lives));
+        katka().campaign.assign(1, CampaignNode{});
+        katka().campaign[0].mission.mission_type = k.type;
+        katka().campaign[0].mission.size = k.size;
+        katka().mission_id_to = 0;
+        katka().zoloto_total = k.lives;
+        started.reset();
+        ASSERT_TRUE(panel->command('a', false, {}));
+        ASSERT_TRUE(started);
+        EXPECT_EQ(started->convoy, k.convoy);
+        EXPECT_EQ(started->chests, 1);
+    }
+    h = saved;
+}
+
 }  // namespace
 }  // namespace kv
