@@ -4,14 +4,14 @@
 #include <utility>
 
 #include "battle/boosts.h"
+#include "battle/cell_actions.h"
+#include "battle/cell_pointer.h"
 #include "battle/danger.h"
 #include "battle/movement.h"
 #include "battle/o_game.h"
 #include "battle/replan.h"
 #include "battle/suitability.h"
 #include "battle/turn_order.h"
-#include "battle/cell_actions.h"
-#include "battle/cell_pointer.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -63,7 +63,8 @@ void dev_board_refresh(Scene& scene, o_game& g, const BoardRefresh& how) {
     g.ui().gui_update_order(g);
     if (how.cell_copy) danger_take_static(g.rules);
     if (how.zoloto) check_dangers_for_zoloto(g.rules);
-    if (how.dots && dev_panel_hooks().danger_dots_ready) dev_panel_hooks().danger_dots_ready(scene, g);
+    if (how.dots && dev_panel_hooks().danger_dots_ready)
+        dev_panel_hooks().danger_dots_ready(scene, g);
     if (how.enemy_copy)
         for (BattleUnit* u : g.all_units())
             if (u->side == 2) u->danger_for_zoloto_static = u->danger_for_zoloto;
@@ -83,10 +84,11 @@ constexpr const char* kHelp =
     "J: new shop offers    G: J a thousand times    A: the node's battle again";
 
 // The keys the panel listens to.
-constexpr int kKeys[] = {vk_insert, vk_delete, vk_pageup, vk_pagedown, vk_home, vk_end,
-                         vk_subtract, vk_add, 'm', 'n', 't', 'b', 'v', 's', 'l', 'c', '1', '2',
-                         '3', '9', '0', 'z', 'q', 'r', 'f', 'u', 'd', 'h', 'k', 'j', 'g', 'i',
-                         'y', 'a', 'p'};
+constexpr int kKeys[] = {vk_insert, vk_delete, vk_pageup, vk_pagedown, vk_home, vk_end, vk_subtract,
+                         vk_add,    'm',       'n',       't',         'b',     'v',    's',
+                         'l',       'c',       '1',       '2',         '3',     '9',    '0',
+                         'z',       'q',       'r',       'f',         'u',     'd',    'h',
+                         'k',       'j',       'g',       'i',         'y',     'a',    'p'};
 
 Input* panel_input() {
     Engine* e = engine_ptr();
@@ -401,8 +403,7 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
                 dev_board_refresh(sc, g);
                 return done("Unit removed.");
             }
-            if (t.card && t.card->card_class == 0 && st.unit_pool[1] &&
-                t.card->pool_num >= 0 &&
+            if (t.card && t.card->card_class == 0 && st.unit_pool[1] && t.card->pool_num >= 0 &&
                 t.card->pool_num < static_cast<int>(st.unit_pool[1]->size())) {
                 unitpool_delete(st, 1, t.card->pool_num);
                 if (dev_panel_hooks().unit_card_removed)
@@ -423,8 +424,7 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
                 dev_board_refresh(sc, g);
                 return done("Unit is now " + *next + ".");
             }
-            if (t.card && t.card->card_class == 0 && st.unit_pool[1] &&
-                t.card->pool_num >= 0 &&
+            if (t.card && t.card->card_class == 0 && st.unit_pool[1] && t.card->pool_num >= 0 &&
                 t.card->pool_num < static_cast<int>(st.unit_pool[1]->size())) {
                 Unit& rec = (*st.unit_pool[1])[static_cast<std::size_t>(t.card->pool_num)];
                 const auto next = step_in(k.unit_types_full_list, rec.letter, dir);
@@ -476,8 +476,8 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
                 if (st.tile_pool && t.card->pool_num >= 0 &&
                     t.card->pool_num < static_cast<int>(st.tile_pool->size()))
                     now = &(*st.tile_pool)[static_cast<std::size_t>(t.card->pool_num)];
-                const auto next = now ? step_in(k.tile_types_full_list, now->letter, 1)
-                                      : std::nullopt;
+                const auto next =
+                    now ? step_in(k.tile_types_full_list, now->letter, 1) : std::nullopt;
                 std::optional<Tile> tile = next ? tile_type(*next) : std::nullopt;
                 if (!tile) return say("End: this tile is not in the tile list.");
                 dev_panel_hooks().tile_card_set(sc, *t.card, *tile);
@@ -533,8 +533,7 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
             const InstanceId game = g.id();
             ask({"Save map with name:"}, "Map_000", [this, game](const std::string& name) {
                 if (!dev_map_name_ok(name))
-                    return std::string(
-                        "Refused: a map name takes only letters, digits, _ and -.");
+                    return std::string("Refused: a map name takes only letters, digits, _ and -.");
                 o_game* now = scene() ? scene()->find<o_game>(game) : nullptr;
                 if (!now) return std::string("The battle is gone.");
                 if (!save_map(now->st, name)) return std::string("The map could not be written.");

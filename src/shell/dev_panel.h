@@ -65,12 +65,12 @@ DevPanelHooks& dev_panel_hooks();
 
 // Which parts of the board refresh run (the commands leave some out).
 struct BoardRefresh {
-    bool boosts = true;        // the boost refresh first
-    bool cell_copy = true;     // the cells' danger baselines taken after the danger pass
-    bool enemy_copy = true;    // the enemies' convoy-danger baselines taken at the end
-    bool zoloto = true;        // the convoy dangers recomputed
-    bool dots = true;          // the danger dots marked ready
-    bool static_first = false; // the cells' baselines taken before the danger pass instead
+    bool boosts = true;         // the boost refresh first
+    bool cell_copy = true;      // the cells' danger baselines taken after the danger pass
+    bool enemy_copy = true;     // the enemies' convoy-danger baselines taken at the end
+    bool zoloto = true;         // the convoy dangers recomputed
+    bool dots = true;           // the danger dots marked ready
+    bool static_first = false;  // the cells' baselines taken before the danger pass instead
 };
 // Re-plans the board after a change and brings the danger marks and the turn order along.
 void dev_board_refresh(Scene& scene, o_game& g, const BoardRefresh& how = {});

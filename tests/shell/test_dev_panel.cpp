@@ -108,8 +108,7 @@ TEST_F(DevPanelTest, UnitsAreCreatedChangedAndRemovedOnThePointedCell) {
     BattleUnit* u = c->unit;
     ASSERT_NE(u, nullptr);
     EXPECT_EQ(u->type.letter, "f");
-    EXPECT_EQ(std::tuple(u->player, u->side, u->orig_player, u->orig_side),
-              std::tuple(1, 1, 1, 1));
+    EXPECT_EQ(std::tuple(u->player, u->side, u->orig_player, u->orig_side), std::tuple(1, 1, 1, 1));
     EXPECT_GT(u->unit_id, ids_before);
     // The board refresh planned it and put it into the turn order.
     EXPECT_FALSE(u->step_order.empty());
@@ -149,8 +148,9 @@ TEST_F(DevPanelTest, UnitsAreCreatedChangedAndRemovedOnThePointedCell) {
     ASSERT_TRUE(panel->command(vk_delete, false, at(c)));
     EXPECT_EQ(c->unit, nullptr);
     flush();
-    EXPECT_FALSE(std::any_of(st().board.all_cells.begin(), st().board.all_cells.end(),
-                             [&](const o_cell* k) { return k->unit && k->unit->unit_id == id_before; }));
+    EXPECT_FALSE(
+        std::any_of(st().board.all_cells.begin(), st().board.all_cells.end(),
+                    [&](const o_cell* k) { return k->unit && k->unit->unit_id == id_before; }));
 }
 
 TEST_F(DevPanelTest, RemovingAConvoyMemberMarksItKilledOnce) {
@@ -375,16 +375,18 @@ TEST_F(DevPanelTest, APublicBuildCarriesThePanelButNoneOfItsCommandsAct) {
     ASSERT_NE(c, nullptr);
     BattleUnit* z = convoy_member();
     ASSERT_NE(z, nullptr);
-    const int mana = st().mana, sparks = st().energy_sparks, units = static_cast<int>(board_units(st()).size());
+    const int mana = st().mana, sparks = st().energy_sparks,
+              units = static_cast<int>(board_units(st()).size());
     const std::string tile = c->type.letter, kind = z->type.letter;
     const int diffic = global_progress().total_diffic, dys = app().dyslexic;
     const auto hand = st().unit_pool[1]->size();
     o_cheats::Target card;
     card.card = DevPointedCard{InstanceId::none(), 0, 0};
-    const int keys[] = {vk_insert, vk_delete, vk_pageup, vk_pagedown, vk_home, vk_end,
-                        vk_subtract, vk_add, 'm', 'n', 't', 'b', 'v', 's', 'l', 'c', '1', '2',
-                        '3', '9', '0', 'z', 'q', 'r', 'f', 'u', 'd', 'h', 'k', 'j', 'g', 'i',
-                        'y', 'a', 'p'};
+    const int keys[] = {vk_insert, vk_delete, vk_pageup, vk_pagedown, vk_home, vk_end, vk_subtract,
+                        vk_add,    'm',       'n',       't',         'b',     'v',    's',
+                        'l',       'c',       '1',       '2',         '3',     '9',    '0',
+                        'z',       'q',       'r',       'f',         'u',     'd',    'h',
+                        'k',       'j',       'g',       'i',         'y',     'a',    'p'};
     for (int key : keys) {
         SCOPED_TRACE(key_name(key));
         EXPECT_FALSE(panel->command(key, false, at(c)));

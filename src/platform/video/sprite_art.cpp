@@ -356,10 +356,10 @@ void paint_hand_cursor(Canvas& cv, double s, Colour glow) {
         double x0, x1, top, bottom;
     };
     const Finger fingers[] = {
-        {6, 12, 7, 22},     // index
-        {12, 17, 15, 24},   // middle
-        {17, 22, 16, 24},   // ring
-        {22, 26, 18, 25},   // little
+        {6, 12, 7, 22},    // index
+        {12, 17, 15, 24},  // middle
+        {17, 22, 16, 24},  // ring
+        {22, 26, 18, 25},  // little
     };
     const auto P = [s](double x, double y) { return Pt{x * s, y * s}; };
     const std::vector<Pt> palm{P(6, 20), P(26, 20), P(26, 28), P(23, 33), P(10, 33), P(6, 28)};
@@ -377,7 +377,8 @@ void paint_hand_cursor(Canvas& cv, double s, Colour glow) {
         std::vector<Pt> grown_palm = palm, grown_thumb = thumb;
         const Pt pc = P(16, 26), tc = P(5, 23);
         for (Pt& p : grown_palm) p = {p.x + (p.x - pc.x) * d * 0.09, p.y + (p.y - pc.y) * d * 0.12};
-        for (Pt& p : grown_thumb) p = {p.x + (p.x - tc.x) * d * 0.22, p.y + (p.y - tc.y) * d * 0.16};
+        for (Pt& p : grown_thumb)
+            p = {p.x + (p.x - tc.x) * d * 0.22, p.y + (p.y - tc.y) * d * 0.16};
         cv.fill_polygon(grown_palm, col(26), alpha);
         cv.fill_polygon(grown_thumb, col(22), alpha);
         cv.fill_circle(3 * s, 18.5 * s, (1.6 + d) * s, col(18), alpha);
@@ -385,9 +386,16 @@ void paint_hand_cursor(Canvas& cv, double s, Colour glow) {
     // The glow the sparkles rise from.
     cv.fill_circle(9 * s, 8 * s, 7 * s, glow, 0.3);
     cv.fill_circle(16 * s, 24 * s, 12 * s, glow, 0.22);
-    paint(1.6, [](double) { return Colour{30, 24, 20}; }, 1);
-    paint(0, [&](double y) { return merge_colour(c_white, glow, std::clamp(y / 34, 0.0, 1.0) * 0.55); },
-          1);
+    paint(
+        1.6,
+        [](double) {
+            return Colour{30, 24, 20};
+        },
+        1);
+    paint(
+        0,
+        [&](double y) { return merge_colour(c_white, glow, std::clamp(y / 34, 0.0, 1.0) * 0.55); },
+        1);
     // Knuckle lines between the curled fingers.
     for (double x : {12.0, 17.0, 22.0})
         cv.stroke({P(x, 18), P(x, 23)}, 1.1 * s, Colour{120, 96, 60}, 0.7);
