@@ -160,7 +160,10 @@ class SdlVideo final : public VideoBackend {
         // The pointer the game reads (an input script moves it too), where the sparkles rise.
         const double mx = input_ ? input_->window_mouse_x() : ws().mouse_x;
         const double my = input_ ? input_->window_mouse_y() : ws().mouse_y;
-        const bool moved = mx != ws().mouse_x || my != ws().mouse_y;
+        // Moved by a script: away from the window's pointer, and placed at all (the input's
+        // pointer starts at the corner before anything moved it).
+        const bool placed = mx != 0 || my != 0 || ws().mouse_x > -1000;
+        const bool moved = placed && (mx != ws().mouse_x || my != ws().mouse_y);
         if (ws().draw_cursor && (ws().mouse_inside || moved) && !ws().cursor.empty()) {
             const ViewState& vs = view_state();
             draw_set_view_gui(vs.window_w, vs.window_h);
