@@ -150,6 +150,8 @@ void o_cheats::on_create() {
 
 void o_cheats::on_destroy() {
     if (prompt) cancel_prompt();
+    // No frame hook hands the keyboard back once the panel is gone.
+    if (hook_engine_) hook_engine_->input().set_key_capture(false);
     if (hook_engine_ && capture_hook_ != 0) hook_engine_->remove_frame_hook(capture_hook_);
     capture_hook_ = 0;
     hook_engine_ = nullptr;
@@ -229,7 +231,10 @@ void o_cheats::ask(std::vector<std::string> lines, std::string def,
 void o_cheats::cancel_prompt() {
     if (!prompt) return;
     prompt.reset();
-    if (Input* in = panel_input()) in->set_key_capture(false);
+    // The keyboard comes back with the next frame (the frame hook): the Enter or Esc that
+    // closed the field must not also end the turn or open the menu in this one.
+    if (!hook_engine_)
+        if (Input* in = panel_input()) in->set_key_capture(false);
     dev_text_input(false);
 }
 
@@ -254,12 +259,14 @@ bool o_cheats::answer_prompt(const std::string& text) {
 void o_cheats::prompt_keys() {
     Input* in = panel_input();
     if (!in || !prompt) return;
-    if (in->captured_key_pressed(vk_escape)) {
+    // Enter and Esc act when released, as the game's own keys do, so their release is never
+    // left for another object to read.
+    if (in->captured_key_released(vk_escape)) {
         status = "Cancelled.";
         cancel_prompt();
         return;
     }
-    if (in->captured_key_pressed(vk_enter)) {
+    if (in->captured_key_released(vk_enter)) {
         answer_prompt(prompt->text);
         return;
     }

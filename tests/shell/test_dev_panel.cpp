@@ -356,10 +356,22 @@ TEST_F(DevPanelTest, TheTextFieldTakesTheKeyboardWhileItIsOpen) {
     // belong to everyone again.
     tap(vk_escape);
     EXPECT_FALSE(panel->prompt);
+    EXPECT_TRUE(in.key_capture()) << "the frame of Esc's release keeps it from everyone else";
+    run->frame();
     EXPECT_FALSE(in.key_capture());
     EXPECT_EQ(st().game_phase, 5);
     tap('m');
     EXPECT_EQ(st().mana, mana + 1);
+
+    // The Enter that takes a name does not also end the opening deployment.
+    tap('s');
+    ASSERT_TRUE(panel->prompt);
+    tap(vk_enter);
+    EXPECT_FALSE(panel->prompt);
+    EXPECT_TRUE(file_exists(developer_maps_dir() + "Map_000.map"));
+    run->frame();
+    EXPECT_EQ(st().game_phase, 5);
+    EXPECT_FALSE(in.key_capture());
 
     // A panel put away with its field open leaves the keyboard to the game.
     tap('s');

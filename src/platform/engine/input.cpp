@@ -194,8 +194,11 @@ bool Input::key_held(int key) const {
     return !capture_ && captured_key_held(key);
 }
 bool Input::key_released(int key) const {
+    return !capture_ && captured_key_released(key);
+}
+bool Input::captured_key_released(int key) const {
     const int s = slot(fold(key));
-    return !capture_ && s >= 0 && released_keys_[s];
+    return s >= 0 && released_keys_[s];
 }
 bool Input::captured_key_pressed(int key) const {
     const int s = slot(fold(key));

@@ -106,6 +106,7 @@ class Input {
     bool key_capture() const { return capture_; }
     bool captured_key_pressed(int key) const;
     bool captured_key_held(int key) const;
+    bool captured_key_released(int key) const;
 
 #ifdef KORVANE_PHONE
     // Device tilt, each axis -1 .. 1 (0 when the device is flat or has no sensor).
