@@ -10,8 +10,10 @@
 #include "campaign/missions.h"
 #include "campaign/shop_trades.h"
 #include "meta_ui/meta_ui_install.h"
+#include "meta_ui/o_meta_box_menu.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
+#include "meta_ui/o_meta_shop_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
@@ -55,6 +57,16 @@ void install_dev_panel_links() {
     };
     h.draw_hint = [](const std::string& text) { draw_hint(text); };
     h.hub_exists = [](Scene& sc) { return sc.first<o_meta_menu>() != nullptr; };
+    h.pointed_item = [](Scene& sc) -> std::optional<DevPointedItem> {
+        Engine* e = engine_ptr();
+        o_meta_box_menu* box = sc.first<o_meta_box_menu>();
+        if (!e || !box) return std::nullopt;
+        const o_meta_box_dummy* d = box->item_at(e->input().mouse_x(), e->input().mouse_y());
+        if (!d) return std::nullopt;
+        return DevPointedItem{d->code(), d->item_class, d->in_pocket != 0};
+    };
+    h.hand_screen_rebuild = [](Scene&) { meta_box_refresh(); };
+    h.shop_rebuild = [](Scene&) { meta_shop_rebuild(); };
     h.road_map_rebuild = [](Scene& sc) {
         if (!sc.first<o_meta_mission_menu>()) return;
         katka().mission_id_to = -1;  // the old act's node means nothing on the new map

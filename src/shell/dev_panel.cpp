@@ -477,8 +477,6 @@ bool o_cheats::battle_command(int key, bool shift, const Target& t, o_game& g) {
                 return done("Tile is now " + *next + ".");
             }
             if (t.card && t.card->card_class == 1 && dev_panel_hooks().tile_card_set) {
-                Instance* card = sc.find_any(t.card->id);
-                (void)card;
                 const Tile* now = nullptr;
                 if (st.tile_pool && t.card->pool_num >= 0 &&
                     t.card->pool_num < static_cast<int>(st.tile_pool->size()))
