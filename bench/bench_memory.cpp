@@ -86,7 +86,6 @@ kv::VideoConfig window_config() {
 
 // The floor: SDL, a window and its renderer, and nothing of the game.
 Figures bare_window() {
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, std::getenv("SDL_RENDER_DRIVER") ?: "");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return {};
     SDL_Window* w = SDL_CreateWindow("bare", 0, 0, 1920, 1080, SDL_WINDOW_SHOWN);
     SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
