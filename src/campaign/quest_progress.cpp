@@ -17,7 +17,12 @@
 namespace kv {
 namespace {
 
-int g_prev_exp = 0;
+// The hero and its experience before the last run banked in this session.
+struct BankedExp {
+    int hero = -1;
+    int exp = 0;
+};
+std::optional<BankedExp> g_prev_exp;
 
 std::size_t count_of(const std::string& s, const std::string& code) {
     if (code.empty()) return 0;
@@ -155,7 +160,8 @@ int quests_bank_run(GlobalSave& g, KatkaSave& k) {
 }
 
 void quests_update_after_run() {
-    g_prev_exp = quests_bank_run(global_progress(), katka());
+    const int hero = katka().hero_active;
+    g_prev_exp = BankedExp{hero, quests_bank_run(global_progress(), katka())};
     // The flag first: a run once banked is never offered again, even if a save below fails.
     globals().katka_save_exists = 0;
     save_settings();
@@ -164,7 +170,12 @@ void quests_update_after_run() {
 }
 
 int quests_prev_exp() {
-    return g_prev_exp;
+    const int hero = katka().hero_active;
+    if (g_prev_exp && g_prev_exp->hero == hero) return g_prev_exp->exp;
+    // Nothing banked for this hero in this session: its experience as it stands, so the
+    // results never replay experience the hero had before.
+    const GlobalSave& g = global_progress();
+    return hero >= 0 && hero < hero_slots ? g.meta_expa_heroes[static_cast<std::size_t>(hero)] : 0;
 }
 
 }  // namespace kv

@@ -24,7 +24,8 @@ int quests_bank_run(GlobalSave& g, KatkaSave& k);
 // crash between the saves can lose this run's progress but never bank it twice.
 void quests_update_after_run();
 
-// The active hero's experience before the last banked run (the results screen's bar).
+// The active hero's experience before the last banked run (the results screen's bar); its
+// experience as it stands when no run of this hero was banked in this session.
 int quests_prev_exp();
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #include "meta_ui/o_meta_korvapedia_menu.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
+#include "meta_ui/o_meta_quests.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "shell/app_state.h"
@@ -42,6 +43,10 @@ void MetaShellLinks::meta_rebuild_on_return(Scene& scene) {
 
 void MetaShellLinks::destroy_korvapedia_menu(Scene& scene) {
     kv::destroy_korvapedia_menu(scene);
+}
+
+void MetaShellLinks::destroy_quests_menu(Scene& scene) {
+    kv::destroy_quests_menu(scene);
 }
 
 MetaBattleStarter& meta_battle_starter() {
@@ -90,6 +95,7 @@ void install_meta_ui() {
         if (meta_battle_end()) meta_battle_end()(g);
     };
     main_menu_hooks().open_korvapedia = [](Scene& sc) { open_korvapedia_menu(sc); };
+    main_menu_hooks().open_quests = [](Scene& sc) { open_quests_menu(sc); };
     install_dev_panel_links();
 }
 
@@ -97,6 +103,7 @@ void uninstall_meta_ui() {
     if (&shell_links() == &meta_links()) set_shell_links(nullptr);
     install_battle_end();
     main_menu_hooks().open_korvapedia = nullptr;
+    main_menu_hooks().open_quests = nullptr;
 }
 
 }  // namespace kv

@@ -19,6 +19,7 @@ class MetaShellLinks : public BattleShellLinks {
     void destroy_meta_menu(Scene& scene) override;
     void meta_rebuild_on_return(Scene& scene) override;
     void destroy_korvapedia_menu(Scene& scene) override;
+    void destroy_quests_menu(Scene& scene) override;
 };
 
 // Starts the battle of a node as the game shows it (default: start_run_battle_on_screen).

@@ -16,6 +16,7 @@
 #include "meta_ui/o_meta_newgame_menu.h"
 #include "meta_ui/o_meta_perk_icon.h"
 #include "meta_ui/o_meta_skill_icon.h"
+#include "meta_ui/o_meta_results_menu.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -333,12 +334,12 @@ void o_meta_menu::on_create() {
     meta_art_register();
     Scene& sc = *scene();
     // A screen object left from an earlier hub goes; the selection gets its first values.
-    sc.destroy_all<o_meta_screen_standin>();
     sc.destroy_all<o_meta_mission_menu>();
     sc.destroy_all<o_meta_newgame_menu>();
     sc.destroy_all<o_meta_skill_menu>();
     sc.destroy_all<o_meta_box_menu>();
     sc.destroy_all<o_meta_shop_menu>();
+    sc.destroy_all<o_meta_results_menu>();
     meta_clear_gui();
     dummy_fixed = InstanceId::none();
     sel = MetaSelection{};
@@ -540,10 +541,10 @@ void o_meta_menu::on_destroy() {
     for (InstanceId id : all)
         if (Instance* b = sc->find_any(id)) b->destroy();
     destroy_hub_cards(*sc);
-    sc->destroy_all<o_meta_screen_standin>();
     sc->destroy_all<o_meta_mission_menu>();
     sc->destroy_all<o_meta_box_menu>();
     sc->destroy_all<o_meta_newgame_menu>();
+    sc->destroy_all<o_meta_results_menu>();
     sc->destroy_all<o_meta_mission_mission>();
     sc->destroy_all<o_meta_shop_menu>();
     sc->destroy_all<o_meta_dummy>();

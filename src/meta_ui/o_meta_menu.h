@@ -11,6 +11,7 @@
 #include "battle_ui/details_card.h"
 #include "meta_ui/o_meta_box_menu.h"
 #include "meta_ui/o_meta_newgame_menu.h"
+#include "meta_ui/o_meta_results_menu.h"
 #include "meta_ui/o_meta_shop_menu.h"
 #include "meta_ui/o_meta_skill_menu.h"
 #include "platform/engine/instance.h"
@@ -77,14 +78,6 @@ class o_meta_button : public Instance {
     // Hover, bounce, label and badges; true when it was pressed this frame.
     bool button_step(double px, double py, bool pressed);
 };
-
-// Screens other than the road map are not built yet: each stand-in holds its place, so the
-// hub switches by name and the tabs work.
-class o_meta_screen_standin : public Instance {
-  public:
-    void on_draw() override {}
-};
-class o_meta_results_menu : public o_meta_screen_standin {};
 
 class o_meta_menu : public Instance, public DetailsCardOwner {
   public:

@@ -1,0 +1,250 @@
+// The quest list and the end-of-run results as a player reaches them: runs of five heroes
+// played by korvane-run leave their quest progress, the last run is left saved with
+// experience earned, and korvane, driven by an input script, opens the quest list from the
+// main menu, scrolls it by the wheel and by dragging its thumb, goes back, and abandons the
+// saved run, which banks it and shows its results to the last quest card. Headless with
+// state dumps, and under Xvfb with screenshots of each step.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "xvfb_server.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+std::string read_all(const fs::path& p) {
+    return kv::read_file(p.string()).value_or("");
+}
+
+// Replaces the first `from` in a save file; false when it is not there.
+bool replace_in(const fs::path& p, const std::string& from, const std::string& to) {
+    std::string s = read_all(p);
+    const std::size_t at = s.find(from);
+    if (at == std::string::npos) return false;
+    s.replace(at, from.size(), to);
+    std::ofstream(p, std::ios::binary) << s;
+    return true;
+}
+
+// The save file's JSON (the game ends it with a NUL).
+json save_json(const fs::path& p) {
+    std::string s = read_all(p);
+    while (!s.empty() && s.back() == '\0') s.pop_back();
+    return json::parse(s, nullptr, false);
+}
+
+// The dump's objects of one type.
+std::vector<json> of_type(const fs::path& dump, const std::string& type) {
+    std::vector<json> out;
+    std::istringstream in(read_all(dump));
+    for (std::string line; std::getline(in, line);) {
+        json j = json::parse(line, nullptr, false);
+        if (!j.is_discarded() && j.value("type", "") == type) out.push_back(std::move(j));
+    }
+    return out;
+}
+
+class QuestsResultsScript : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("korvane_quests_results_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "saves");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    // Five heroes' runs to their end, then the last one saved again as if it were still under
+    // way, with experience earned that the abandoning banks.
+    void prepare_saves() {
+        const fs::path saves = dir_ / "saves";
+        for (int hero = 1; hero <= 5; ++hero) {
+            const std::string cmd = "timeout 300 " + std::string(KORVANE_RUN_EXE) + " --hero " +
+                                    std::to_string(hero) + " --seed " + std::to_string(hero) +
+                                    " --save-dir '" + saves.string() + "' > /dev/null 2> '" +
+                                    (dir_ / "run_err.txt").string() + "'";
+            const int rc = std::system(cmd.c_str());
+            ASSERT_TRUE(rc != -1 && WIFEXITED(rc) && WEXITSTATUS(rc) == 0)
+                << read_all(dir_ / "run_err.txt");
+        }
+        ASSERT_TRUE(replace_in(saves / "settings.sav", "katka_save_exists=\"0\"",
+                               "katka_save_exists=\"1\""));
+        ASSERT_TRUE(replace_in(saves / "settings.sav", "tutorial_finished=\"0\"",
+                               "tutorial_finished=\"1\""));
+        ASSERT_TRUE(replace_in(saves / "savegameG.sav", "\"game_over\":1", "\"game_over\":0"));
+        ASSERT_TRUE(replace_in(saves / "savegameH.sav", "\"quests_this_katka_earned_xp\":0",
+                               "\"quests_this_katka_earned_xp\":150"));
+        std::ofstream(saves / "settings.ini")
+            << "[Settings]\nfullscreen=0\nwindowed_width=1920\nwindowed_height=1080\n"
+               "windowed_x=0\nwindowed_y=0\n";
+        const json g = save_json(saves / "savegameG.sav");
+        const json k = save_json(saves / "savegameH.sav");
+        ASSERT_FALSE(g.is_discarded());
+        ASSERT_FALSE(k.is_discarded());
+        hero_ = k["hero_active"].get<int>();
+        exp_before_ = g["meta_expa_heroes"][static_cast<std::size_t>(hero_)].get<int>();
+        started_ = 0;
+        for (const json& q : g["quests"]) started_ += q["cur_num"].get<int>() > 0;
+    }
+
+    // The player's steps, in window points of a window `w` wide (the menu canvas is 1920).
+    std::string script(double w) {
+        const double s = w / 1920;
+        const auto at = [s](double x, double y) {
+            return std::to_string(x * s) + " " + std::to_string(y * s);
+        };
+        std::string t;
+        t += "20 move " + at(1830, 170) + "\n21 click " + at(1830, 170) + "\n";  // Quests
+        t += "70 move " + at(960, 600) + "\n";
+        for (int f = 72; f <= 86; f += 2) t += std::to_string(f) + " wheel -1\n";
+        // The thumb grabbed on the strip and dragged below the panel.
+        t += "120 move " + at(1890, 500) + "\n122 press left\n125 move " + at(1890, 1075) +
+             "\n130 release left\n";
+        t += "150 key escape\n";
+        t += "170 move " + at(1830, 70) + "\n171 click " + at(1830, 70) + "\n";  // abandon
+        t += "190 move " + at(1690, 70) + "\n191 click " + at(1690, 70) + "\n";  // yes
+        return t;
+    }
+
+    void check_dumps(bool to_the_end = true) {
+        // The quest list: every started quest, the bar at the top of its track.
+        const auto list = of_type(dir_ / "d60.json", "o_meta_quests_menu");
+        ASSERT_EQ(list.size(), 1u) << read_all(dir_ / "saves" / "debug.log");
+        EXPECT_EQ(list[0]["cards"].get<int>(), started_);
+        ASSERT_GT(started_, 20) << "too few started quests to scroll";
+        auto slider = of_type(dir_ / "d60.json", "o_meta_results_slider");
+        ASSERT_EQ(slider.size(), 1u);
+        EXPECT_TRUE(slider[0]["shown"].get<bool>());
+        EXPECT_EQ(slider[0]["percentage"].get<int>(), 100);
+        // Eight wheel steps: part of the way down.
+        slider = of_type(dir_ / "d110.json", "o_meta_results_slider");
+        ASSERT_EQ(slider.size(), 1u);
+        EXPECT_GT(slider[0]["percentage"].get<int>(), 0);
+        EXPECT_LT(slider[0]["percentage"].get<int>(), 100);
+        // The drag below the panel: the end.
+        slider = of_type(dir_ / "d140.json", "o_meta_results_slider");
+        ASSERT_EQ(slider.size(), 1u);
+        EXPECT_EQ(slider[0]["percentage"].get<int>(), 0);
+        EXPECT_EQ(slider[0]["mousegrab"].get<int>(), 0);
+        // Esc: the main menu, without the list.
+        EXPECT_TRUE(of_type(dir_ / "d160.json", "o_meta_quests_menu").empty());
+        EXPECT_TRUE(of_type(dir_ / "d160.json", "o_meta_results_quest").empty());
+
+        // The abandoned run's results: its kills, the bar from the hero's experience before.
+        const auto r0 = of_type(dir_ / "d200.json", "o_meta_results_menu");
+        ASSERT_EQ(r0.size(), 1u) << read_all(dir_ / "saves" / "debug.log");
+        EXPECT_GT(r0[0]["frags"].get<int>(), 0);
+        EXPECT_EQ(r0[0]["prev_exp"].get<int>(), exp_before_);
+        EXPECT_EQ(r0[0]["exp_for_add"].get<int>(), 150);
+        const int cards = r0[0]["cards"].get<int>();
+        EXPECT_GT(cards, 0);
+        if (!to_the_end) return;
+        // At the end: the bar full of the run's gain and every card filled.
+        const auto r1 = of_type(dir_ / "d990.json", "o_meta_results_menu");
+        ASSERT_EQ(r1.size(), 1u);
+        EXPECT_TRUE(r1[0]["cards_turn"].get<bool>());
+        EXPECT_EQ(r1[0]["exp_for_add"].get<int>(), 0);
+        EXPECT_EQ(r1[0]["meta_expa"].get<int>(), exp_before_ + 150);
+        const auto shown = of_type(dir_ / "d990.json", "o_meta_results_quest");
+        ASSERT_EQ(static_cast<int>(shown.size()), cards);
+        for (const json& c : shown) {
+            EXPECT_TRUE(c["visible"].get<bool>());
+            EXPECT_EQ(c["cur_width_show"].get<double>(), 1.0);
+            EXPECT_EQ(c["cur_num_show"], c["cur_num"]);
+            EXPECT_GT(c["cur_num"].get<int>(), c["prev_num"].get<int>());
+        }
+        // The progress is saved as seen: no quest shows a gain any more.
+        const json g = save_json(dir_ / "saves" / "savegameG.sav");
+        for (const json& q : g["quests"]) EXPECT_EQ(q["prev_num"], q["cur_num"]);
+        EXPECT_EQ(g["meta_expa_heroes"][static_cast<std::size_t>(hero_)].get<int>(),
+                  exp_before_ + 150);
+    }
+
+    // The results' end is checked headless only: software drawing on a loaded machine makes
+    // the last cards' frames too slow to wait for under Xvfb.
+    std::string dumps(bool to_the_end = true) {
+        std::string d;
+        for (int f : {60, 110, 140, 160, 200, 990}) {
+            if (f > 200 && !to_the_end) continue;
+            d += " --dump " + std::to_string(f) + ":" +
+                 (dir_ / ("d" + std::to_string(f) + ".json")).string();
+        }
+        return d;
+    }
+
+    fs::path dir_;
+    int hero_ = 1, exp_before_ = 0, started_ = 0;
+};
+
+TEST_F(QuestsResultsScript, TheQuestListScrollsAndAnAbandonedRunShowsItsResults) {
+    prepare_saves();
+    if (HasFatalFailure()) return;
+    std::ofstream(dir_ / "script.txt") << script(1280);  // the headless window
+    const std::string cmd = std::string(KORVANE_EXE) + " --headless --seed 3 --frames 1000" +
+                            " --save-dir '" + (dir_ / "saves").string() + "' --input-script '" +
+                            (dir_ / "script.txt").string() + "'" + dumps() + " > '" +
+                            (dir_ / "out.txt").string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << read_all(dir_ / "out.txt");
+    ASSERT_EQ(WEXITSTATUS(rc), 0) << read_all(dir_ / "out.txt");
+    check_dumps();
+}
+
+TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "minutes of software drawing under the sanitizers";
+#endif
+    prepare_saves();
+    if (HasFatalFailure()) return;
+    std::ofstream(dir_ / "script.txt") << script(1920);
+    std::string shots;
+    const std::vector<std::pair<int, std::string>> frames = {
+        {60, "list_top"},       {110, "list_wheel"},  {140, "list_end"},
+        {248, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}};
+    for (const auto& [f, name] : frames)
+        shots += " --screenshot " + std::to_string(f) + ":" + (dir_ / (name + ".png")).string();
+    const std::string cmd =
+        "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
+        "xvfb-run -a -n " +
+        kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 540 " +
+        std::string(KORVANE_EXE) + " --seed 3 --frames 570 --save-dir '" +
+        (dir_ / "saves").string() + "' --input-script '" + (dir_ / "script.txt").string() + "'" +
+        shots + dumps(false) + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << read_all(dir_ / "out.txt");
+    ASSERT_EQ(WEXITSTATUS(rc), 0) << read_all(dir_ / "out.txt");
+    check_dumps(false);
+    // Full pictures compress far less than a blank or a half-drawn screen: the card panels
+    // more than the kills and the bar over the menu's background alone.
+    for (const auto& [f, name] : frames) {
+        std::error_code ec;
+        const auto size = fs::file_size(dir_ / (name + ".png"), ec);
+        ASSERT_FALSE(ec) << name;
+        EXPECT_GT(size, name.rfind("list", 0) == 0 || name == "results_cards" ? 300000u : 200000u)
+            << name;
+    }
+    if (const char* keep = std::getenv("KORVANE_KEEP_SHOTS")) {
+        for (const auto& [f, name] : frames)
+            fs::copy_file(dir_ / (name + ".png"), fs::path(keep) / (name + ".png"),
+                          fs::copy_options::overwrite_existing);
+    }
+}
+
+}  // namespace
