@@ -2,6 +2,7 @@
 
 #include "battle/o_game.h"
 #include "campaign/campaign_battle_end.h"
+#include "meta_ui/dev_panel_links.h"
 #include "meta_ui/o_gui_mission_report.h"
 #include "meta_ui/o_meta_korvapedia_menu.h"
 #include "meta_ui/o_meta_menu.h"
@@ -95,6 +96,7 @@ void install_meta_ui() {
     };
     main_menu_hooks().open_korvapedia = [](Scene& sc) { open_korvapedia_menu(sc); };
     main_menu_hooks().open_quests = [](Scene& sc) { open_quests_menu(sc); };
+    install_dev_panel_links();
 }
 
 void uninstall_meta_ui() {

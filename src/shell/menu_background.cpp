@@ -77,7 +77,7 @@ ParticleType cursor_sparkle_type() {
     t.sprite_scale = 0.75;
     t.size_min = 0.16;
     t.size_max = 0.2;
-    t.size_incr = -0.004;
+    t.size_incr = -0.001;  // cursor_sparkles_update sets it for the GUI scale
     t.speed_min = 0;
     t.speed_max = 1;
     t.speed_incr = 0.0001;
@@ -181,7 +181,6 @@ void MenuLook::cursor_update(double gui_scale, bool mobile) {
 }
 
 void MenuLook::sparks_update(double cur_width, double cur_height) {
-    ps.step();
     Rng& r = rng_fx();
     const std::int64_t roll = r.irandom(60);
     ParticleType* t = roll == 60 ? &parts2 : (roll <= 1 ? &parts : nullptr);
@@ -197,6 +196,9 @@ void MenuLook::sparks_update(double cur_width, double cur_height) {
 }
 
 void MenuLook::cursor_sparkles_update(double gui_scale, double px, double py) {
+    // Both systems age every frame, shown or not: sparks left over from the main menu must
+    // not hang in the air when it shows again after a battle or the quest list.
+    ps.step();
     ps2.step();
     if (!is_glowing_hand_cursor(window_get_cursor())) return;
     parts3.gravity = 0.03 * gui_scale;

@@ -35,7 +35,8 @@ class MenuLook {
     // The systems and types, made at start-up.
     void create();
     // Update steps of the application object: the cursor, the sparks (states "paused" and
-    // "meta"), the sparkles, the parallax (menu states).
+    // "meta"), the sparkles (which also age both systems, every frame), the parallax (menu
+    // states).
     void cursor_update(double gui_scale, bool mobile);
     void sparks_update(double cur_width, double cur_height);
     void cursor_sparkles_update(double gui_scale, double pointer_x, double pointer_y);

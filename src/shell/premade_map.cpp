@@ -1,5 +1,7 @@
 #include "shell/premade_map.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "battle/battle_hooks.h"
@@ -14,11 +16,15 @@ namespace kv {
 bool premade_map_name_ok(std::string_view name) {
     if (name.empty() || name.size() > 64) return false;
     for (char c : name) {
-        const bool ok =
-            (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+        const bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                        (c >= '0' && c <= '9') || c == '_' || c == '-';
         if (!ok) return false;
     }
     return true;
+}
+
+std::string developer_maps_dir() {
+    return game_save_path("maps/");
 }
 
 std::string premade_map_path(std::string_view name) {
@@ -26,8 +32,11 @@ std::string premade_map_path(std::string_view name) {
     const std::string file = std::string(name) + ".map";
     const std::string shipped = data_path(file);
     if (file_exists(shipped)) return shipped;
-    const std::string saved = game_save_path(file);
+    const std::string saved = developer_maps_dir() + file;
     if (file_exists(saved)) return saved;
+    // Maps the panel saved before it had a folder of its own.
+    const std::string older = game_save_path(file);
+    if (file_exists(older)) return older;
     return "";
 }
 
@@ -88,10 +97,17 @@ PremadeMap premade_map_of(const Board& board) {
 
 bool save_map(const BattleState& b, const std::string& name) {
     if (!premade_map_name_ok(name)) {
-        log_error("save map: \"" + name + "\" is not a map name (letters, digits and _)");
+        log_error("save map: \"" + name + "\" is not a map name (letters, digits, _ and -)");
         return false;
     }
-    return json_write_file(game_save_path(name + ".map"), to_json_map(premade_map_of(b.board)));
+    const std::string dir = developer_maps_dir();
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        log_error("save map: cannot create the maps folder " + dir + ": " + ec.message());
+        return false;
+    }
+    return json_write_file(dir + name + ".map", to_json_map(premade_map_of(b.board)));
 }
 
 bool load_map(BattleState& b, const std::string& name) {

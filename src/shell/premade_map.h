@@ -13,8 +13,11 @@ namespace kv {
 
 using PremadeMap = SavedBoard;
 
-// Letters, digits and "_" only: a name from a run file never reaches outside the map folders.
+// Letters, digits, "_" and "-" only: a name from a run file or typed into the developer panel
+// never reaches outside the map folders.
 bool premade_map_name_ok(std::string_view name);
+// The folder in the save area that the developer panel's maps are written to.
+std::string developer_maps_dir();
 // The shipped map of that name, else one the developer panel saved in the save area; "" when
 // there is none (or the name is not a map name).
 std::string premade_map_path(std::string_view name);
@@ -30,7 +33,8 @@ SaveRead read_premade_map(const std::string& path, PremadeMap& m);
 
 // The map of the current board: every cell and the units of side 2.
 PremadeMap premade_map_of(const Board& board);
-// Writes name + ".map" into the save area (the developer panel's "Save map with name:").
+// Writes name + ".map" into the maps folder of the save area (the developer panel's "Save map
+// with name:"); false, writing nothing, for a name that is not a map name.
 bool save_map(const BattleState& b, const std::string& name);
 
 // Builds the board of the premade map into the battle: old instances removed, cells, units of

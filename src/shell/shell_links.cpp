@@ -9,6 +9,7 @@
 #include "shell/locale.h"
 #include "shell/o_steam.h"
 #include "shell/rules_bridge.h"
+#include "shell/dev_panel.h"
 #include "shell/standin_objects.h"
 
 namespace kv {

@@ -1,6 +1,6 @@
 #pragma once
 // Objects the application object creates whose real behaviour comes with later work: the
-// in-game menu button, the developer panel and a stand-in for the main menu. Each does only
+// in-game menu button and a stand-in for the main menu. Each does only
 // what keeps the program running and shows the menu state; the screens that own them replace
 // these through the shell links.
 #include "platform/engine/instance.h"
@@ -9,12 +9,6 @@ namespace kv {
 
 // The in-game menu button on "main_layer"; hidden (deactivated) while the main menu shows.
 class o_gui_game_menu_button : public Instance {
-  public:
-    void on_draw() override {}
-};
-
-// The developer panel of non-public builds on "GUI_1", created inactive.
-class o_cheats : public Instance {
   public:
     void on_draw() override {}
 };

@@ -266,5 +266,16 @@ TEST_F(MenuFrames, SparksRiseOnTheMenuButNotOnTheThanksScreen) {
     EXPECT_TRUE(red);
 }
 
+// Sparks are drawn only on the main menu and the between-battle screens, but they keep ageing
+// elsewhere: coming back, no old spark hangs where it was.
+TEST_F(MenuFrames, SparksAgeAndDieWhileTheyAreNotShown) {
+    start_application(engine_->scene());
+    frames(600);
+    ASSERT_GT(menu_look().ps.count(), 0u);
+    app().paused = std::string(app_states::quests);
+    frames(360);  // longer than the longest spark lives
+    EXPECT_EQ(menu_look().ps.count(), 0u);
+}
+
 }  // namespace
 }  // namespace kv

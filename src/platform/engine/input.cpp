@@ -188,16 +188,25 @@ void Input::on_focus_lost() {
 }
 
 bool Input::key_pressed(int key) const {
+    return !capture_ && captured_key_pressed(key);
+}
+bool Input::key_held(int key) const {
+    return !capture_ && captured_key_held(key);
+}
+bool Input::key_released(int key) const {
+    return !capture_ && captured_key_released(key);
+}
+bool Input::captured_key_released(int key) const {
+    const int s = slot(fold(key));
+    return s >= 0 && released_keys_[s];
+}
+bool Input::captured_key_pressed(int key) const {
     const int s = slot(fold(key));
     return s >= 0 && pressed_keys_[s];
 }
-bool Input::key_held(int key) const {
+bool Input::captured_key_held(int key) const {
     const int s = slot(fold(key));
     return s >= 0 && held_keys_[s];
-}
-bool Input::key_released(int key) const {
-    const int s = slot(fold(key));
-    return s >= 0 && released_keys_[s];
 }
 
 namespace {

@@ -96,9 +96,17 @@ class Input {
     bool key_pressed(int key) const;
     bool key_held(int key) const;
     bool key_released(int key) const;
-    bool any_key_pressed() const { return pressed_keys_.any(); }
-    bool any_key_held() const { return held_keys_.any(); }
+    bool any_key_pressed() const { return !capture_ && pressed_keys_.any(); }
+    bool any_key_held() const { return !capture_ && held_keys_.any(); }
     const std::string& text() const { return text_; }  // typed this frame, UTF-8
+
+    // While a text field has the keyboard, the key reads above answer false for everyone
+    // else; the field reads the keys through the captured_ calls.
+    void set_key_capture(bool on) { capture_ = on; }
+    bool key_capture() const { return capture_; }
+    bool captured_key_pressed(int key) const;
+    bool captured_key_held(int key) const;
+    bool captured_key_released(int key) const;
 
 #ifdef KORVANE_PHONE
     // Device tilt, each axis -1 .. 1 (0 when the device is flat or has no sensor).
@@ -131,6 +139,7 @@ class Input {
     std::bitset<key_slots> raw_held_, held_keys_, pressed_keys_, released_keys_;
     unsigned char fold_count_[3] = {};  // raw keys held per modifier (shift, control, alt)
     std::string text_;
+    bool capture_ = false;
 #ifdef KORVANE_PHONE
     double tilt_x_ = 0, tilt_y_ = 0;
 #endif

@@ -67,6 +67,7 @@ class SdlVideo final : public VideoBackend {
 
     bool pump_events(Input& in) override {
         present_pending();
+        input_ = &in;
         SDL_Event e;
         bool open = true;
         while (SDL_PollEvent(&e))
@@ -156,10 +157,17 @@ class SdlVideo final : public VideoBackend {
     }
 
     void end_frame() override {
-        if (ws().draw_cursor && ws().mouse_inside && !ws().cursor.empty()) {
+        // The pointer the game reads (an input script moves it too), where the sparkles rise.
+        const double mx = input_ ? input_->window_mouse_x() : ws().mouse_x;
+        const double my = input_ ? input_->window_mouse_y() : ws().mouse_y;
+        // Moved by a script: away from the window's pointer, and placed at all (the input's
+        // pointer starts at the corner before anything moved it).
+        const bool placed = mx != 0 || my != 0 || ws().mouse_x > -1000;
+        const bool moved = placed && (mx != ws().mouse_x || my != ws().mouse_y);
+        if (ws().draw_cursor && (ws().mouse_inside || moved) && !ws().cursor.empty()) {
             const ViewState& vs = view_state();
             draw_set_view_gui(vs.window_w, vs.window_h);
-            draw_sprite_ext(ws().cursor, 0, ws().mouse_x, ws().mouse_y, 1, 1, 0, c_white, 1);
+            draw_sprite_ext(ws().cursor, 0, mx, my, 1, 1, 0, c_white, 1);
         }
         draw_flush();
         // Shown when the next frame begins: until then the frame can still be read back, so a
@@ -185,6 +193,7 @@ class SdlVideo final : public VideoBackend {
     SDL_Renderer* r_;
     bool own_;
     bool pending_present_ = false;
+    const Input* input_ = nullptr;  // the engine's, from the last pump
 #ifdef KORVANE_PHONE
     TouchPointer touch_;
 #endif
@@ -368,6 +377,14 @@ int window_get_y() {
 void window_center() {
     if (ws().window)
         SDL_SetWindowPosition(ws().window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void text_input_start() {
+    if (ws().window) SDL_StartTextInput();
+}
+
+void text_input_stop() {
+    if (ws().window) SDL_StopTextInput();
 }
 
 bool window_has_focus() {

@@ -63,6 +63,10 @@ void window_set_position(int x, int y);
 int window_get_x();
 int window_get_y();
 void window_center();
+// SDL's text input (typed characters, the system's input method) for a text field; nothing
+// without a window.
+void text_input_start();
+void text_input_stop();
 bool window_has_focus();
 bool window_get_minimised();
 int display_get_width();

@@ -276,16 +276,69 @@ std::vector<Pt> star_points(double cx, double cy, double r1, double r2, int n) {
     return pts;
 }
 
+// The pointing hand of the menus and the battle: the index finger up (its tip is the hot
+// spot), the other fingers curled over the palm, the thumb along the left, a gold cuff.
+void paint_hand_cursor(Canvas& cv, double s, Colour glow) {
+    struct Finger {
+        double x0, x1, top, bottom;
+    };
+    const Finger fingers[] = {
+        {6, 12, 7, 22},    // index
+        {12, 17, 15, 24},  // middle
+        {17, 22, 16, 24},  // ring
+        {22, 26, 18, 25},  // little
+    };
+    const auto P = [s](double x, double y) { return Pt{x * s, y * s}; };
+    const std::vector<Pt> palm{P(6, 20), P(26, 20), P(26, 28), P(23, 33), P(10, 33), P(6, 28)};
+    const std::vector<Pt> thumb{P(7, 21), P(3.5, 17.5), P(2.2, 19.5), P(4, 26), P(8, 30)};
+    // Every part once grown by d (the dark edge), then in the hand's own colours.
+    const auto paint = [&](double d, const std::function<Colour(double)>& col, double alpha) {
+        for (const Finger& f : fingers) {
+            const double r = (f.x1 - f.x0) / 2;
+            const Colour c = col(f.top);
+            cv.fill_circle((f.x0 + r) * s, f.top * s, (r + d) * s, c, alpha);
+            cv.fill_polygon({P(f.x0 - d, f.top), P(f.x1 + d, f.top), P(f.x1 + d, f.bottom + d),
+                             P(f.x0 - d, f.bottom + d)},
+                            c, alpha);
+        }
+        std::vector<Pt> grown_palm = palm, grown_thumb = thumb;
+        const Pt pc = P(16, 26), tc = P(5, 23);
+        for (Pt& p : grown_palm) p = {p.x + (p.x - pc.x) * d * 0.09, p.y + (p.y - pc.y) * d * 0.12};
+        for (Pt& p : grown_thumb)
+            p = {p.x + (p.x - tc.x) * d * 0.22, p.y + (p.y - tc.y) * d * 0.16};
+        cv.fill_polygon(grown_palm, col(26), alpha);
+        cv.fill_polygon(grown_thumb, col(22), alpha);
+        cv.fill_circle(3 * s, 18.5 * s, (1.6 + d) * s, col(18), alpha);
+    };
+    // The glow the sparkles rise from.
+    cv.fill_circle(9 * s, 8 * s, 7 * s, glow, 0.3);
+    cv.fill_circle(16 * s, 24 * s, 12 * s, glow, 0.22);
+    paint(
+        1.6,
+        [](double) {
+            return Colour{30, 24, 20};
+        },
+        1);
+    paint(
+        0,
+        [&](double y) { return merge_colour(c_white, glow, std::clamp(y / 34, 0.0, 1.0) * 0.55); },
+        1);
+    // Knuckle lines between the curled fingers.
+    for (double x : {12.0, 17.0, 22.0})
+        cv.stroke({P(x, 18), P(x, 23)}, 1.1 * s, Colour{120, 96, 60}, 0.7);
+    // The cuff.
+    cv.fill_polygon({P(9, 32), P(24, 32), P(24, 35.5), P(9, 35.5)}, Colour{30, 24, 20});
+    cv.fill_polygon({P(10, 32.8), P(23, 32.8), P(23, 34.8), P(10, 34.8)}, Colour{230, 170, 40});
+}
+
 void paint_cursor(Canvas& cv, double s, Colour glow, bool hand) {
-    // An arrow (or a pointing hand's simplified silhouette) with a dark edge and a warm glow.
+    if (hand) {
+        paint_hand_cursor(cv, s, glow);
+        return;
+    }
+    // An arrow with a dark edge and a warm glow.
     std::vector<Pt> arrow{{2, 2}, {2, 26}, {8.5, 20.5}, {13, 30}, {17, 28.5}, {12.5, 19}, {21, 19}};
     for (auto& p : arrow) p = {p.x * s + 2, p.y * s + 2};
-    if (hand) {
-        for (int i = 0; i < 3; ++i) {
-            const Pt p = arrow[static_cast<std::size_t>(i * 2)];
-            cv.fill_circle(p.x, p.y, 5 * s, glow, 0.25);
-        }
-    }
     cv.stroke(arrow, 3.2 * s, Colour{30, 24, 20}, 1, true);
     cv.fill_polygon(arrow, c_white, 1, [&](double, double y) {
         return merge_colour(c_white, glow, std::clamp(y / (32 * s), 0.0, 1.0) * 0.6);
@@ -454,7 +507,10 @@ void sprite_art_register() {
     };
     for (const Cur& c : cursors) {
         const int sz = static_cast<int>(std::ceil(36 * c.s));
-        define_small(c.name, sz, sz, 2 * c.s + 2, 2 * c.s + 2,
+        // The arrow's hot spot is its tip at the top left, the hand's its fingertip.
+        const double xo = c.hand ? 9 * c.s : 2 * c.s + 2;
+        const double yo = c.hand ? 4.5 * c.s : 2 * c.s + 2;
+        define_small(c.name, sz, sz, xo, yo,
                      [c](Canvas& cv) { paint_cursor(cv, c.s, c.glow, c.hand); });
     }
     sprite_add_resolver(resolve_figure);
