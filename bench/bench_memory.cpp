@@ -28,6 +28,7 @@
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
 #include "platform/video/draw.h"
@@ -107,6 +108,7 @@ Figures bare_window() {
 
 // The program as main() builds it, with sound, and a battle of the campaign's middle size.
 Figures battle() {
+    kv::memory_setup();  // as main() does
     const fs::path dir = fs::temp_directory_path() / ("korvane_bench_mem_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     kv::set_save_area(dir.string());

@@ -13,12 +13,14 @@
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
 #include "shell/o_main.h"
 
 int main(int argc, char** argv) {
+    kv::memory_setup();
     kv::OptionsParse parsed = kv::parse_options(argc, argv);
     const std::string program = argc > 0 ? argv[0] : "korvane";
     if (!parsed.ok()) {

@@ -5,6 +5,10 @@
 // frame.
 namespace kv {
 
+// Call first thing in main, before any thread starts: two allocator arenas for the whole
+// program. By default every painting, sound and graphics-driver thread gets an arena of its own,
+// and their free stretches add tens of megabytes to a battle.
+void memory_setup();
 void memory_trim();
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/log.h"
+#include "platform/memory.h"
 
 namespace kv {
 namespace {
@@ -163,6 +164,7 @@ void Audio::take_finished_groups() {
             if (!s.chunk) log_warn("audio: could not prepare sound " + id);
         }
         log_info(std::string("audio: group loaded: ") + audio_group_name(g));
+        memory_trim();
         const std::uint64_t t = now();
         for (Voice& v : voices_) {
             if (!v.pending || v.group != g || v.dead) continue;
@@ -473,6 +475,8 @@ void Audio::take_finished_pieces() {
                                     static_cast<Uint32>(s.pcm.samples.size() * 2));
         if (!s.chunk) log_warn("audio: could not prepare music " + id);
         start_pending(def, now());
+        // The render's working buffers were freed in its own thread's arena.
+        memory_trim();
     }
 }
 
