@@ -139,7 +139,7 @@ void plan_arrow(Canvas& cv, Pt a, Pt b, double k, Colour c) {
 // The road across the board, the convoy travelling along it past the enemies.
 void paint_convoy_road(Canvas& cv, int f) {
     backdrop(cv);
-    const double w = 56, x0 = 36, y0 = 46;
+    const double w = 50, x0 = 40, y0 = 50;
     std::vector<Pt> road;
     for (int c = 0; c < 7; ++c) road.push_back({static_cast<double>(c), 1});
     board(cv, 7, 3, w, x0, y0, {{2, 0}, {5, 2}, {6, 0}}, road);
@@ -176,7 +176,7 @@ void paint_unit_card(Canvas& cv, int f) {
 // Every unit's planned move and strike as arrows that grow, then the enemy is hit.
 void paint_plan(Canvas& cv, int f) {
     backdrop(cv);
-    const double w = 52, x0 = 34, y0 = 46;
+    const double w = 50, x0 = 36, y0 = 50;
     board(cv, 7, 3, w, x0, y0, {{3, 0}, {2, 2}});
     const double t = phase_of(f);
     const Pt a = at(1, 0, w, x0, y0), b = at(1, 2, w, x0, y0), e = at(5, 1, w, x0, y0);
