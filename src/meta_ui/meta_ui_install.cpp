@@ -3,12 +3,15 @@
 #include "campaign/campaign_battle_end.h"
 
 #include "battle/o_game.h"
+#include "battle/results.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "shell/app_state.h"
+#include "shell/main_menu.h"
 #include "shell/save_global.h"
+#include "shell/shell_links.h"
 
 namespace kv {
 
@@ -80,8 +83,49 @@ void meta_watch_battle_end(o_game& g) {
     };
 }
 
+void meta_leave_tutorial() {
+    Engine* e = engine_ptr();
+    if (!e) return;
+    Scene& sc = e->scene();
+    sc.activate_all();
+    shell_links().destroy_battle(sc);
+    // The tutorial is done and its run is not kept: the start button's new run follows.
+    main_menu_start();
+}
+
+namespace {
+
+// The tutorial's start with its end watched; known by its type, so it is put in once.
+struct WatchedTutorialStart {
+    std::function<bool(Scene&)> start;
+    bool operator()(Scene& scene) const {
+        if (!start(scene)) return false;
+        if (o_game* g = find_game(scene)) {
+            auto before = g->on_battle_results;
+            g->on_battle_results = [before](o_game& game) {
+                // The results are settled first, by the campaign unless someone took over.
+                if (before) {
+                    before(game);
+                } else if (battle_results_default()) {
+                    battle_results_default()(game);
+                }
+                if (Scene* s = game.scene()) s->call_later(game, kReturnDelay, meta_leave_tutorial);
+            };
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
 void install_meta_ui() {
     set_shell_links(&meta_links());
+    // The tutorial battle, started from the main menu, ends as a road-map battle does: until
+    // the mission report's continue exists, a moment after its results a new run begins.
+    MainMenuHooks& h = main_menu_hooks();
+    if (h.start_tutorial_battle && !h.start_tutorial_battle.target<WatchedTutorialStart>()) {
+        h.start_tutorial_battle = WatchedTutorialStart{h.start_tutorial_battle};
+    }
 }
 
 void uninstall_meta_ui() {

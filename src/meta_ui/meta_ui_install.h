@@ -34,6 +34,8 @@ MetaBattleEnd& meta_battle_end();
 void meta_watch_battle_end(o_game& g);
 // The hub again, after a battle: the battle removed, "to_meta" on `screen`.
 void meta_return_from_battle(const std::string& screen);
+// After the tutorial battle: the battle removed, a new run begun ("to_new_meta").
+void meta_leave_tutorial();
 
 // Installs the links (after install_battle_screen and install_campaign). Idempotent.
 void install_meta_ui();
