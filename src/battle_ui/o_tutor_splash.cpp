@@ -415,10 +415,10 @@ void o_tutor_splash::on_draw_gui_end() {
         draw_set_valign(fa_middle);
         draw_set_colour(c_white);
         draw_set_alpha(a);
-        const std::string counter = std::to_string(pages.current - pages.min + 1) + "/" +
-                                    std::to_string(pages.available);
-        draw_text_transformed(x, y + image_yscale * kTutorFrameSide / 2 - 50 * g, counter,
-                              1.5 * g, 1.5 * g, 0);
+        const std::string counter =
+            std::to_string(pages.current - pages.min + 1) + "/" + std::to_string(pages.available);
+        draw_text_transformed(x, y + image_yscale * kTutorFrameSide / 2 - 50 * g, counter, 1.5 * g,
+                              1.5 * g, 0);
         draw_set_halign(fa_left);
         draw_set_valign(fa_top);
     }
@@ -542,8 +542,8 @@ void o_tutor_button::on_draw_gui_end() {
                         (1 - pulse * 0.1) / 2);
     }
     if (button_func != "close") {
-        draw_sprite_ext(sprite_index, 0, x, y, image_xscale * 1.2, image_yscale * 1.2, 0,
-                        blend_fg, 1);
+        draw_sprite_ext(sprite_index, 0, x, y, image_xscale * 1.2, image_yscale * 1.2, 0, blend_fg,
+                        1);
     }
     draw_sprite_ext(sprite_index, 1, x, y, image_xscale, image_yscale, 0, blend_frm, 1);
 }

@@ -77,7 +77,8 @@ void unit(Canvas& cv, double cx, double cy, double r, Colour side, bool right = 
     cv.fill_circle(cx, cy, r, side);
     cv.ring(cx, cy, r - 2, 3, merge_colour(side, c_black, 0.45));
     const double d = right ? 1 : -1;
-    cv.fill_polygon({{cx + d * r * 0.55, cy}, {cx - d * r * 0.2, cy - r * 0.4},
+    cv.fill_polygon({{cx + d * r * 0.55, cy},
+                     {cx - d * r * 0.2, cy - r * 0.4},
                      {cx - d * r * 0.2, cy + r * 0.4}},
                     kInk);
 }
@@ -105,8 +106,9 @@ void pointer(Canvas& cv, double x, double y) {
 
 // A small card: a unit's figure on top, a few lines of text under it.
 void card(Canvas& cv, double x, double y, double w, double h, Colour figure, double alpha = 1) {
-    cv.fill_polygon({{x + 3, y + 4}, {x + w + 3, y + 4}, {x + w + 3, y + h + 4}, {x + 3, y + h + 4}},
-                    c_black, 0.35 * alpha);
+    cv.fill_polygon(
+        {{x + 3, y + 4}, {x + w + 3, y + 4}, {x + w + 3, y + h + 4}, {x + 3, y + h + 4}}, c_black,
+        0.35 * alpha);
     cv.fill_polygon({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, kCard, alpha);
     cv.stroke({{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}, 3, kCardEdge, alpha, true);
     cv.fill_circle(x + w / 2, y + h * 0.3, std::min(w, h) * 0.2, figure, alpha);
@@ -256,7 +258,8 @@ void paint_card_play(Canvas& cv, int f) {
     const bool laid = t > 0.55;
     if (laid) {
         cell(cv, target.x, target.y, w, kForest);
-        cv.fill_polygon({{target.x, target.y - 14}, {target.x + 10, target.y + 5},
+        cv.fill_polygon({{target.x, target.y - 14},
+                         {target.x + 10, target.y + 5},
                          {target.x - 10, target.y + 5}},
                         Colour{30, 80, 40});
     } else {
@@ -270,7 +273,8 @@ void paint_card_play(Canvas& cv, int f) {
         const double cx = 30 + (target.x - 28 - 30) * k, cy = 40 + (target.y - 36 - 40) * k;
         card(cv, cx, cy, 56, 72, kForest);
     }
-    pointer(cv, laid ? target.x + 8 : 58 + (target.x - 50) * k, laid ? target.y + 8 : 76 + (target.y - 70) * k);
+    pointer(cv, laid ? target.x + 8 : 58 + (target.x - 50) * k,
+            laid ? target.y + 8 : 76 + (target.y - 70) * k);
 }
 
 // The turn-order strip: cards in a row, the one acting now lit, the mark moving along.
@@ -313,7 +317,8 @@ void paint_undo(Canvas& cv, int f) {
     // The round button with its curved arrow, pressed halfway through.
     const double bx = 320, by = 120;
     const bool pressed = t > 0.35 && t < 0.5;
-    cv.fill_circle(bx, by, pressed ? 40 : 44, pressed ? Colour{192, 192, 192} : Colour{128, 128, 128});
+    cv.fill_circle(bx, by, pressed ? 40 : 44,
+                   pressed ? Colour{192, 192, 192} : Colour{128, 128, 128});
     cv.ring(bx, by, 42, 5, Colour{255, 225, 0});
     std::vector<Pt> arc;
     for (int i = 0; i <= 24; ++i) {
@@ -348,9 +353,9 @@ void paint_tutor(Canvas& cv, int f) {
     // Hair behind the shoulders.
     cv.fill_ellipse(c, 50, 30, 38, hair);
     // Shoulders and robe with a gold collar.
-    cv.fill_polygon({{c - 34, 100}, {c - 28, 76}, {c - 10, 68}, {c + 10, 68}, {c + 28, 76},
-                     {c + 34, 100}},
-                    robe);
+    cv.fill_polygon(
+        {{c - 34, 100}, {c - 28, 76}, {c - 10, 68}, {c + 10, 68}, {c + 28, 76}, {c + 34, 100}},
+        robe);
     cv.stroke({{c - 12, 70}, {c, 80}, {c + 12, 70}}, 3, kGold);
     cv.fill_circle(c, 82, 3, kGold);
     // Neck and face.
@@ -360,9 +365,9 @@ void paint_tutor(Canvas& cv, int f) {
     cv.fill_polygon({{c - 12, 28}, {c - 20, 10}, {c - 28, 6}, {c - 22, 14}, {c - 17, 30}}, horn);
     cv.fill_polygon({{c + 12, 28}, {c + 20, 10}, {c + 28, 6}, {c + 22, 14}, {c + 17, 30}}, horn);
     // Fringe.
-    cv.fill_polygon({{c - 20, 40}, {c - 18, 26}, {c, 22}, {c + 18, 26}, {c + 20, 40}, {c + 8, 32},
-                     {c - 4, 34}},
-                    hair);
+    cv.fill_polygon(
+        {{c - 20, 40}, {c - 18, 26}, {c, 22}, {c + 18, 26}, {c + 20, 40}, {c + 8, 32}, {c - 4, 34}},
+        hair);
     // Eyes: open, or shut for a blink.
     if (f == 0) {
         for (double ex : {c - 8, c + 8}) {
@@ -371,8 +376,8 @@ void paint_tutor(Canvas& cv, int f) {
             cv.fill_circle(ex + 0.8, 45.2, 0.8, c_white);
         }
     } else {
-        for (double ex : {c - 8, c + 8}) cv.stroke({{ex - 4, 47}, {ex, 48.5}, {ex + 4, 47}}, 1.6,
-                                                   Colour{80, 30, 60});
+        for (double ex : {c - 8, c + 8})
+            cv.stroke({{ex - 4, 47}, {ex, 48.5}, {ex + 4, 47}}, 1.6, Colour{80, 30, 60});
     }
     cv.stroke({{c - 11, 40}, {c - 5, 39}}, 1.4, hair);
     cv.stroke({{c + 5, 39}, {c + 11, 40}}, 1.4, hair);

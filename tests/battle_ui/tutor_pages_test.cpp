@@ -4,8 +4,6 @@
 // window itself in the tutorial battle: it opens over the board, a press beside it lights the
 // next page's button while pages remain, it closes from its close mark or from beside once all
 // were read, and a click on the mission card opens it again.
-#include "battle_ui/o_tutor_splash.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +12,7 @@
 
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_gui_mission_details.h"
+#include "battle_ui/o_tutor_splash.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input.h"
 #include "shell/locale.h"
@@ -109,9 +108,9 @@ TEST(TutorPages, PageSizeAndTheCardItShrinksInto) {
     EXPECT_DOUBLE_EQ(card.xscale * kTutorFrameSide, 375);
     EXPECT_DOUBLE_EQ(card.yscale * kTutorFrameSide, 500);
     // No mission card, or one not laid out yet: a card's width and a default height.
-    for (const TutorPlace& p : {tutor_card_place(1280, 1, false, 0, 0),
-                                tutor_card_place(1280, 1, true, 0, 0),
-                                tutor_card_place(1280, 1, true, 300, -5)}) {
+    for (const TutorPlace& p :
+         {tutor_card_place(1280, 1, false, 0, 0), tutor_card_place(1280, 1, true, 0, 0),
+          tutor_card_place(1280, 1, true, 300, -5)}) {
         EXPECT_DOUBLE_EQ(p.x, 1280 - 20 - 150);
         EXPECT_DOUBLE_EQ(p.y, 20 + 125);
         EXPECT_DOUBLE_EQ(p.xscale * kTutorFrameSide, 300);
@@ -147,8 +146,8 @@ TEST(TutorPages, DeviceVariantsOfThePageTexts) {
     LocaleTable table;
     ASSERT_TRUE(table.load_file(std::string(KORVANE_DATA_DIR) + "/locale.csv"));
     for (int page = 0; page < kTutorPageCount; ++page) {
-        for (auto [deck, phone] : {std::pair{false, false}, std::pair{true, false},
-                                   std::pair{false, true}}) {
+        for (auto [deck, phone] :
+             {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
             for (const std::string& k : tutor_page_keys(page, deck, phone)) {
                 EXPECT_TRUE(table.has(k)) << k;
             }

@@ -7,7 +7,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cmath>
@@ -75,7 +74,8 @@ void shoot_every_page(int w, int h) {
               << !tutor_page_picture(page).empty();
         // The buttons that show, by where they stand.
         sc.each<o_tutor_button>([&](o_tutor_button& b) {
-            if (b.visible) notes << " " << b.button_func << " " << std::lround(b.x) << " " << std::lround(b.y);
+            if (b.visible)
+                notes << " " << b.button_func << " " << std::lround(b.x) << " " << std::lround(b.y);
         });
         notes << "\n";
     }
@@ -125,9 +125,9 @@ class TutorPagesScreen : public ::testing::Test {
 #if defined(__SANITIZE_ADDRESS__)
         GTEST_SKIP() << "minutes of software drawing under the sanitizers";
 #endif
-        dir_ = fs::temp_directory_path() / ("korvane_tutor_pages_" + std::to_string(::getpid()) +
-                                            "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("korvane_tutor_pages_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
         fs::create_directories(dir_);
     }
@@ -136,8 +136,8 @@ class TutorPagesScreen : public ::testing::Test {
         if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
     }
     void check(const std::string& size, int w, int h) {
-        const int rc = test::run_screen_child("KORVANE_TUTOR_CHILD", dir_, "TutorPagesChild." + size,
-                                              400, dir_ / (size + ".out"));
+        const int rc = test::run_screen_child(
+            "KORVANE_TUTOR_CHILD", dir_, "TutorPagesChild." + size, 400, dir_ / (size + ".out"));
         std::ifstream o(dir_ / (size + ".out"));
         ASSERT_EQ(rc, 0) << std::string(std::istreambuf_iterator<char>(o), {});
         std::ifstream in(dir_ / ("pages_" + std::to_string(w) + ".txt"));
