@@ -49,9 +49,11 @@ void shoot_every_page(int w, int h) {
     s.main->game_unpause();
     std::string error;
     ASSERT_NE(start_tutorial_on_screen(s.engine->scene(), &error), nullptr) << error;
-    // The first turn's own pages open and are left to the controller; then each page is
-    // opened in its range.
-    ASSERT_TRUE(s.run_until(4000, [&] { return s.phase() == 0; }));
+    // The controller opens the first turn's pages first (it would replace a window opened
+    // before it); then each page is opened in its range.
+    ASSERT_TRUE(s.run_until(4000, [&] {
+        return s.phase() == 0 && s.engine->scene().first<o_tutor_splash>() != nullptr;
+    }));
     Scene& sc = s.engine->scene();
     std::ofstream notes(dir / ("pages_" + std::to_string(w) + ".txt"));
     for (int page = 0; page < kTutorPageCount; ++page) {
