@@ -154,8 +154,9 @@ std::string tutor_page_text(int page) {
     const AppState& a = app();
     std::string out;
     for (const std::string& k : tutor_page_keys(page, a.steamdeck != 0, a.mobile != 0)) {
+        // A text the table does not hold is left out rather than shown as its key.
         const std::string t = Text(k);
-        if (t.empty()) continue;
+        if (t.empty() || t == k) continue;
         if (!out.empty()) out += "\n\n";
         out += t;
     }
@@ -199,6 +200,13 @@ double tutor_page_width(double g, double picture_w) {
 
 double tutor_page_height(double g, double picture_h, double text_h) {
     return std::max(text_h + (picture_h + 150) * g, 250.0);
+}
+
+double tutor_picture_fit(double g, double picture_h, double text_h, double screen_h) {
+    if (!(picture_h > 0) || !(g > 0)) return 1;
+    // The frame stands 1.1 times the page's height; 10 pixels stay free.
+    const double room = (screen_h - 10) / 1.1 - text_h - 150 * g;
+    return std::clamp(room / (picture_h * g), kTutorPictureFitFloor, 1.0);
 }
 
 TutorPlace tutor_card_place(double screen_w, double g, bool card_exists, double card_w,
@@ -255,14 +263,15 @@ void o_tutor_splash::refresh_texts() {
     }
 }
 
-void o_tutor_splash::fit_page(double g) {
+void o_tutor_splash::fit_page(double g, double screen_h) {
     const std::string& pic = tut_screens[static_cast<std::size_t>(pages.current)];
     const bool has = !pic.empty() && sprite_exists(pic);
     const double pw = has ? sprite_get_width(pic) : 0, ph = has ? sprite_get_height(pic) : 0;
     width = tutor_page_width(g, pw);
     const std::string& text = tut_texts[static_cast<std::size_t>(pages.current)];
     const double th = text.empty() ? 0 : rich_measure(text_markup(g) + text, wrap_at(width)).h;
-    height = tutor_page_height(g, ph, th);
+    picture_scale = tutor_picture_fit(g, ph, th, screen_h);
+    height = tutor_page_height(g, ph * picture_scale, th);
 }
 
 bool o_tutor_splash::covers(double px, double py) const {
@@ -329,7 +338,7 @@ void o_tutor_splash::on_step() {
     pages.note_current();
 
     const ScreenNow s = screen_now(sc);
-    fit_page(s.g);
+    fit_page(s.g, s.h);
     const Input* in = input_now();
     const double mx = in ? in->gui_mouse_x() : -1e9, my = in ? in->gui_mouse_y() : -1e9;
     mouse_over = 0;
@@ -404,9 +413,10 @@ void o_tutor_splash::on_draw_gui_end() {
             const int frames = std::max(1, sprite_get_number(pic));
             const int frame = (static_cast<int>(anim_ticker_frame(*sc)) + 1) % frames;
             // Placed by its top centre, whatever origin the picture has.
-            const double px = x + (sprite_get_xoffset(pic) - sprite_get_width(pic) / 2.0) * g;
-            const double py = top + th + 20 * g + sprite_get_yoffset(pic) * g;
-            draw_sprite_ext(pic, frame, px, py, g, g, 0, c_white, a);
+            const double k = g * picture_scale;
+            const double px = x + (sprite_get_xoffset(pic) - sprite_get_width(pic) / 2.0) * k;
+            const double py = top + th + 20 * g + sprite_get_yoffset(pic) * k;
+            draw_sprite_ext(pic, frame, px, py, k, k, 0, c_white, a);
         }
     }
     if (a > 0.7 && pages.available > 1) {

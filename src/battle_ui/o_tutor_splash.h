@@ -53,6 +53,12 @@ TutorClickAway tutor_click_away(bool pointer_on_window, const TutorPages& pages)
 double tutor_page_width(double g, double picture_w);
 double tutor_page_height(double g, double picture_h, double text_h);
 
+// The picture's share of its full size (times g) that keeps the page's frame on a screen
+// `screen_h` high: 1 when it fits, less for a long text on a small screen, never below the
+// floor.
+inline constexpr double kTutorPictureFitFloor = 0.35;
+double tutor_picture_fit(double g, double picture_h, double text_h, double screen_h);
+
 // Where the closed window sits: inside the mission card (its drawn size), or, with no card, in
 // a card-sized place at the top right. Scales are the frame's (330 units square).
 struct TutorPlace {
@@ -69,6 +75,7 @@ class o_tutor_splash : public Instance {
     std::array<std::string, kTutorPageCount> tut_texts;
     std::array<std::string, kTutorPageCount> tut_screens;
     double width = 600, height = 250;
+    double picture_scale = 1;  // of the current page's picture, times the GUI scale
     double target_x = 0, target_y = 0, target_image_xscale = 1, target_image_yscale = 1;
     double target_alpha = 0;
     int mouse_over = 0;
@@ -92,7 +99,7 @@ class o_tutor_splash : public Instance {
 
   private:
     void refresh_texts();
-    void fit_page(double g);
+    void fit_page(double g, double screen_h);
     bool pointer_on_buttons() const;
 };
 

@@ -102,6 +102,14 @@ TEST(TutorPages, PageSizeAndTheCardItShrinksInto) {
     EXPECT_DOUBLE_EQ(tutor_page_height(1, 220, 150), 520);
     EXPECT_DOUBLE_EQ(tutor_page_height(2, 220, 150), 890);
 
+    // A picture shrinks only where the page would leave the screen, and not without end.
+    EXPECT_DOUBLE_EQ(tutor_picture_fit(1, 240, 200, 720), 1);
+    EXPECT_DOUBLE_EQ(tutor_picture_fit(1, 0, 900, 720), 1);  // no picture
+    const double k = tutor_picture_fit(1, 240, 350, 720);
+    EXPECT_LT(k, 1);
+    EXPECT_NEAR(1.1 * tutor_page_height(1, 240 * k, 350), 710, 1e-6);
+    EXPECT_DOUBLE_EQ(tutor_picture_fit(1, 240, 700, 720), kTutorPictureFitFloor);
+
     const TutorPlace card = tutor_card_place(1920, 1.25, true, 375, 500);
     EXPECT_DOUBLE_EQ(card.x, 1920 - 20 - 187.5);
     EXPECT_DOUBLE_EQ(card.y, 20 + 250);
