@@ -42,6 +42,7 @@ int main(int argc, char** argv) {
     if (!opt.save_dir.empty()) kv::set_save_area(opt.save_dir);
     if (!opt.data_dir.empty()) kv::set_data_dir(opt.data_dir);
     kv::log_open(kv::save_path("debug.log"));
+    kv::log_info("data folder: " + kv::data_dir());
 
     kv::Engine engine(opt);
     std::string error;

@@ -205,6 +205,10 @@ const BattleResults& campaign_last_battle_results() {
     return g_last;
 }
 
+std::vector<PrizeSlot>& battle_prizes() {
+    return g_last.prizes;
+}
+
 std::string campaign_screen_after_battle() {
     if (g_last.next == "tutorial_done") return "";
     if (g_last.run_over || global_progress().game_over) return "Results";

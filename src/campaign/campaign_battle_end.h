@@ -4,6 +4,7 @@
 // encyclopedia), and the run either ends (banked once) or moves on to the next node or act,
 // with the saves. The between-battle screens read the outcome from here.
 #include <string>
+#include <vector>
 
 #include "battle/results.h"
 #include "shell/save_global.h"
@@ -31,6 +32,10 @@ const BattleResults& campaign_battle_end(const BattleState& b);
 // victory, and what comes next ("run_over", "node_done", "next_act", "choose_again",
 // "tutorial_done").
 const BattleResults& campaign_last_battle_results();
+
+// The prize slots of the last settled battle, program-wide: the mission report marks each
+// slot `shown` once it has revealed it.
+std::vector<PrizeSlot>& battle_prizes();
 
 // The screen the mission report's continue leads to after a battle of the run: "Results"
 // when the run is over, "Skills" when a skill can be bought with the run's experience, else

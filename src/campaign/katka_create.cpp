@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "campaign/run_effects.h"
 #include "platform/log.h"
 #include "rules/globals.h"
 #include "shell/save_global.h"
@@ -15,70 +16,6 @@
 namespace kv {
 
 namespace {
-
-// A level's bonus as a whole number; none for codes or a missing value.
-std::optional<int> whole_value(const MetaLevel& m) {
-    if (!m.value) return std::nullopt;
-    const double* v = std::get_if<double>(&*m.value);
-    if (!v || !std::isfinite(*v)) return std::nullopt;
-    return static_cast<int>(std::lround(std::clamp(*v, -1e9, 1e9)));
-}
-
-void add_clamped(int& field, int add) {
-    const std::int64_t sum = static_cast<std::int64_t>(field) + add;
-    field = static_cast<int>(std::clamp<std::int64_t>(sum, INT_MIN, INT_MAX));
-}
-
-struct NamedInt {
-    std::string_view name;
-    int KatkaSave::*member;
-};
-
-constexpr NamedInt kAdded[] = {
-    {"mana_per_turn", &KatkaSave::mana_per_turn},
-    {"start_mana", &KatkaSave::start_mana},
-    {"start_cooldown_decrease", &KatkaSave::start_cooldown_decrease},
-    {"start_energy_sparks", &KatkaSave::start_energy_sparks},
-    {"mana_limit", &KatkaSave::mana_limit},
-    {"deploys_available", &KatkaSave::deploys_available},
-    {"start_deploy_distance", &KatkaSave::start_deploy_distance},
-    {"deploy_distance", &KatkaSave::deploy_distance},
-    {"zoloto_total", &KatkaSave::zoloto_total},
-    {"money", &KatkaSave::money},
-    {"units_limit", &KatkaSave::units_limit},
-    {"unitpool_limit", &KatkaSave::unitpool_limit},
-    {"sparks_per_turn", &KatkaSave::sparks_per_turn},
-    {"sparks_for_deploy", &KatkaSave::sparks_for_deploy},
-    {"sparks_for_tilechange", &KatkaSave::sparks_for_tilechange},
-    {"sparks_for_unitchange", &KatkaSave::sparks_for_unitchange},
-    {"expa", &KatkaSave::expa},
-    {"spells_limit", &KatkaSave::spells_limit},
-    {"tiles_limit", &KatkaSave::tiles_limit},
-};
-
-// Perks a level switches on; the value is not added (skills add it later).
-constexpr NamedInt kSetToOne[] = {
-    {"can_change_cells_under_your", &KatkaSave::can_change_cells_under_your},
-    {"can_change_cells_under_ally", &KatkaSave::can_change_cells_under_ally},
-    {"can_change_cells_under_enemy", &KatkaSave::can_change_cells_under_enemy},
-    {"mana_for_enemy_kill", &KatkaSave::mana_for_enemy_kill},
-    {"mana_for_our_kill", &KatkaSave::mana_for_our_kill},
-    {"mana_for_our_evac", &KatkaSave::mana_for_our_evac},
-    {"spark_for_enemy_kill", &KatkaSave::spark_for_enemy_kill},
-    {"spark_for_our_kill", &KatkaSave::spark_for_our_kill},
-    {"spark_for_our_evac", &KatkaSave::spark_for_our_evac},
-};
-
-struct NamedText {
-    std::string_view name;
-    std::string KatkaSave::*member;
-};
-
-constexpr NamedText kAppended[] = {
-    {"units_inventory", &KatkaSave::units_inventory},
-    {"spells_inventory", &KatkaSave::spells_inventory},
-    {"tiles_inventory", &KatkaSave::tiles_inventory},
-};
 
 void copy_run_rules(const Hero& h, KatkaSave& k) {
     k.start_mana = h.start_mana;
@@ -201,29 +138,7 @@ int hero_level_for(const std::vector<MetaLevel>& levels, int expa) {
 }
 
 void apply_level_effect(KatkaSave& k, const MetaLevel& m) {
-    const std::string& e = m.effect;
-    for (const NamedInt& f : kAdded) {
-        if (e != f.name) continue;
-        if (const std::optional<int> v = whole_value(m)) add_clamped(k.*f.member, *v);
-        return;
-    }
-    for (const NamedInt& f : kSetToOne) {
-        if (e != f.name) continue;
-        k.*f.member = 1;
-        return;
-    }
-    for (const NamedText& f : kAppended) {
-        if (e != f.name) continue;
-        if (!m.value) return;
-        if (const std::string* codes = std::get_if<std::string>(&*m.value)) k.*f.member += *codes;
-        return;
-    }
-    // A paid take-back never replaces a free one.
-    if (e == "take_button") {
-        k.take_button = std::max(k.take_button, 1);
-    } else if (e == "take_button_free") {
-        k.take_button = 2;
-    }
+    apply_run_effect(k, m.effect, m.value, EffectSource::level);
 }
 
 void create_katka_from_hero(const Hero& hero, int n) {

@@ -1,9 +1,9 @@
 #include "meta_ui/meta_ui_install.h"
 
-#include "campaign/campaign_battle_end.h"
-
 #include "battle/o_game.h"
-#include "battle/results.h"
+#include "campaign/campaign_battle_end.h"
+#include "meta_ui/o_gui_mission_report.h"
+#include "meta_ui/o_meta_korvapedia_menu.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
 #include "platform/engine/engine.h"
@@ -11,14 +11,10 @@
 #include "shell/app_state.h"
 #include "shell/main_menu.h"
 #include "shell/save_global.h"
-#include "shell/shell_links.h"
 
 namespace kv {
 
 namespace {
-
-// Frames the board stays on screen after its results before the hub comes back.
-constexpr int kReturnDelay = 180;
 
 MetaShellLinks& meta_links() {
     static MetaShellLinks links;
@@ -40,6 +36,11 @@ void MetaShellLinks::meta_rebuild_on_return(Scene& scene) {
         meta_mission_menu_rebuild();
         meta_mission_dummies_rebuild();
     }
+    if (scene.first<o_meta_box_menu>()) meta_box_resize();
+}
+
+void MetaShellLinks::destroy_korvapedia_menu(Scene& scene) {
+    kv::destroy_korvapedia_menu(scene);
 }
 
 MetaBattleStarter& meta_battle_starter() {
@@ -60,76 +61,40 @@ void meta_return_from_battle(const std::string& screen) {
 }
 
 MetaBattleEnd& meta_battle_end() {
+    // The battle's results are already settled into the run: the mission report shows them
+    // over the finished board, and its continue button leads on.
     static MetaBattleEnd f = [](o_game& g) {
-        if (Scene* sc = g.scene()) {
-            // The battle's results are already settled into the run; until the mission
-            // report's continue exists, the hub opens where that button would lead.
-            sc->call_later(g, kReturnDelay, [] {
-                std::string next = campaign_screen_after_battle();
-                if (global_progress().game_over != 0 || next == "Results") next = "Results!";
-                if (next.empty()) next = "Hand";
-                meta_return_from_battle(next);
-            });
-        }
+        create_mission_report(g, g.st.tutor_scenario_step != 0);
     };
     return f;
 }
 
 void meta_watch_battle_end(o_game& g) {
     auto before = g.on_battle_results;
+    // Without a hook of its own the battle takes the program's default, which settles the
+    // run and then calls meta_battle_end().
+    if (!before) return;
     g.on_battle_results = [before](o_game& game) {
-        if (before) before(game);
+        before(game);
         if (meta_battle_end()) meta_battle_end()(game);
     };
 }
 
-void meta_leave_tutorial() {
-    Engine* e = engine_ptr();
-    if (!e) return;
-    Scene& sc = e->scene();
-    sc.activate_all();
-    shell_links().destroy_battle(sc);
-    // The tutorial is done and its run is not kept: the start button's new run follows.
-    main_menu_start();
-}
-
-namespace {
-
-// The tutorial's start with its end watched; known by its type, so it is put in once.
-struct WatchedTutorialStart {
-    std::function<bool(Scene&)> start;
-    bool operator()(Scene& scene) const {
-        if (!start(scene)) return false;
-        if (o_game* g = find_game(scene)) {
-            auto before = g->on_battle_results;
-            g->on_battle_results = [before](o_game& game) {
-                // The results are settled first, by the campaign unless someone took over.
-                if (before) {
-                    before(game);
-                } else if (battle_results_default()) {
-                    battle_results_default()(game);
-                }
-                if (Scene* s = game.scene()) s->call_later(game, kReturnDelay, meta_leave_tutorial);
-            };
-        }
-        return true;
-    }
-};
-
-}  // namespace
-
 void install_meta_ui() {
     set_shell_links(&meta_links());
-    // The tutorial battle, started from the main menu, ends as a road-map battle does: until
-    // the mission report's continue exists, a moment after its results a new run begins.
-    MainMenuHooks& h = main_menu_hooks();
-    if (h.start_tutorial_battle && !h.start_tutorial_battle.target<WatchedTutorialStart>()) {
-        h.start_tutorial_battle = WatchedTutorialStart{h.start_tutorial_battle};
-    }
+    // Every battle of the game, the tutorial's and a resumed one included, settles into the
+    // run and closes with the mission report.
+    battle_results_default() = [](o_game& g) {
+        campaign_battle_end(g.st);
+        if (meta_battle_end()) meta_battle_end()(g);
+    };
+    main_menu_hooks().open_korvapedia = [](Scene& sc) { open_korvapedia_menu(sc); };
 }
 
 void uninstall_meta_ui() {
     if (&shell_links() == &meta_links()) set_shell_links(nullptr);
+    install_battle_end();
+    main_menu_hooks().open_korvapedia = nullptr;
 }
 
 }  // namespace kv

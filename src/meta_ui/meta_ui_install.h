@@ -18,26 +18,25 @@ class MetaShellLinks : public BattleShellLinks {
     InstanceId create_meta_menu(Scene& scene) override;
     void destroy_meta_menu(Scene& scene) override;
     void meta_rebuild_on_return(Scene& scene) override;
+    void destroy_korvapedia_menu(Scene& scene) override;
 };
 
 // Starts the battle of a node as the game shows it (default: start_run_battle_on_screen).
 using MetaBattleStarter = std::function<o_game*(Scene&, const MissionArgs&, std::string*)>;
 MetaBattleStarter& meta_battle_starter();
 
-// What happens once a battle started from the road map has settled its results. Until the
-// mission report's continue button exists, the default waits a moment and returns to the hub
-// on "Hand" ("Results!" once the run is over). The run's own settlement runs before it, in the
-// controller's results hook.
+// What happens once a battle of the game has settled its results into the run: by default the
+// mission report over the finished board.
 using MetaBattleEnd = std::function<void(o_game&)>;
 MetaBattleEnd& meta_battle_end();
-// Chains meta_battle_end() after the controller's results hook.
+// Chains meta_battle_end() after a results hook of the controller's own (the default hook
+// already calls it).
 void meta_watch_battle_end(o_game& g);
 // The hub again, after a battle: the battle removed, "to_meta" on `screen`.
 void meta_return_from_battle(const std::string& screen);
-// After the tutorial battle: the battle removed, a new run begun ("to_new_meta").
-void meta_leave_tutorial();
 
-// Installs the links (after install_battle_screen and install_campaign). Idempotent.
+// Installs the links and the results hook (after install_battle_screen and install_campaign).
+// Idempotent.
 void install_meta_ui();
 void uninstall_meta_ui();
 

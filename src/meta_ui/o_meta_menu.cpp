@@ -13,6 +13,9 @@
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_mission_menu.h"
+#include "meta_ui/o_meta_newgame_menu.h"
+#include "meta_ui/o_meta_perk_icon.h"
+#include "meta_ui/o_meta_skill_icon.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -332,6 +335,10 @@ void o_meta_menu::on_create() {
     // A screen object left from an earlier hub goes; the selection gets its first values.
     sc.destroy_all<o_meta_screen_standin>();
     sc.destroy_all<o_meta_mission_menu>();
+    sc.destroy_all<o_meta_newgame_menu>();
+    sc.destroy_all<o_meta_skill_menu>();
+    sc.destroy_all<o_meta_box_menu>();
+    sc.destroy_all<o_meta_shop_menu>();
     meta_clear_gui();
     dummy_fixed = InstanceId::none();
     sel = MetaSelection{};
@@ -388,6 +395,10 @@ bool o_meta_menu::pointer_on_selectable(double px, double py) {
     bool on = false;
     sc.each<o_meta_dummy>([&](o_meta_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
     sc.each<o_meta_button>([&](o_meta_button& b) { on = on || (b.visible && b.covers(px, py)); });
+    sc.each<o_meta_box_dummy>(
+        [&](o_meta_box_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
+    sc.each<o_meta_box_button>(
+        [&](o_meta_box_button& b) { on = on || (b.visible && b.covers(px, py)); });
     if (!sc.at_point<o_gui_details_card>(px, py).empty()) on = true;
     if (!sc.at_point<o_gui_feature_icon_c>(px, py).empty()) on = true;
     if (!sc.at_point<o_gui_feature_icon_u>(px, py).empty()) on = true;
@@ -478,7 +489,8 @@ void o_meta_menu::on_step() {
 void o_meta_menu::start_pressed() {
     AppState& a = app();
     if (a.meta_screen == "New") {
-        meta_start_new_run();
+        // A locked hero can be looked at, never started.
+        if (hero_unlocked_now()) meta_start_new_run();
         return;
     }
     if (meta_enter_shop()) return;
@@ -530,8 +542,15 @@ void o_meta_menu::on_destroy() {
     destroy_hub_cards(*sc);
     sc->destroy_all<o_meta_screen_standin>();
     sc->destroy_all<o_meta_mission_menu>();
+    sc->destroy_all<o_meta_box_menu>();
+    sc->destroy_all<o_meta_newgame_menu>();
     sc->destroy_all<o_meta_mission_mission>();
+    sc->destroy_all<o_meta_shop_menu>();
     sc->destroy_all<o_meta_dummy>();
+    sc->destroy_all<o_meta_skill_menu>();
+    sc->destroy_all<o_meta_perk_icon>();
+    sc->destroy_all<o_meta_skill_icon>();
+    sc->destroy_all<o_meta_skill_buybutton>();
 }
 
 void o_meta_menu::on_draw_begin() {

@@ -9,6 +9,10 @@
 
 #include "battle/battle_setup.h"
 #include "battle_ui/details_card.h"
+#include "meta_ui/o_meta_box_menu.h"
+#include "meta_ui/o_meta_newgame_menu.h"
+#include "meta_ui/o_meta_shop_menu.h"
+#include "meta_ui/o_meta_skill_menu.h"
 #include "platform/engine/instance.h"
 #include "rules/spell.h"
 #include "rules/tile.h"
@@ -80,10 +84,6 @@ class o_meta_screen_standin : public Instance {
   public:
     void on_draw() override {}
 };
-class o_meta_newgame_menu : public o_meta_screen_standin {};
-class o_meta_box_menu : public o_meta_screen_standin {};
-class o_meta_shop_menu : public o_meta_screen_standin {};
-class o_meta_skill_menu : public o_meta_screen_standin {};
 class o_meta_results_menu : public o_meta_screen_standin {};
 
 class o_meta_menu : public Instance, public DetailsCardOwner {

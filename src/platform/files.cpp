@@ -105,8 +105,19 @@ const std::string& data_dir() {
     if (!g_data_dir_set) {
         g_data_dir_set = true;
         const char* env = std::getenv("KORVANE_DATA_DIR");
+        std::string installed;
+        // An installed game keeps its data beside its program: <prefix>/bin and
+        // <prefix>/share/korvane/data. The source tree's folder is only for a build tree.
+        if (char* base = SDL_GetBasePath()) {
+            std::error_code ec;
+            const fs::path p = fs::weakly_canonical(fs::path(base) / "../share/korvane/data", ec);
+            if (!ec) installed = with_slash(p.string());
+            SDL_free(base);
+        }
         if (env && *env) {
             g_data_dir = with_slash(env);
+        } else if (!installed.empty() && file_exists(installed + "locale.csv")) {
+            g_data_dir = installed;
         } else {
 #ifdef KORVANE_DATA_DIR
             g_data_dir = with_slash(KORVANE_DATA_DIR);

@@ -155,13 +155,22 @@ void MenuLook::create() {
     menu_art_paint_ahead();
 }
 
+namespace {
+// The menu's large pictures: painted ahead, and let go during a battle.
+constexpr const char* kMenuLayers[] = {"mmbg5", "mmbg7", "mmbg6", "mmbg3", "mmbg2", "mmbg1",
+                                       "s_logo_shield", "s_main_menu_button"};
+}  // namespace
+
 void menu_art_paint_ahead() {
     menu_background_art_register();
     menu_art_register();
     // The first menu frame draws every layer: painted side by side while start-up goes on.
-    for (const char* name : {"mmbg5", "mmbg7", "mmbg6", "mmbg3", "mmbg2", "mmbg1", "s_logo_shield",
-                             "s_main_menu_button"})
-        sprite_paint_ahead(name);
+    for (const char* name : kMenuLayers) sprite_paint_ahead(name);
+}
+
+void menu_art_release() {
+    for (const char* name : kMenuLayers) sprite_release(name);
+    sprite_release("s_logo_shield_1");
 }
 
 void MenuLook::cursor_update(double gui_scale, bool mobile) {

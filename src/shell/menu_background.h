@@ -57,6 +57,8 @@ void menu_background_art_register();
 // Starts painting the menu's large layers on workers (with a window only): start-up calls it
 // before the window settles, so the pictures are ready when the first menu frame draws.
 void menu_art_paint_ahead();
+// Lets the menu's large pictures go (a battle does not show them); painted again when drawn.
+void menu_art_release();
 // The layers are painted at half the menu's size and drawn twice as large.
 inline constexpr double kMenuBgArtScale = 2;
 

@@ -11,6 +11,7 @@
 #include "platform/engine/scene.h"
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/rng.h"
 #include "platform/services/env.h"
 #include "platform/services/store_client.h"
@@ -443,6 +444,8 @@ void o_main::run_transitions() {
         audio.set_group_gain(AudioGroup::BattleMusic, 0, 100);
         audio.set_group_gain(AudioGroup::MenuMusic, music, 1500);
         if (!audio.is_playing(music_menu)) music_menu = audio.play("snd_bg_menu_theme", 10, true);
+        menu_art_paint_ahead();
+        sc.call_later(InstanceId::none(), 120, [] { memory_trim(); });
         links.destroy_meta_menu(sc);
         links.destroy_quests_menu(sc);
         links.destroy_korvapedia_menu(sc);
@@ -588,6 +591,10 @@ void o_main::game_unpause() {
     gui_resize();
     menu_view = false;
     view_state().world = shaken_board_camera();
+    // The menu's pictures are not seen in battle; once the battle's own are painted, the
+    // memory freed on the way is handed back.
+    menu_art_release();
+    sc.call_later(InstanceId::none(), 120, [] { memory_trim(); });
 }
 
 void o_main::kill_o_game() {

@@ -1,6 +1,7 @@
 // The road of a run as a player walks it: korvane driven by an input script from the main
 // menu's start button through the new-run screen's Start onto the act's road map, a node chosen
-// there, its battle started from the hub and played to its end, and back to the hub; and the
+// there, its battle started from the hub and played to its end, its mission report continued,
+// and back to the hub; and the
 // same road under Xvfb, photographed on the road map.
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ fs::path fresh_save_dir(const std::string& name) {
 TEST(RoadMapScript, ANewRunReachesTheRoadMapPlaysTheChosenNodeAndComesBackToTheHub) {
     const fs::path dir = fresh_save_dir("korvane_road_map_");
     std::string dumps;
-    for (int f : {50, 90, 150, 400, 4700}) {
+    for (int f : {50, 90, 150, 400, 4440, 4700}) {
         dumps += " --dump " + std::to_string(f) + ":" +
                  (dir / ("d" + std::to_string(f) + ".json")).string();
     }
@@ -98,9 +99,16 @@ TEST(RoadMapScript, ANewRunReachesTheRoadMapPlaysTheChosenNodeAndComesBackToTheH
     EXPECT_TRUE(of_type(d400, "o_meta_mission_mission").empty());
     EXPECT_TRUE(of_type(d400, "o_meta_button").empty());
 
-    // After its end, the hub again, without the battle.
+    // Its end: the mission report over the finished board, settled into the run.
+    const std::string d4440 = read_all(dir / "d4440.json");
+    ASSERT_EQ(of_type(d4440, "o_gui_mission_report").size(), 1u) << log;
+    EXPECT_EQ(of_type(d4440, "o_game").size(), 1u);
+    EXPECT_NE(log.find("battle end:"), std::string::npos) << log;
+
+    // Its continue: the hub again, without the battle.
     const std::string d4700 = read_all(dir / "d4700.json");
     EXPECT_TRUE(of_type(d4700, "o_game").empty()) << log;
+    EXPECT_TRUE(of_type(d4700, "o_gui_mission_report").empty());
     ASSERT_EQ(of_type(d4700, "o_meta_menu").size(), 1u) << log;
     EXPECT_TRUE(has(of_type(d4700, "o_meta_menu")[0], "\"meta_screen\":\"Hand\""));
     std::error_code ec;

@@ -1,8 +1,8 @@
 // The whole tutorial as a player plays it: korvane under Xvfb at 1280 x 720 with an input
 // script that starts it from the main menu's tutorial button, reads every help page as it
 // opens, deploys, swaps and lays tiles as each turn asks, and ends turns until the convoy is
-// through; the battle is won, the tutorial counts as finished, the new run's screens come up
-// and the program ends with status 0. State dumps taken just before each range of pages is
+// through; the battle is won, the tutorial counts as finished, the mission report's continue
+// brings up the new run's screens and the program ends with status 0. State dumps taken just before each range of pages is
 // closed show every page of it reached.
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -16,6 +16,7 @@
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_mission_menu.h"
+#include "meta_ui/o_meta_newgame_menu.h"
 #include "platform/engine/input_script.h"
 #include "rules/services.h"
 #include "shell/main_menu.h"

@@ -54,6 +54,8 @@ const std::set<std::string> kSameInSomeLanguages = {
     "no",
     "Hand",   // German says "Hand" too
     "Start",  // and "Start"
+    "gold",   // and "Gold"
+    "normal",  // the difficulty: "Normal" in German, French, Spanish, Portuguese and Turkish
     "boss",
     "menu_hint",
     "undo_hint_sd",

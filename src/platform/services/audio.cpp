@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "platform/log.h"
@@ -15,7 +16,7 @@ constexpr int kMusicPriority = 10;
 // Pitched copies are made on first use, in steps of 2%, and the least recently used are let go
 // beyond this many bytes.
 constexpr int kPitchSteps = 50;
-constexpr std::size_t kPitchCacheBytes = 24u << 20;
+constexpr std::size_t kPitchCacheBytes = 8u << 20;
 
 bool is_music_group(AudioGroup g) {
     return g == AudioGroup::BattleMusic || g == AudioGroup::MenuMusic;
@@ -72,6 +73,7 @@ Audio::Audio(AudioOptions opt) : opt_(std::move(opt)) {
 Audio::~Audio() {
     cancel_.store(true);
     if (worker_.joinable()) worker_.join();
+    pieces_.clear();  // waits for the renders still running
     if (!silent_) {
         Mix_HaltChannel(-1);
         for (auto& [id, s] : sounds_) Mix_FreeChunk(s.chunk);
@@ -105,7 +107,7 @@ void Audio::load_groups_async() {
         for (AudioGroup g : order) {
             std::vector<const SoundDef*> defs;
             for (const SoundDef& d : bank->all()) {
-                if (d.group == g && d.render) defs.push_back(&d);
+                if (d.group == g && d.render && !d.music) defs.push_back(&d);
             }
             std::vector<std::pair<std::string, Pcm>> out(defs.size());
             std::atomic<std::size_t> next{0};
@@ -164,6 +166,10 @@ void Audio::take_finished_groups() {
         const std::uint64_t t = now();
         for (Voice& v : voices_) {
             if (!v.pending || v.group != g || v.dead) continue;
+            if (v.def->music && !silent_ && !chunk_ready(v.def)) {
+                request_piece(v.def);
+                continue;
+            }
             v.pending = false;
             v.started = t;
             if (!silent_ && !start_on_channel(v)) v.dead = true;
@@ -342,6 +348,10 @@ SoundHandle Audio::play(std::string_view id, int priority, bool loop, double pit
     if (!loaded_[static_cast<std::size_t>(v.group)]) {
         if (!loop) return {};  // a late one-shot would sound wrong; a loop can start later
         v.pending = true;
+    } else if (def->music && !silent_ && !chunk_ready(def)) {
+        if (!loop) return {};
+        request_piece(def);
+        v.pending = true;
     } else if (!silent_ && !start_on_channel(v)) {
         return {};
     }
@@ -418,8 +428,81 @@ void Audio::music_stop(AudioGroup g, int fade_ms) {
     }
 }
 
+bool Audio::chunk_ready(const SoundDef* def) const {
+    const auto it = sounds_.find(def->id);
+    return it != sounds_.end() && it->second.chunk;
+}
+
+void Audio::request_piece(const SoundDef* def) {
+    if (silent_ || !def->render || chunk_ready(def) || pieces_.count(def->id)) return;
+    pieces_.emplace(def->id, std::async(std::launch::async,
+                                        [this, def] { return def->render(&cancel_); }));
+}
+
+void Audio::start_pending(const SoundDef* def, std::uint64_t t) {
+    for (Voice& v : voices_) {
+        if (!v.pending || v.dead || v.def != def) continue;
+        if (!loaded_[static_cast<std::size_t>(v.group)]) continue;
+        v.pending = false;
+        v.started = t;
+        if (!start_on_channel(v)) v.dead = true;
+    }
+}
+
+void Audio::take_finished_pieces() {
+    for (auto it = pieces_.begin(); it != pieces_.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        Pcm pcm = it->second.get();
+        const std::string id = it->first;
+        it = pieces_.erase(it);
+        const SoundDef* def = bank_->find(id);
+        if (!def) continue;
+        // Played no longer by the time it is ready: not worth holding.
+        const bool wanted = std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) {
+            return !v.dead && v.pending && v.def == def;
+        });
+        if (!wanted || pcm.samples.empty()) continue;
+        LoadedSound& s = sounds_[id];
+        if (s.chunk) Mix_FreeChunk(s.chunk);
+        s.pcm = std::move(pcm);
+        s.music = def;
+        s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.samples.data()),
+                                    static_cast<Uint32>(s.pcm.samples.size() * 2));
+        if (!s.chunk) log_warn("audio: could not prepare music " + id);
+        start_pending(def, now());
+    }
+}
+
+void Audio::release_unheard_music() {
+    for (auto it = sounds_.begin(); it != sounds_.end();) {
+        const SoundDef* def = it->second.music;
+        const bool heard = !def ||
+                           std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) {
+                               return !v.dead && v.def == def;
+                           }) ||
+                           (it->second.chunk && chunk_in_use(it->second.chunk));
+        if (heard) {
+            ++it;
+            continue;
+        }
+        if (it->second.chunk) Mix_FreeChunk(it->second.chunk);
+        it = sounds_.erase(it);
+    }
+}
+
+std::size_t Audio::music_bytes() const {
+    std::size_t n = 0;
+    for (const auto& [id, s] : sounds_)
+        if (s.music) n += s.pcm.samples.size() * sizeof(std::int16_t);
+    return n;
+}
+
 void Audio::update() {
     take_finished_groups();
+    take_finished_pieces();
     const std::uint64_t t = now();
     for (Voice& v : voices_) {
         if (v.dead) continue;
@@ -436,9 +519,11 @@ void Audio::update() {
         }
         apply_volume(v, t);
     }
+    const std::size_t before = voices_.size();
     voices_.erase(
         std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.dead; }),
         voices_.end());
+    if (voices_.size() != before && !silent_) release_unheard_music();
 }
 
 int Audio::channel_volume(SoundHandle h) const {

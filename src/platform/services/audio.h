@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -77,6 +78,8 @@ class Audio {
 
     // Tests: the mixer volume (0..128) of the channel playing h, -1 when none.
     int channel_volume(SoundHandle h) const;
+    // Bytes of music held rendered: only the pieces someone is hearing (or about to).
+    std::size_t music_bytes() const;
 
   private:
     struct Fade {
@@ -105,6 +108,7 @@ class Audio {
         Pcm pcm;
         Mix_Chunk* chunk = nullptr;
         std::uint64_t used = 0;
+        const SoundDef* music = nullptr;  // a piece rendered on demand
     };
 
     std::uint64_t now() const;
@@ -117,6 +121,13 @@ class Audio {
     bool chunk_in_use(const Mix_Chunk* chunk) const;
     void apply_volume(Voice& v, std::uint64_t t);
     void halt(Voice& v);
+    // Music is rendered when first played and dropped once no voice plays it: a few pieces
+    // of half a minute each would otherwise stay in memory for the whole game.
+    void request_piece(const SoundDef* def);
+    void take_finished_pieces();
+    void release_unheard_music();
+    bool chunk_ready(const SoundDef* def) const;
+    void start_pending(const SoundDef* def, std::uint64_t t);
 
     AudioOptions opt_;
     const SoundBank* bank_ = nullptr;
@@ -141,6 +152,7 @@ class Audio {
     std::mutex mutex_;
     std::array<bool, kAudioGroupCount> ready_{};
     std::array<std::vector<std::pair<std::string, Pcm>>, kAudioGroupCount> rendered_;
+    std::map<std::string, std::future<Pcm>, std::less<>> pieces_;  // music being rendered
 };
 
 }  // namespace kv

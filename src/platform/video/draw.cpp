@@ -733,6 +733,14 @@ int surface_get_height(SurfaceId id) {
     return sf ? sf->h : 0;
 }
 
+std::size_t surface_bytes() {
+    auto& s = ds();
+    std::size_t n = s.distort_tex ? static_cast<std::size_t>(s.distort_w) * s.distort_h * 4 : 0;
+    for (const Surface& sf : s.surfaces)
+        if (sf.alive && sf.tex) n += static_cast<std::size_t>(sf.w) * sf.h * 4;
+    return n;
+}
+
 bool surface_set_target(SurfaceId id) {
     auto& s = ds();
     Surface* sf = surface(id);

@@ -2,6 +2,7 @@
 // The drawing calls of the game, in the style its code is written in (draw_sprite_ext,
 // draw_set_colour, draw_text ...). Every call does nothing when no renderer is attached
 // (headless runs and tests of the rules), so game code calls them unconditionally.
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,8 @@ bool surface_exists(SurfaceId s);
 void surface_free(SurfaceId s);
 int surface_get_width(SurfaceId s);
 int surface_get_height(SurfaceId s);
+// Pixel bytes of every surface alive and the distortion pass's own (the memory benchmark).
+std::size_t surface_bytes();
 bool surface_set_target(SurfaceId s);  // drawing goes to the surface, 1 unit = 1 pixel
 void surface_reset_target();
 void draw_surface_ext(SurfaceId s, double x, double y, double xscale, double yscale, double angle,

@@ -522,7 +522,9 @@ void font_tighten(FontId id, char32_t last, int by) {
 }
 
 FontCacheStats font_cache_stats() {
-    return {st().cache.size(), st().renders, st().hits};
+    std::size_t bytes = 0;
+    for (const auto& [key, e] : st().cache) bytes += static_cast<std::size_t>(e.t.w) * e.t.h * 4;
+    return {st().cache.size(), st().renders, st().hits, bytes};
 }
 
 void font_cache_set_limit(std::size_t entries) {

@@ -282,6 +282,28 @@ std::size_t sprite_textures_made() {
     return st().textures_made;
 }
 
+void sprite_release(std::string_view name) {
+    const auto it = st().by_name.find(name);
+    if (it == st().by_name.end()) return;
+    if (Sprite* s = get(it->second)) {
+        drop(*s);
+        for (auto& p : s->painted) p.clear();
+    }
+}
+
+std::vector<std::pair<std::string, std::size_t>> sprite_texture_sizes() {
+    std::vector<std::pair<std::string, std::size_t>> out;
+    for (const auto& sp : st().sprites) {
+        if (!sp) continue;
+        const int fw = sp->info.w, fh = sp->info.h;
+        const int rows = (sp->info.frames + sp->cols - 1) / std::max(1, sp->cols);
+        const std::size_t bytes = static_cast<std::size_t>(fw) * sp->cols * fh * rows * 4;
+        for (int v = 0; v < 3; ++v)
+            if (sp->tex[v]) out.emplace_back(sp->name + (v == 1 ? " (white)" : v == 2 ? " (grey)" : ""), bytes);
+    }
+    return out;
+}
+
 void sprites_clear() {
     auto& s = st();
     for (auto& sp : s.sprites) drop(*sp);

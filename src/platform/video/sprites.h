@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/video/canvas.h"
 
@@ -55,11 +57,16 @@ SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant = SpriteV
 // their canvas alone: no fonts, no shared state. Does nothing headless, for an unknown
 // sprite, or once the sprite has its texture.
 void sprite_paint_ahead(std::string_view name);
+// Drops a sprite's textures (every variant) while keeping its definition: the next draw paints
+// it again. For large pictures of a screen that is not shown for a while.
+void sprite_release(std::string_view name);
 // Paints a frame into a canvas without any renderer (tests, and reading the art's pixels).
 Canvas sprite_paint(SpriteId id, int frame);
 
 std::size_t sprite_count();
-std::size_t sprite_textures_made();  // how many textures were ever created (no per-frame ones)
+std::size_t sprite_textures_made();
+// Every texture alive and its size in bytes (the memory benchmark's breakdown).
+std::vector<std::pair<std::string, std::size_t>> sprite_texture_sizes();  // how many textures were ever created (no per-frame ones)
 void sprites_clear();                // drops every definition and texture
 
 }  // namespace kv

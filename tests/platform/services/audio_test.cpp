@@ -62,6 +62,17 @@ class AudioTest : public ::testing::Test {
         FAIL() << "groups did not load";
     }
 
+    // Music is rendered when first played: updates until `h` is on a channel.
+    static bool heard(Audio& a, SoundHandle h) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+        while (std::chrono::steady_clock::now() < until) {
+            a.update();
+            if (a.channel_volume(h) >= 0) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+
     std::uint64_t now_ms = 1000;
 };
 
@@ -108,6 +119,7 @@ TEST_F(AudioTest, ChannelVolumeFollowsGroupAndSoundGainThroughAFade) {
     load_all(*a);
     SoundHandle h = a->music_play("fight_a", 0);
     ASSERT_TRUE(h);
+    ASSERT_TRUE(heard(*a, h));
     EXPECT_EQ(a->channel_volume(h), 128);
     a->set_group_gain(AudioGroup::BattleMusic, 0.5, 0);
     EXPECT_EQ(a->channel_volume(h), 64);
@@ -136,7 +148,7 @@ TEST_F(AudioTest, GroupsLoadAsynchronouslyAndReportOnceEach) {
     a->load_groups_async();
     EXPECT_FALSE(a->group_loaded(AudioGroup::MenuMusic)) << "loads are handed over in update()";
     load_all(*a);
-    for (int i = 0; i < 5; ++i) a->update();
+    ASSERT_TRUE(heard(*a, menu));
     ASSERT_EQ(reported.size(), 4u);
     std::sort(reported.begin(), reported.end());
     EXPECT_EQ(reported, (std::vector<AudioGroup>{AudioGroup::BattleMusic, AudioGroup::MenuMusic,
@@ -190,6 +202,37 @@ TEST_F(AudioTest, MusicCrossfadesWithinItsGroup) {
     EXPECT_TRUE(a->is_playing(menu)) << "another group's music is not touched";
     a->music_stop(AudioGroup::BattleMusic, 0);
     EXPECT_FALSE(a->is_playing(b1));
+}
+
+// Only the music someone hears is held: a piece is rendered when played and dropped once its
+// last voice has stopped, so a game of many themes keeps one or two in memory.
+TEST_F(AudioTest, MusicIsHeldOnlyWhilePlayed) {
+    auto a = make();
+    load_all(*a);
+    EXPECT_EQ(a->music_bytes(), 0u) << "loading the groups renders no music";
+    SoundHandle fa = a->music_play("fight_a", 0);
+    ASSERT_TRUE(heard(*a, fa));
+    const std::size_t one = a->music_bytes();
+    EXPECT_GT(one, 0u);
+    SoundHandle menu = a->music_play("menu", 0);
+    ASSERT_TRUE(heard(*a, menu));
+    EXPECT_EQ(a->music_bytes(), 2 * one) << "two pieces of the same length";
+    // A crossfade keeps the old piece until its fade ends, then lets it go.
+    SoundHandle fb = a->music_play("fight_b", 1000);
+    ASSERT_TRUE(heard(*a, fb));
+    EXPECT_EQ(a->music_bytes(), 3 * one);
+    now_ms += 1000;
+    a->update();
+    a->update();
+    EXPECT_FALSE(a->is_playing(fa));
+    EXPECT_EQ(a->music_bytes(), 2 * one);
+    a->music_stop(AudioGroup::BattleMusic, 0);
+    a->update();
+    EXPECT_EQ(a->music_bytes(), one) << "only the menu theme is left";
+    // Played again, a released piece is rendered again and starts.
+    SoundHandle again = a->music_play("fight_a", 0);
+    ASSERT_TRUE(heard(*a, again));
+    EXPECT_EQ(a->music_bytes(), 2 * one);
 }
 
 TEST_F(AudioTest, BadRequestsDoNothing) {
@@ -293,6 +336,7 @@ TEST_F(AudioTest, GameSoundsLoadAndTheMenuThemeLoops) {
     SoundHandle theme = a.play("snd_bg_menu_theme", 10, true);
     ASSERT_TRUE(theme);
     load_all(a);
+    ASSERT_TRUE(heard(a, theme));
     EXPECT_EQ(a.channel_volume(theme), 64);
     now_ms += 60000;  // past the piece's length: it loops
     a.update();
