@@ -174,6 +174,7 @@ void o_game::on_destroy() {
     actions_->return_to_static();
     ui().gui_clear_menus(*this);
     ui().destroy_wait_items(*this);
+    ui().destroy_tutor_pages(*this);
     delete_game_instances(st);
     if (Scene* s = scene()) s->each<AnimWaiter>([](AnimWaiter& w) { w.destroy(); });
 }
@@ -453,7 +454,7 @@ void o_game::tutorial_arrows() {
     if (t != last_tutor_step) {
         show_arrow = show_arrow2 = 0;
         tutor_arrow = tutor_arrow2 = TutorArrow{};
-        ui().close_tutor_pages(*this);
+        ui().destroy_tutor_pages(*this);
         show_tutor_splash = 0;
         alarm[4] = std::max(1, static_cast<int>(room_speed * 4 / globals().anim_speed));
         last_tutor_step = t;
@@ -471,8 +472,7 @@ void o_game::tutorial_arrows() {
     }
 }
 
-void o_game::tutorial_pages() {
-    if (st.game_phase != 0) return;
+bool tutor_page_range(int step, int& first, int& last) {
     struct Pages {
         int step, first, last;
     };
@@ -480,17 +480,26 @@ void o_game::tutorial_pages() {
                                        {31, 12, 13}, {32, 14, 15}, {33, 16, 17}, {41, 18, 19},
                                        {42, 20, 20}, {43, 21, 23}, {51, 24, 26}};
     for (const Pages& p : kPages) {
-        if (p.step != st.tutor_scenario_step) continue;
-        ui().revert_previews(*this);
-        ui().gui_clear_menus(*this);
-        replan_all_and_dangers(rules);
-        unit_move_find_all_stops(units);
-        ui().open_tutor_pages(*this, p.first, p.last);
-        // Counted as open at once, so a window closed within the same frame still brings
-        // the arrows.
-        show_tutor_splash = last_tutor_splash = 1;
-        return;
+        if (p.step != step) continue;
+        first = p.first;
+        last = p.last;
+        return true;
     }
+    return false;
+}
+
+void o_game::tutorial_pages() {
+    if (st.game_phase != 0) return;
+    int first = 0, last = 0;
+    if (!tutor_page_range(st.tutor_scenario_step, first, last)) return;
+    ui().revert_previews(*this);
+    ui().gui_clear_menus(*this);
+    replan_all_and_dangers(rules);
+    unit_move_find_all_stops(units);
+    ui().open_tutor_pages(*this, first, last);
+    // Counted as open at once, so a window closed within the same frame still brings
+    // the arrows.
+    show_tutor_splash = last_tutor_splash = 1;
 }
 
 void o_game::on_draw_gui() {

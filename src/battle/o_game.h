@@ -69,14 +69,19 @@ class GameUi {
     // The pointer came onto a cell: the shared hover sound.
     virtual void hover_sound(o_game& g) {}
     // The tutorial's help pages first to last; closing them sets g.show_tutor_splash to 0.
+    // At a change of the tutorial step the window goes altogether.
     virtual void open_tutor_pages(o_game& g, int first, int last) {}
     virtual void close_tutor_pages(o_game& g) {}
+    virtual void destroy_tutor_pages(o_game& g) {}
     // Hit effects, pop-ups and the rest the units ask for; null: the headless defaults.
     virtual UnitHooks* unit_hooks() { return nullptr; }
     // What boosts, spells and the enemy AI show (pop-ups, turn-order cards, cell animations);
     // read by set_ui. Null: nothing is shown, as headless.
     virtual RulesVisuals* rules_visuals() { return nullptr; }
 };
+
+// The help pages a tutorial step opens, first to last; false for a step without pages.
+bool tutor_page_range(int step, int& first, int& last);
 
 // The enemy deployment decisions (a seam, so tests can place enemies by hand).
 struct GameAi {

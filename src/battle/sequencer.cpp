@@ -102,9 +102,12 @@ void o_game::on_step() {
     if (enter_released() || (mouse_over && eng && eng->input().mouse_released(MouseButton::left))) {
         end_turn_pressed();
     }
-    // A right press anywhere drops the selection and takes every preview back.
-    if (eng && eng->input().mouse_pressed(MouseButton::right)) {
-        if (p == 0 || p == 5) {
+    // A right press anywhere drops the selection and takes every preview back; an open help
+    // page takes the press itself (it closes, or points at its next page).
+    const bool players_phase = p == 0 || p == 5;
+    if (eng && eng->input().mouse_pressed(MouseButton::right) &&
+        !(players_phase && show_tutor_splash)) {
+        if (players_phase) {
             ui().revert_previews(*this);
             ui().gui_clear_menus(*this);
             replan_all_and_dangers(rules);

@@ -12,7 +12,9 @@
 #include "battle_ui/o_attack_effect.h"
 #include "battle_ui/o_box_menu.h"
 #include "battle_ui/o_new_turn_announce.h"
+#include "battle_ui/o_gui_mission_details.h"
 #include "battle_ui/o_talkies.h"
+#include "battle_ui/o_tutor_splash.h"
 #include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/zone_overlays.h"
@@ -288,6 +290,14 @@ void BattleUi::destroy_wait_items(o_game& g) {
     if (Scene* s = g.scene()) kv::destroy_wait_items(*s, g);
 }
 
+void BattleUi::open_tutor_pages(o_game& g, int first, int last) {
+    if (Scene* s = g.scene()) open_tutor_splash(*s, first, last);
+}
+
+void BattleUi::destroy_tutor_pages(o_game& g) {
+    if (Scene* s = g.scene()) destroy_tutor_splash(*s);
+}
+
 BattleUi& battle_ui() {
     static BattleUi ui;
     return ui;
@@ -295,6 +305,12 @@ BattleUi& battle_ui() {
 
 void battle_ui_install(o_game& g) {
     g.set_ui(&battle_ui());
+    // The mission card stays hidden while the help window has pages not yet reached.
+    set_tutor_pages_pending([](o_game& game) {
+        Scene* s = game.scene();
+        const o_tutor_splash* t = s ? s->first<o_tutor_splash>() : nullptr;
+        return t && !t->pages.all_seen();
+    });
     if (Scene* s = g.scene()) create_talkies(*s);
 }
 

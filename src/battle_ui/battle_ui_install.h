@@ -32,6 +32,8 @@ class BattleUi : public GameUi {
     void gui_rebuild_order(o_game& g) override;
     void gui_update_order(o_game& g) override;
     void gui_resize_order(o_game& g) override;
+    void open_tutor_pages(o_game& g, int first, int last) override;
+    void destroy_tutor_pages(o_game& g) override;
     UnitHooks* unit_hooks() override;
     RulesVisuals* rules_visuals() override;
 

@@ -1,4 +1,5 @@
 #include "battle_ui/board_view.h"
+#include "battle_ui/o_tutor_splash.h"
 
 #include <cmath>
 
@@ -214,6 +215,7 @@ void destroy_battle_screen(Scene& scene) {
     scene.destroy_all<o_gui_undo_button>();
     scene.destroy_all<o_gui_overlay_control_main>();
     scene.destroy_all<o_gui_details_card>();
+    destroy_tutor_splash(scene);
 }
 
 }  // namespace kv

@@ -218,14 +218,15 @@ class BattleScreen : public ::testing::Test {
 };
 
 // The backdrop fills the window's edges in its day sand or night teal; the board in the
-// middle is busy with cells, road and units.
-void expect_battle_picture(const fs::path& p, int w, int h, bool night) {
+// middle is busy with cells, road and units. The backdrop is read right of the board, two
+// thirds down (the left carries the hand panel), unless `left_low` asks for the lower left
+// corner (the tutorial's pages fill the mission card down the right).
+void expect_battle_picture(const fs::path& p, int w, int h, bool night, bool left_low = false) {
     Picture pic(p);
     ASSERT_NE(pic.s, nullptr) << p;
     ASSERT_EQ(pic.s->w, w);
     ASSERT_EQ(pic.s->h, h);
-    // Right of the board, two thirds down: the backdrop (the left carries the hand panel).
-    const SDL_Color bg = pic.at(w * 9 / 10, h * 2 / 3);
+    const SDL_Color bg = left_low ? pic.at(w / 20, h * 92 / 100) : pic.at(w * 9 / 10, h * 2 / 3);
     if (night) {
         EXPECT_LT(bg.r, 60) << p;
         EXPECT_GT(bg.b, bg.r) << p;
@@ -238,7 +239,7 @@ void expect_battle_picture(const fs::path& p, int w, int h, bool night) {
 
 TEST_F(BattleScreen, TutorialButtonStartsTheTutorialOnScreen) {
     ASSERT_EQ(child("Tutorial"), 0) << out("Tutorial");
-    expect_battle_picture(dir_ / "tutorial_day.png", 1920, 1080, false);
+    expect_battle_picture(dir_ / "tutorial_day.png", 1920, 1080, false, true);
 }
 
 TEST_F(BattleScreen, ABossBoardComesUpWithItsBossAndRoad) {

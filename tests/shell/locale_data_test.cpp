@@ -106,7 +106,9 @@ const std::set<std::string> kSameInEveryLanguage = {"Aa"};
 
 // Keys that differ by device: the base, then "_sd" on the handheld, then "_andr" on phones.
 const std::vector<std::string> kHandheldAndPhoneKeys = {
-    "details_view", "endturn_hint", "menu_hint", "plan_view", "speed_up", "undo_hint"};
+    "details_view", "endturn_hint", "menu_hint", "plan_view", "speed_up", "undo_hint",
+    // the tutorial's help pages
+    "tutor_1", "tutor_4", "tutor_24"};
 const std::vector<std::string> kPhoneKeys = {
     "Click to buy",
     "Click to cast this spell",
@@ -115,7 +117,9 @@ const std::vector<std::string> kPhoneKeys = {
     "Click and choose your unit to take it from the board",
     "Click a unit in your hand to deploy it",
     "Click on a map tile in your hand to swap it with another on the board",
-    "Click on a unit in your hand to swap it with another on the board"};
+    "Click on a unit in your hand to swap it with another on the board",
+    // the tutorial's help pages
+    "tutor_9", "tutor_13"};
 
 class LocaleData : public ::testing::Test {
   protected:
