@@ -11,6 +11,7 @@
 #include "battle/spell_effects.h"
 #include "battle/suitability.h"
 #include "battle/turn_order.h"
+#include "platform/video/sprite_art.h"
 #include "rules/globals.h"
 #include "rules/services.h"
 
@@ -353,7 +354,9 @@ bool CellActions::commit(o_cell& c) {
             BattleUnit* u = unit_on(&c);
             if (!u || !old_unit_) return false;
             g_.rules.vis().overlay2_play(
-                c, "change_1", CellOldLook{c.type, c.halfroad, c.decal2, old_unit_->sprite_idle});
+                c, "change_1",
+                CellOldLook{c.type, c.halfroad, c.decal2,
+                            unit_figure_sprite(old_unit_->letter, u->player, UnitPose::idle)});
             b.mana = std::max(0, b.mana - price.mana);
             b.mana_to_show = b.mana;
             pay_repeat(b.magic_unit_succ);

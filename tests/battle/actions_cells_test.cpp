@@ -4,6 +4,7 @@
 
 #include "battle/cell_actions.h"
 #include "battle_ui/fixtures/game_run.h"
+#include "platform/video/sprite_art.h"
 
 namespace kv {
 namespace {
@@ -250,7 +251,19 @@ TEST_F(Actions, UnitSwapPaysManaAndPutsTheReplacedRecordInTheCardsSlot) {
     ASSERT_TRUE(act->preview(*c));
     const int cost = r.st().hand()[1].manacost;
     const int mana = r.st().mana;
+    // The swap's animation shows the outgoing unit by its figure, not by a catalogue name no
+    // picture answers to.
+    struct OldLook : RulesVisuals {
+        std::string unit_sprite;
+        void overlay2_play(o_cell&, const std::string&, const CellOldLook& old) override {
+            unit_sprite = old.unit_sprite;
+        }
+    } look;
+    RulesVisuals* shown = r.game->rules.visuals;
+    r.game->rules.visuals = &look;
     ASSERT_TRUE(act->commit(*c));
+    r.game->rules.visuals = shown;
+    EXPECT_EQ(look.unit_sprite, unit_figure_sprite("f", 1, UnitPose::idle));
     EXPECT_EQ(c->unit->type.letter, "a");
     EXPECT_EQ(hand(), "ff");
     EXPECT_EQ(r.st().mana, mana - cost);
