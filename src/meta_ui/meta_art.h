@@ -3,6 +3,9 @@
 // experience crystal, the large heart, the road map's flags, marks and mission icons, the
 // traders' portraits and the dotted arrow's dot and head.
 #include <string_view>
+#include <vector>
+
+#include "platform/video/canvas.h"
 
 namespace kv {
 
@@ -10,6 +13,11 @@ namespace kv {
 // figures are symmetric but for their kind's letter, which must stay readable, so they are
 // never mirrored.
 double facing_xscale(std::string_view sprite, double xscale);
+
+// A star's outline of `n` points between the radii `r1` and `r2`, the first at the angle `rot`
+// (radians; straight up by default).
+std::vector<Pt> star_points(double cx, double cy, double r1, double r2, int n,
+                            double rot = -1.57079632679489661923);
 
 // Registers them (idempotent; the screens call it before drawing).
 void meta_art_register();
