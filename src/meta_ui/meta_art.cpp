@@ -17,18 +17,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 bool g_done = false;
 
-std::vector<Pt> heart(double cx, double cy, double s) {
-    std::vector<Pt> pts;
-    for (int i = 0; i < 72; ++i) {
-        const double t = 2 * kPi * i / 72;
-        const double x = 16 * std::pow(std::sin(t), 3);
-        const double y =
-            13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-        pts.push_back({cx + x * s, cy - y * s});
-    }
-    return pts;
-}
-
 std::vector<Pt> rounded_rect(double l, double t, double r, double b, double rad) {
     std::vector<Pt> pts;
     const double cx[4] = {r - rad, r - rad, l + rad, l + rad};
@@ -126,6 +114,18 @@ void define(const std::string& name, int w, int h, int frames, double ox, double
 
 }  // namespace
 
+std::vector<Pt> heart_points(double cx, double cy, double s) {
+    std::vector<Pt> pts;
+    for (int i = 0; i < 72; ++i) {
+        const double t = 2 * kPi * i / 72;
+        const double x = 16 * std::pow(std::sin(t), 3);
+        const double y =
+            13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        pts.push_back({cx + x * s, cy - y * s});
+    }
+    return pts;
+}
+
 std::vector<Pt> star_points(double cx, double cy, double r1, double r2, int n, double rot) {
     std::vector<Pt> pts;
     for (int i = 0; i < n * 2; ++i) {
@@ -183,8 +183,8 @@ void meta_art_register() {
     });
     // A large heart for the icons and the header.
     define("s_heart_big", S, S, 1, C, C, [C](Canvas& cv, int) {
-        cv.fill_polygon(heart(C, C - 6, 5.6), Colour{110, 10, 30});
-        cv.fill_polygon(heart(C, C - 6, 5.0), Colour{235, 50, 70}, 1, [](double, double y) {
+        cv.fill_polygon(heart_points(C, C - 6, 5.6), Colour{110, 10, 30});
+        cv.fill_polygon(heart_points(C, C - 6, 5.0), Colour{235, 50, 70}, 1, [](double, double y) {
             return merge_colour(Colour{255, 120, 130}, Colour{190, 20, 50}, y / 200);
         });
         cv.fill_ellipse(C - 40, C - 40, 16, 10, c_white, 0.5);

@@ -19,6 +19,9 @@ double facing_xscale(std::string_view sprite, double xscale);
 std::vector<Pt> star_points(double cx, double cy, double r1, double r2, int n,
                             double rot = -1.57079632679489661923);
 
+// The heart curve's outline around (cx, cy), `s` art units to each of its sixteen steps.
+std::vector<Pt> heart_points(double cx, double cy, double s);
+
 // Registers them (idempotent; the screens call it before drawing).
 void meta_art_register();
 

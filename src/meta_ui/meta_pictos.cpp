@@ -210,15 +210,7 @@ void paint(Canvas& cv, int f) {
             break;
         }
         case picto_heart: {
-            std::vector<Pt> pts;
-            for (int i = 0; i < 72; ++i) {
-                const double t = 2 * kPi * i / 72;
-                const double x = 16 * std::pow(std::sin(t), 3);
-                const double y =
-                    13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-                pts.push_back({C + x * 5, C - 6 - y * 5});
-            }
-            outlined(cv, pts, Colour{225, 40, 60});
+            outlined(cv, heart_points(C, C - 6, 5), Colour{225, 40, 60});
             cv.fill_ellipse(C - 34, C - 40, 14, 10, c_white, 0.5);
             break;
         }
