@@ -17,28 +17,6 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 bool g_done = false;
 
-std::vector<Pt> star(double cx, double cy, double r1, double r2, int n, double rot = -kPi / 2) {
-    std::vector<Pt> pts;
-    for (int i = 0; i < n * 2; ++i) {
-        const double a = rot + kPi * i / n;
-        const double r = i % 2 == 0 ? r1 : r2;
-        pts.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
-    }
-    return pts;
-}
-
-std::vector<Pt> heart(double cx, double cy, double s) {
-    std::vector<Pt> pts;
-    for (int i = 0; i < 72; ++i) {
-        const double t = 2 * kPi * i / 72;
-        const double x = 16 * std::pow(std::sin(t), 3);
-        const double y =
-            13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-        pts.push_back({cx + x * s, cy - y * s});
-    }
-    return pts;
-}
-
 std::vector<Pt> rounded_rect(double l, double t, double r, double b, double rad) {
     std::vector<Pt> pts;
     const double cx[4] = {r - rad, r - rad, l + rad, l + rad};
@@ -136,6 +114,28 @@ void define(const std::string& name, int w, int h, int frames, double ox, double
 
 }  // namespace
 
+std::vector<Pt> heart_points(double cx, double cy, double s) {
+    std::vector<Pt> pts;
+    for (int i = 0; i < 72; ++i) {
+        const double t = 2 * kPi * i / 72;
+        const double x = 16 * std::pow(std::sin(t), 3);
+        const double y =
+            13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        pts.push_back({cx + x * s, cy - y * s});
+    }
+    return pts;
+}
+
+std::vector<Pt> star_points(double cx, double cy, double r1, double r2, int n, double rot) {
+    std::vector<Pt> pts;
+    for (int i = 0; i < n * 2; ++i) {
+        const double a = rot + kPi * i / n;
+        const double r = i % 2 == 0 ? r1 : r2;
+        pts.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
+    }
+    return pts;
+}
+
 double facing_xscale(std::string_view, double xscale) {
     return xscale;
 }
@@ -163,7 +163,7 @@ void meta_art_register() {
         cv.fill_circle(C, C, 90, Colour{150, 100, 20});
         cv.fill_circle(C, C, 82, Colour{240, 190, 50});
         cv.ring(C, C, 62, 6, Colour{190, 130, 30});
-        cv.fill_polygon(star(C, C, 40, 16, 5), Colour{255, 230, 120});
+        cv.fill_polygon(star_points(C, C, 40, 16, 5), Colour{255, 230, 120});
         cv.fill_ellipse(C - 30, C - 36, 18, 10, c_white, 0.45);
     });
     // Experience: a violet crystal with a glint.
@@ -178,12 +178,12 @@ void meta_art_register() {
         cv.stroke(gem, 5, Colour{60, 20, 150}, 1, true);
         cv.stroke({{C, 12}, {C, C + 76}}, 3, Colour{230, 220, 255}, 0.6);
         cv.stroke({{C - 60, C - 20}, {C + 60, C - 20}}, 3, Colour{230, 220, 255}, 0.6);
-        cv.fill_polygon(star(C - 26, C - 44, 18, 5, 4), c_white, 0.9);
+        cv.fill_polygon(star_points(C - 26, C - 44, 18, 5, 4), c_white, 0.9);
     });
     // A large heart for the icons and the header.
     define("s_heart_big", S, S, 1, C, C, [C](Canvas& cv, int) {
-        cv.fill_polygon(heart(C, C - 6, 5.6), Colour{110, 10, 30});
-        cv.fill_polygon(heart(C, C - 6, 5.0), Colour{235, 50, 70}, 1, [](double, double y) {
+        cv.fill_polygon(heart_points(C, C - 6, 5.6), Colour{110, 10, 30});
+        cv.fill_polygon(heart_points(C, C - 6, 5.0), Colour{235, 50, 70}, 1, [](double, double y) {
             return merge_colour(Colour{255, 120, 130}, Colour{190, 20, 50}, y / 200);
         });
         cv.fill_ellipse(C - 40, C - 40, 16, 10, c_white, 0.5);
@@ -214,8 +214,8 @@ void meta_art_register() {
     });
     // The boss mark: a red skull-crown behind the boss node.
     define("s_boss", S, S, 1, C, C, [C](Canvas& cv, int) {
-        cv.fill_polygon(star(C, C, 96, 60, 9), Colour{220, 20, 20});
-        cv.fill_polygon(star(C, C, 70, 44, 9), Colour{120, 0, 0});
+        cv.fill_polygon(star_points(C, C, 96, 60, 9), Colour{220, 20, 20});
+        cv.fill_polygon(star_points(C, C, 70, 44, 9), Colour{120, 0, 0});
     });
     // Mission sizes (short, medium, long): one, two or three road stripes on a disc.
     define("s_mission_sizes", 96, 96, 3, 48, 48, [](Canvas& cv, int f) {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "meta_ui/meta_art.h"
 #include "platform/video/canvas.h"
 #include "platform/video/draw.h"
 #include "platform/video/sprites.h"
@@ -18,16 +19,6 @@ constexpr double C = kPictoArt / 2.0;
 constexpr Colour kInk{24, 22, 30};
 constexpr Colour kManaBlue{70, 150, 255};
 constexpr Colour kSparkYellow{255, 214, 60};
-
-std::vector<Pt> star(double cx, double cy, double r1, double r2, int n, double rot = -kPi / 2) {
-    std::vector<Pt> pts;
-    for (int i = 0; i < n * 2; ++i) {
-        const double a = rot + kPi * i / n;
-        const double r = i % 2 == 0 ? r1 : r2;
-        pts.push_back({cx + std::cos(a) * r, cy + std::sin(a) * r});
-    }
-    return pts;
-}
 
 std::vector<Pt> drop(double cx, double cy, double r) {
     std::vector<Pt> pts;
@@ -79,9 +70,9 @@ void paint(Canvas& cv, int f) {
             break;
         }
         case picto_spark: {
-            const auto st = star(C, C, 86, 30, 4, -kPi / 2);
+            const auto st = star_points(C, C, 86, 30, 4, -kPi / 2);
             outlined(cv, st, kSparkYellow, 12);
-            cv.fill_polygon(star(C, C, 50, 16, 4, -kPi / 4), Colour{255, 250, 200});
+            cv.fill_polygon(star_points(C, C, 50, 16, 4, -kPi / 4), Colour{255, 250, 200});
             break;
         }
         case picto_deploy: {
@@ -204,7 +195,7 @@ void paint(Canvas& cv, int f) {
                 {C - 60, 30}, {C + 60, 30}, {C + 56, 110}, {C, 176}, {C - 56, 110}};
             outlined(cv, sh, f == picto_armor ? Colour{170, 170, 185} : Colour{120, 90, 240});
             if (f == picto_magic_armor)
-                cv.fill_polygon(star(C, 96, 34, 14, 5), Colour{230, 210, 255});
+                cv.fill_polygon(star_points(C, 96, 34, 14, 5), Colour{230, 210, 255});
             else
                 cv.stroke({{C, 48}, {C, 150}}, 10, Colour{110, 110, 125});
             break;
@@ -219,15 +210,7 @@ void paint(Canvas& cv, int f) {
             break;
         }
         case picto_heart: {
-            std::vector<Pt> pts;
-            for (int i = 0; i < 72; ++i) {
-                const double t = 2 * kPi * i / 72;
-                const double x = 16 * std::pow(std::sin(t), 3);
-                const double y =
-                    13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
-                pts.push_back({C + x * 5, C - 6 - y * 5});
-            }
-            outlined(cv, pts, Colour{225, 40, 60});
+            outlined(cv, heart_points(C, C - 6, 5), Colour{225, 40, 60});
             cv.fill_ellipse(C - 34, C - 40, 14, 10, c_white, 0.5);
             break;
         }

@@ -10,6 +10,7 @@
 #include "campaign/campaign_map.h"
 #include "campaign/katka_create.h"
 #include "meta_ui/meta_art.h"
+#include "meta_ui/meta_common.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/report_art.h"
@@ -38,11 +39,6 @@ constexpr Colour kGold{255, 225, 0};
 constexpr Colour kDark{70, 70, 80};
 constexpr Colour kPanel{30, 26, 38};
 
-Input* input_now() {
-    Engine* e = engine_ptr();
-    return e ? &e->input() : nullptr;
-}
-
 FontId font_of(PlainFont f) {
     return font_find(plain_font_name(f));
 }
@@ -69,17 +65,6 @@ void text_shadowed(double x, double y, const std::string& t, double s, Colour c)
     draw_set_colour(c);
     draw_text_transformed(x, y, t, s, s, 0);
     draw_set_colour(c_white);
-}
-
-void save_run_and_progress() {
-    if (services().save_katka)
-        services().save_katka();
-    else
-        save_katka();
-    if (services().save_global)
-        services().save_global();
-    else
-        save_global();
 }
 
 }  // namespace
@@ -135,7 +120,8 @@ void report_start_new_run() {
     k.campaign_diffic = 1;
     k.campaign_faction = choose_boss();
     create_campaign(k.campaign_faction, 1, 10, 3);
-    save_run_and_progress();
+    save_run_now();
+    save_progress_now();
     if (o_main* m = main_object()) m->paused_in_meta = 0;
     AppState& a = app();
     a.meta_screen = "New";

@@ -9,6 +9,7 @@
 #include "battle_ui/hand_art.h"
 #include "meta_ui/draw_snake.h"
 #include "meta_ui/meta_art.h"
+#include "meta_ui/meta_common.h"
 #include "meta_ui/o_meta_menu.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
@@ -47,11 +48,6 @@ constexpr int kDoubleClickFrames = 20;
 double gss() {
     const double s = constants().gui_sprite_scale;
     return s > 0 ? s : 0.3;
-}
-
-Input* input_now() {
-    Engine* e = engine_ptr();
-    return e ? &e->input() : nullptr;
 }
 
 int len(std::string_view s) {
@@ -301,10 +297,7 @@ void meta_box_after_move() {
     if (!m) return;
     meta_box_refresh();
     play_sound(sound_ids().snd_click);
-    if (services().save_katka)
-        services().save_katka();
-    else
-        save_katka();
+    save_run_now();
     shared_values().katka_save_exists = 1;
     shell_links().save_settings();
     ++m->moves;
@@ -617,13 +610,9 @@ void o_meta_box_dummy::fix() {
     sc.each<o_meta_box_dummy>([](o_meta_box_dummy& d) { d.fixed = 0; });
     if (hub) {
         MetaSelection& sel = hub->sel;
-        sel.hovered_pool_unit_type.reset();
-        sel.hovered_magic_cell_type.reset();
-        sel.spell_hovered_type.reset();
+        forget_hovered(sel);
         hub->dummy_fixed = id();
-        sel.fixed_pool_unit_type.reset();
-        sel.fixed_magic_cell_type.reset();
-        sel.spell_fixed_type.reset();
+        forget_fixed(sel);
         if (item_class == box_class_unit) sel.fixed_pool_unit_type = unit;
         if (item_class == box_class_tile) sel.fixed_magic_cell_type = tile;
         if (item_class == box_class_spell) sel.spell_fixed_type = spell;

@@ -8,6 +8,7 @@
 #include "battle_ui/o_gui_spell_details.h"
 #include "battle_ui/o_gui_unit_details.h"
 #include "meta_ui/meta_art.h"
+#include "meta_ui/meta_common.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -45,11 +46,6 @@ constexpr double kButtonArtFactor = 1.6;
 double sprite_scale() {
     const double g = constants().gui_sprite_scale;
     return g > 0 ? g : 0.3;
-}
-
-Input* input_now() {
-    Engine* e = engine_ptr();
-    return e ? &e->input() : nullptr;
 }
 
 FontId font_of(PlainFont f) {
@@ -384,14 +380,8 @@ void o_meta_korvapedia_menu::on_create() {
 }
 
 void o_meta_korvapedia_menu::on_begin_step() {
-    if (dummy_fixed.is_none()) {
-        sel.fixed_pool_unit_type.reset();
-        sel.fixed_magic_cell_type.reset();
-        sel.spell_fixed_type.reset();
-    }
-    sel.hovered_pool_unit_type.reset();
-    sel.hovered_magic_cell_type.reset();
-    sel.spell_hovered_type.reset();
+    if (dummy_fixed.is_none()) forget_fixed(sel);
+    forget_hovered(sel);
     sel.hovered_pool_unit_dir = 1;
 }
 

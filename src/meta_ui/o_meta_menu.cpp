@@ -10,6 +10,7 @@
 #include "campaign/missions.h"
 #include "campaign/shop_trades.h"
 #include "meta_ui/meta_art.h"
+#include "meta_ui/meta_common.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_mission_menu.h"
@@ -40,23 +41,6 @@ namespace {
 
 constexpr Colour kGold{255, 225, 0};
 
-Input* input_now() {
-    Engine* e = engine_ptr();
-    return e ? &e->input() : nullptr;
-}
-
-void save_run_now() {
-    if (services().save_katka)
-        services().save_katka();
-    else
-        save_katka();
-}
-void save_progress_now() {
-    if (services().save_global)
-        services().save_global();
-    else
-        save_global();
-}
 void save_settings_now() {
     shell_links().save_settings();
 }
@@ -410,14 +394,8 @@ void o_meta_menu::on_begin_step() {
     prev_screen = app().meta_screen;
     // A fixed item that a rebuild removed fixes nothing any more.
     if (!dummy_fixed.is_none() && !scene()->find_any(dummy_fixed)) dummy_fixed = InstanceId::none();
-    sel.hovered_pool_unit_type.reset();
-    sel.hovered_magic_cell_type.reset();
-    sel.spell_hovered_type.reset();
-    if (dummy_fixed.is_none()) {
-        sel.fixed_pool_unit_type.reset();
-        sel.fixed_magic_cell_type.reset();
-        sel.spell_fixed_type.reset();
-    }
+    forget_hovered(sel);
+    if (dummy_fixed.is_none()) forget_fixed(sel);
     // A press on nothing selectable clears the selection before the items see the press.
     Input* in = input_now();
     if (in && in->mouse_pressed(MouseButton::left) &&

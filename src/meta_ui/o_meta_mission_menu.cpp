@@ -8,6 +8,7 @@
 #include "campaign/missions.h"
 #include "meta_ui/draw_snake.h"
 #include "meta_ui/meta_art.h"
+#include "meta_ui/meta_common.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
 #include "platform/engine/dump_fields.h"
@@ -39,11 +40,6 @@ constexpr Colour kGold{255, 225, 0};
 constexpr Colour kGreyLink{128, 128, 128};
 constexpr Colour kLightGrey{192, 192, 192};
 constexpr Colour kDarkRed{128, 0, 0};
-
-Input* input_now() {
-    Engine* e = engine_ptr();
-    return e ? &e->input() : nullptr;
-}
 
 o_meta_mission_menu* map_screen() {
     Engine* e = engine_ptr();

@@ -8,6 +8,7 @@
 #include "campaign/hero.h"
 #include "campaign/katka_create.h"
 #include "meta_ui/meta_art.h"
+#include "meta_ui/meta_common.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_perk_icon.h"
@@ -106,27 +107,8 @@ void newgame_art_register() {
 
 // ---- helpers
 
-Input* input_now() {
-    Engine* e = engine_ptr();
-    return e ? &e->input() : nullptr;
-}
-
 FontId font_of(PlainFont f) {
     return font_find(plain_font_name(f));
-}
-
-void save_run_now() {
-    if (services().save_katka)
-        services().save_katka();
-    else
-        save_katka();
-}
-
-void save_progress_now() {
-    if (services().save_global)
-        services().save_global();
-    else
-        save_global();
 }
 
 o_meta_newgame_menu* newgame_screen() {

@@ -10,6 +10,7 @@
 #include "campaign/quest_progress.h"
 #include "campaign/quests.h"
 #include "meta_ui/meta_art.h"
+#include "meta_ui/meta_common.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_results_menu.h"
 #include "platform/engine/dump_fields.h"
@@ -37,11 +38,6 @@ constexpr Colour kGrey{120, 120, 120};
 constexpr Colour kMagenta{255, 0, 255};
 constexpr Colour kBarBefore{40, 120, 170};
 constexpr Colour kBarGain{120, 230, 255};
-
-Input* input_now() {
-    Engine* e = engine_ptr();
-    return e ? &e->input() : nullptr;
-}
 
 // The screen whose panel shows the cards: the results when they exist, else the quest list.
 QuestPanelOwner* panel_owner(Scene& sc) {
@@ -645,14 +641,8 @@ std::vector<InstanceId> quests_cards_create_for_results(Scene& sc, const std::st
         make_cards(sc, layer, table, quest_cards_results_choice(table), false);
     for (Quest& q : table) q.prev_num = q.cur_num;
     // The quest table lives in the progress: both files keep the progress as seen.
-    if (services().save_katka)
-        services().save_katka();
-    else
-        save_katka();
-    if (services().save_global)
-        services().save_global();
-    else
-        save_global();
+    save_run_now();
+    save_progress_now();
     return out;
 }
 
@@ -707,14 +697,8 @@ void o_meta_quests_menu::on_create() {
 }
 
 void o_meta_quests_menu::on_begin_step() {
-    if (dummy_fixed.is_none()) {
-        sel.fixed_pool_unit_type.reset();
-        sel.fixed_magic_cell_type.reset();
-        sel.spell_fixed_type.reset();
-    }
-    sel.hovered_pool_unit_type.reset();
-    sel.hovered_magic_cell_type.reset();
-    sel.spell_hovered_type.reset();
+    if (dummy_fixed.is_none()) forget_fixed(sel);
+    forget_hovered(sel);
 }
 
 void o_meta_quests_menu::on_step() {

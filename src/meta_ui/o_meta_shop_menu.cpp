@@ -8,6 +8,7 @@
 #include "campaign/campaign_map.h"
 #include "campaign/shop_trades.h"
 #include "meta_ui/meta_art.h"
+#include "meta_ui/meta_common.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/report_art.h"
@@ -37,16 +38,8 @@ constexpr Colour kGrey{128, 128, 128};
 // Art units of the buttons (report_art).
 constexpr double kBuyR = kShopBuyArt / 2.0;
 
-Input* input_now() {
-    Engine* e = engine_ptr();
-    return e ? &e->input() : nullptr;
-}
-
 void save_after_trade() {
-    if (services().save_katka)
-        services().save_katka();
-    else
-        save_katka();
+    save_run_now();
     shared_values().katka_save_exists = 1;
     shell_links().save_settings();
 }

@@ -6,6 +6,7 @@
 #include "battle/suitability.h"
 #include "campaign/hero.h"
 #include "campaign/skill_purchase.h"
+#include "meta_ui/meta_common.h"
 #include "meta_ui/meta_pictos.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_perk_icon.h"
@@ -40,13 +41,6 @@ bool hero_unlocked(int h) {
 int store_state() {
     if (services().steam_api) return services().steam_api();
     return steam_api();
-}
-
-void save_run() {
-    if (services().save_katka)
-        services().save_katka();
-    else
-        save_katka();
 }
 
 FontId thick_font() {
@@ -123,7 +117,7 @@ bool meta_buy_skill(Scene& sc, int i) {
     meta_perks_rebuild(sc);
     meta_skills_rebuild(sc);
     play_sound(sound_ids().snd_click);
-    save_run();
+    save_run_now();
     return true;
 }
 

@@ -2,8 +2,6 @@
 // korvapedia button, pointing at open and locked entries and stepping the act button, then
 // back to the main menu; headless with state dumps, and under Xvfb with screenshots.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -11,33 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "xvfb_server.h"
+#include "script_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string read_all(const fs::path& p) {
-    return kv::read_file(p.string()).value_or("");
-}
-
-std::vector<std::string> of_type(const std::string& dump, const std::string& type) {
-    std::vector<std::string> out;
-    std::size_t at = 0;
-    while (at < dump.size()) {
-        std::size_t end = dump.find('\n', at);
-        if (end == std::string::npos) end = dump.size();
-        const std::string line = dump.substr(at, end - at);
-        if (line.find("\"type\":\"" + type + "\"") != std::string::npos) out.push_back(line);
-        at = end + 1;
-    }
-    return out;
-}
-
-bool has(const std::string& line, const std::string& field) {
-    return line.find(field) != std::string::npos;
-}
+using namespace kv::test;
 
 void replace_once(std::string& s, const std::string& from, const std::string& to) {
     const std::size_t at = s.find(from);
@@ -48,13 +25,7 @@ void replace_once(std::string& s, const std::string& from, const std::string& to
 // A save area whose progress has three battles behind it, some unit kinds met and spells
 // cast: the program's own first progress file, with those values put in.
 fs::path pedia_save_dir(const std::string& name, std::string& error) {
-    const fs::path dir = fs::temp_directory_path() / (name + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    std::ofstream(dir / "settings.sav")
-        << "[Settings]\ntutorial_started=\"0.000000\"\ntutorial_finished=\"1.000000\"\n";
-    std::ofstream(dir / "settings.ini") << "[Settings]\nfullscreen=0\nwindowed_width=1920\n"
-                                           "windowed_height=1080\nwindowed_x=0\nwindowed_y=0\n";
+    const fs::path dir = fresh_save_dir(name);
     // A new run from the main menu writes the progress file.
     std::ofstream(dir / "start.txt") << "20 move 733 333\n21 click 640 620\n";
     const std::string cmd = std::string(KORVANE_EXE) +
@@ -80,24 +51,14 @@ TEST(KorvapediaScript, OpensStepsItsActsAndReturnsToTheMainMenu) {
     std::string error;
     const fs::path dir = pedia_save_dir("korvane_pedia_", error);
     ASSERT_TRUE(error.empty()) << error;
-    std::string dumps;
-    for (int f : {50, 110, 140, 160, 210, 240, 270, 300}) {
-        dumps += " --dump " + std::to_string(f) + ":" +
-                 (dir / ("d" + std::to_string(f) + ".json")).string();
-    }
-    const std::string cmd = std::string(KORVANE_EXE) +
-                            " --headless --seed 3 --frames 310 --save-dir " + dir.string() +
-                            " --input-script " KORVANE_FIXTURES "/korvapedia_flow.txt" + dumps +
-                            " > " + (dir / "out.txt").string() + " 2>&1";
-    const int rc = std::system(cmd.c_str());
+    const int rc = run_headless(dir, "--seed 3 --frames 310 --input-script " KORVANE_FIXTURES
+                                     "/korvapedia_flow.txt" +
+                                         dump_args(dir, {50, 110, 140, 160, 210, 240, 270, 300}));
     const std::string log = read_all(dir / "debug.log");
-    ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;
-    ASSERT_EQ(WEXITSTATUS(rc), 0) << log << read_all(dir / "out.txt");
+    ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");
 
     const auto menu = [&](int f) {
-        const std::vector<std::string> m =
-            of_type(read_all(dir / ("d" + std::to_string(f) + ".json")), "o_meta_korvapedia_menu");
-        return m.empty() ? std::string() : m[0];
+        return first_of_type(dump_at(dir, f), "o_meta_korvapedia_menu");
     };
     // Open: every entry, the act of the run (1 after start-up), no main-menu button left.
     const std::string d50 = read_all(dir / "d50.json");
@@ -128,37 +89,25 @@ TEST(KorvapediaScript, OpensStepsItsActsAndReturnsToTheMainMenu) {
 }
 
 TEST(KorvapediaScript, TheKorvapediaUnderXvfbIsDrawn) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "minutes of software drawing under the sanitizers";
-#endif
+    KORVANE_SKIP_UNLESS_DRAWN();
     std::string error;
     const fs::path dir = pedia_save_dir("korvane_pedia_shot_", error);
     ASSERT_TRUE(error.empty()) << error;
     const fs::path shot = dir / "pedia.png";
-    const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -n " +
-        kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
-        std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
-        " --seed 3 --frames 200 --input-script " KORVANE_FIXTURES
-        "/korvapedia_shots.txt --screenshot 190:" +
-        shot.string() + " --dump 190:" + (dir / "d.json").string() + " > " +
-        (dir / "out.txt").string() + " 2>&1";
-    const int rc = std::system(cmd.c_str());
+    const int rc =
+        run_under_xvfb(dir, "--seed 3 --frames 200 --input-script " KORVANE_FIXTURES
+                            "/korvapedia_shots.txt --screenshot 190:" +
+                                shot.string() + " --dump 190:" + (dir / "d.json").string());
     const std::string log = read_all(dir / "debug.log");
-    ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;
-    ASSERT_EQ(WEXITSTATUS(rc), 0) << log << read_all(dir / "out.txt");
+    ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");
     const std::string dump = read_all(dir / "d.json");
     ASSERT_EQ(of_type(dump, "o_meta_korvapedia_menu").size(), 1u) << log;
     EXPECT_TRUE(has(of_type(dump, "o_meta_korvapedia_menu")[0], "\"act_chosen\":3"));
     EXPECT_TRUE(
         has(of_type(dump, "o_meta_korvapedia_menu")[0], "\"hovered_pool_unit_type\":\"g\""));
-    // A full picture of the catalogue compresses far less than a blank one.
+    // A full picture of the catalogue, not a blank one.
+    EXPECT_TRUE(picture_larger_than(shot, 400000u)) << log;
     std::error_code ec;
-    const auto size = fs::file_size(shot, ec);
-    ASSERT_FALSE(ec) << log;
-    EXPECT_GT(size, 400000u);
     fs::remove_all(dir, ec);
 }
 

@@ -5,28 +5,21 @@
 // saved run, which banks it and shows its results to the last quest card. Headless with
 // state dumps, and under Xvfb with screenshots of each step.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "platform/files.h"
-#include "xvfb_server.h"
+#include "script_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace kv::test;
 using nlohmann::json;
-
-std::string read_all(const fs::path& p) {
-    return kv::read_file(p.string()).value_or("");
-}
 
 // Replaces the first `from` in a save file; false when it is not there.
 bool replace_in(const fs::path& p, const std::string& from, const std::string& to) {
@@ -47,13 +40,7 @@ json save_json(const fs::path& p) {
 
 // The dump's objects of one type.
 std::vector<json> of_type(const fs::path& dump, const std::string& type) {
-    std::vector<json> out;
-    std::istringstream in(read_all(dump));
-    for (std::string line; std::getline(in, line);) {
-        json j = json::parse(line, nullptr, false);
-        if (!j.is_discarded() && j.value("type", "") == type) out.push_back(std::move(j));
-    }
-    return out;
+    return json_of_type(read_all(dump), type);
 }
 
 class QuestsResultsScript : public ::testing::Test {
@@ -90,9 +77,7 @@ class QuestsResultsScript : public ::testing::Test {
         ASSERT_TRUE(replace_in(saves / "savegameG.sav", "\"game_over\":1", "\"game_over\":0"));
         ASSERT_TRUE(replace_in(saves / "savegameH.sav", "\"quests_this_katka_earned_xp\":0",
                                "\"quests_this_katka_earned_xp\":150"));
-        std::ofstream(saves / "settings.ini")
-            << "[Settings]\nfullscreen=0\nwindowed_width=1920\nwindowed_height=1080\n"
-               "windowed_x=0\nwindowed_y=0\n";
+        write_window_settings(saves);
         const json g = save_json(saves / "savegameG.sav");
         const json k = save_json(saves / "savegameH.sav");
         ASSERT_FALSE(g.is_discarded());
@@ -179,13 +164,8 @@ class QuestsResultsScript : public ::testing::Test {
     // The results' end is checked headless only: software drawing on a loaded machine makes
     // the last cards' frames too slow to wait for under Xvfb.
     std::string dumps(bool to_the_end = true) {
-        std::string d;
-        for (int f : {60, 110, 140, 160, 200, 990}) {
-            if (f > 200 && !to_the_end) continue;
-            d += " --dump " + std::to_string(f) + ":" +
-                 (dir_ / ("d" + std::to_string(f) + ".json")).string();
-        }
-        return d;
+        return to_the_end ? dump_args(dir_, {60, 110, 140, 160, 200, 990})
+                          : dump_args(dir_, {60, 110, 140, 160, 200});
     }
 
     fs::path dir_;
@@ -196,21 +176,17 @@ TEST_F(QuestsResultsScript, TheQuestListScrollsAndAnAbandonedRunShowsItsResults)
     prepare_saves();
     if (HasFatalFailure()) return;
     std::ofstream(dir_ / "script.txt") << script(1280);  // the headless window
-    const std::string cmd = std::string(KORVANE_EXE) + " --headless --seed 3 --frames 1000" +
-                            " --save-dir '" + (dir_ / "saves").string() + "' --input-script '" +
-                            (dir_ / "script.txt").string() + "'" + dumps() + " > '" +
-                            (dir_ / "out.txt").string() + "' 2>&1";
+    const std::string cmd = korvane_command(dir_ / "saves",
+                                            "--headless --seed 3 --frames 1000 --input-script '" +
+                                                (dir_ / "script.txt").string() + "'" + dumps(),
+                                            dir_ / "out.txt");
     const int rc = std::system(cmd.c_str());
-    ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << read_all(dir_ / "out.txt");
-    ASSERT_EQ(WEXITSTATUS(rc), 0) << read_all(dir_ / "out.txt");
+    ASSERT_TRUE(exited_zero(rc)) << read_all(dir_ / "out.txt");
     check_dumps();
 }
 
 TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "minutes of software drawing under the sanitizers";
-#endif
+    KORVANE_SKIP_UNLESS_DRAWN();
     prepare_saves();
     if (HasFatalFailure()) return;
     std::ofstream(dir_ / "script.txt") << script(1920);
@@ -221,25 +197,19 @@ TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
     for (const auto& [f, name] : frames)
         shots += " --screenshot " + std::to_string(f) + ":" + (dir_ / (name + ".png")).string();
     const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -n " +
-        kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 540 " +
-        std::string(KORVANE_EXE) + " --seed 3 --frames 570 --save-dir '" +
-        (dir_ / "saves").string() + "' --input-script '" + (dir_ / "script.txt").string() + "'" +
-        shots + dumps(false) + " > '" + (dir_ / "out.txt").string() + "' 2>&1";
-    const int rc = std::system(cmd.c_str());
-    ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << read_all(dir_ / "out.txt");
-    ASSERT_EQ(WEXITSTATUS(rc), 0) << read_all(dir_ / "out.txt");
+        korvane_command(dir_ / "saves",
+                        "--seed 3 --frames 570 --input-script '" + (dir_ / "script.txt").string() +
+                            "'" + shots + dumps(false),
+                        dir_ / "out.txt");
+    const int rc = std::system(under_xvfb(cmd, 540).c_str());
+    ASSERT_TRUE(exited_zero(rc)) << read_all(dir_ / "out.txt");
     check_dumps(false);
     // Full pictures compress far less than a blank or a half-drawn screen: the card panels
     // more than the kills and the bar over the menu's background alone.
-    for (const auto& [f, name] : frames) {
-        std::error_code ec;
-        const auto size = fs::file_size(dir_ / (name + ".png"), ec);
-        ASSERT_FALSE(ec) << name;
-        EXPECT_GT(size, name.rfind("list", 0) == 0 || name == "results_cards" ? 300000u : 200000u)
-            << name;
-    }
+    for (const auto& [f, name] : frames)
+        EXPECT_TRUE(picture_larger_than(
+            dir_ / (name + ".png"),
+            name.rfind("list", 0) == 0 || name == "results_cards" ? 300000u : 200000u));
     if (const char* keep = std::getenv("KORVANE_KEEP_SHOTS")) {
         for (const auto& [f, name] : frames)
             fs::copy_file(dir_ / (name + ".png"), fs::path(keep) / (name + ".png"),

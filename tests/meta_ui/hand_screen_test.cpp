@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
+#include "hub_screen_test.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_box_menu.h"
 #include "meta_ui/o_meta_menu.h"
@@ -139,18 +139,10 @@ TEST(HandGrids, TheWidestHandGridThatFitsAndTheInventoryGridThatKeepsARowFree) {
 
 // ---- the screen through the frame loop
 
-class HandScreen : public ::testing::Test {
+class HandScreen : public test::HubScreenTest {
   protected:
     void SetUp() override {
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        main_menu_hooks() = MainMenuHooks{};
-        s = std::make_unique<test::ScreenRun>();
-        install_campaign();
-        install_meta_ui();
-        s->windowed(1920, 1080);
-        s->frames(1);
-        app().tutorial_finished = 1;
+        HubScreenTest::SetUp();
         katka() = small_run();
         services().save_katka = [this] { saved.push_back(katka()); };
         shared_values().katka_save_exists = 0;
@@ -158,14 +150,6 @@ class HandScreen : public ::testing::Test {
         app().paused = std::string(app_states::to_meta);
         s->frames(2);
         ASSERT_NE(menu(), nullptr);
-    }
-    void TearDown() override {
-        uninstall_meta_ui();
-        s.reset();
-        main_menu_hooks() = MainMenuHooks{};
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        reset_globals();
     }
 
     o_meta_box_menu* menu() { return s->scene().first<o_meta_box_menu>(); }
@@ -193,25 +177,6 @@ class HandScreen : public ::testing::Test {
         ASSERT_NE(found, nullptr) << f;
         click(found->x, found->y);
     }
-    std::pair<double, double> window_point(double x, double y) {
-        const ViewState& vs = view_state();
-        return {(x - vs.world.x) / vs.world.w * vs.window_w,
-                (y - vs.world.y) / vs.world.h * vs.window_h};
-    }
-    // Plays script lines whose frames count from now, then runs `frames` frames.
-    void play(const std::vector<std::pair<int, std::string>>& lines, int frames) {
-        const std::int64_t f = s->engine->frame();
-        std::string text;
-        for (const auto& [at, cmd] : lines) text += std::to_string(f + at) + " " + cmd + "\n";
-        ScriptParse p = parse_input_script(text);
-        ASSERT_TRUE(p.ok()) << p.error;
-        s->engine->set_input_script(InputScript(std::move(p.events)));
-        s->frames(frames);
-    }
-    std::string move_to(double x, double y) {
-        const auto [wx, wy] = window_point(x, y);
-        return "move " + std::to_string(wx) + " " + std::to_string(wy);
-    }
     // A click on a scene point: press on one frame, release on the next.
     void click(double x, double y) {
         play({{0, move_to(x, y)}, {0, "press left"}, {1, "release left"}}, 3);
@@ -238,7 +203,6 @@ class HandScreen : public ::testing::Test {
              8);
     }
 
-    std::unique_ptr<test::ScreenRun> s;
     std::vector<KatkaSave> saved;  // the run as each save wrote it
 };
 

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "battle/o_game.h"
-#include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
 #include "campaign/campaign_map.h"
 #include "campaign/missions.h"
+#include "hub_screen_test.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
@@ -27,49 +27,8 @@
 namespace kv {
 namespace {
 
-class HubFlow : public ::testing::Test {
+class HubFlow : public test::HubScreenTest {
   protected:
-    void SetUp() override {
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        main_menu_hooks() = MainMenuHooks{};
-        s = std::make_unique<test::ScreenRun>();
-        install_campaign();
-        install_meta_ui();
-        s->windowed(1920, 1080);
-        s->frames(1);
-        app().tutorial_finished = 1;
-    }
-    void TearDown() override {
-        uninstall_meta_ui();
-        s.reset();
-        main_menu_hooks() = MainMenuHooks{};
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        reset_globals();
-    }
-
-    // A scene point in window points under the current world camera.
-    std::pair<double, double> window_point(double x, double y) {
-        const ViewState& vs = view_state();
-        return {(x - vs.world.x) / vs.world.w * vs.window_w,
-                (y - vs.world.y) / vs.world.h * vs.window_h};
-    }
-    void play(const std::string& lines, int frames) {
-        ScriptParse p = parse_input_script(lines);
-        ASSERT_TRUE(p.ok()) << p.error;
-        s->engine->set_input_script(InputScript(std::move(p.events)));
-        s->frames(frames);
-    }
-    // The pointer goes onto a scene point, presses and releases there.
-    void click_at(double x, double y) {
-        const auto [wx, wy] = window_point(x, y);
-        const std::int64_t f = s->engine->frame();
-        play(std::to_string(f) + " move " + std::to_string(wx) + " " + std::to_string(wy) + "\n" +
-                 std::to_string(f + 1) + " press left\n" + std::to_string(f + 2) +
-                 " release left\n",
-             4);
-    }
     o_meta_button* button(const std::string& f) {
         o_meta_button* found = nullptr;
         s->scene().each<o_meta_button>([&](o_meta_button& b) {
@@ -90,17 +49,6 @@ class HubFlow : public ::testing::Test {
         ASSERT_TRUE(b->visible) << f;
         click_at(b->x, b->y);
     }
-    void new_run() {
-        o_button* start = nullptr;
-        s->scene().each<o_button>([&](o_button& b) {
-            if (b.button_func == "L") start = &b;
-        });
-        ASSERT_NE(start, nullptr);
-        click_at(start->x, start->y);
-        s->frames(2);
-    }
-
-    std::unique_ptr<test::ScreenRun> s;
 };
 
 TEST_F(HubFlow, ANewRunLeadsThroughTheRoadMapIntoTheChosenNodesBattle) {

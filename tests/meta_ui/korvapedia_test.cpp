@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
+#include "hub_screen_test.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_korvapedia_menu.h"
 #include "platform/engine/input_script.h"
@@ -96,18 +96,10 @@ TEST(KorvapediaLocks, WhatIsOpenFollowsTheUnlockListsByCodePoint) {
 
 // ---- the screen over the frame loop
 
-class KorvapediaScreen : public ::testing::Test {
+class KorvapediaScreen : public test::HubScreenTest {
   protected:
     void SetUp() override {
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        main_menu_hooks() = MainMenuHooks{};
-        s = std::make_unique<test::ScreenRun>();
-        install_campaign();
-        install_meta_ui();
-        s->windowed(1920, 1080);
-        s->frames(1);
-        app().tutorial_finished = 1;
+        HubScreenTest::SetUp();
         // The korvapedia button is offered once a battle was completed: the menu is built
         // again as after that battle.
         global_progress().battles_completed_total = 1;
@@ -115,39 +107,9 @@ class KorvapediaScreen : public ::testing::Test {
         main_menu_create_buttons(s->scene());
         s->frames(1);
     }
-    void TearDown() override {
-        uninstall_meta_ui();
-        s.reset();
-        main_menu_hooks() = MainMenuHooks{};
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        reset_globals();
-    }
-
-    std::pair<double, double> window_point(double x, double y) {
-        const ViewState& vs = view_state();
-        return {(x - vs.world.x) / vs.world.w * vs.window_w,
-                (y - vs.world.y) / vs.world.h * vs.window_h};
-    }
-    void play(const std::string& lines, int frames) {
-        ScriptParse p = parse_input_script(lines);
-        ASSERT_TRUE(p.ok()) << p.error;
-        s->engine->set_input_script(InputScript(std::move(p.events)));
-        s->frames(frames);
-    }
+    // The pointer onto a scene point, held there for `frames` frames.
     void move_to(double x, double y, int frames = 3) {
-        const auto [wx, wy] = window_point(x, y);
-        play(std::to_string(s->engine->frame()) + " move " + std::to_string(wx) + " " +
-                 std::to_string(wy) + "\n",
-             frames);
-    }
-    void click_at(double x, double y) {
-        const auto [wx, wy] = window_point(x, y);
-        const std::int64_t f = s->engine->frame();
-        play(std::to_string(f) + " move " + std::to_string(wx) + " " + std::to_string(wy) + "\n" +
-                 std::to_string(f + 1) + " press left\n" + std::to_string(f + 2) +
-                 " release left\n",
-             4);
+        play({{0, HubScreenTest::move_to(x, y)}}, frames);
     }
     void open() {
         o_button* z = nullptr;
@@ -167,8 +129,6 @@ class KorvapediaScreen : public ::testing::Test {
         return found;
     }
     o_meta_korvapedia_button* act_button() { return s->scene().first<o_meta_korvapedia_button>(); }
-
-    std::unique_ptr<test::ScreenRun> s;
 };
 
 TEST_F(KorvapediaScreen, OpensFromTheMainMenuWithTheWholeCatalogueLaidOut) {

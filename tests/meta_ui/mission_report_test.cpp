@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "battle/o_game.h"
-#include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_battle_end.h"
 #include "campaign/campaign_install.h"
+#include "hub_screen_test.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_gui_mission_report.h"
 #include "meta_ui/o_meta_menu.h"
@@ -118,28 +118,18 @@ TEST(ReportRules, ContinueLeadsToTheRightScreen) {
     }
 }
 
-class MissionReport : public ::testing::Test {
+class MissionReport : public test::HubScreenTest {
   protected:
+    // A battle under way on a 1280x720 window.
     void SetUp() override {
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        main_menu_hooks() = MainMenuHooks{};
-        s = std::make_unique<test::ScreenRun>();
-        install_campaign();
-        install_meta_ui();
-        s->windowed(1280, 720);
+        start_screens(1280, 720);
         g = s->start();
         ASSERT_NE(g, nullptr) << s->error;
         s->frames(2);
     }
     void TearDown() override {
-        uninstall_meta_ui();
-        s.reset();
+        HubScreenTest::TearDown();
         battle_prizes().clear();
-        main_menu_hooks() = MainMenuHooks{};
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        reset_globals();
     }
 
     // A won convoy battle: one mission prize, two convoy members (one escorted with a tile,
@@ -174,7 +164,6 @@ class MissionReport : public ::testing::Test {
         s->frames(1);
     }
 
-    std::unique_ptr<test::ScreenRun> s;
     o_game* g = nullptr;
 };
 

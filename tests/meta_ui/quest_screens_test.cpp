@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
 #include "campaign/hero.h"
 #include "campaign/quest_progress.h"
 #include "campaign/quests.h"
+#include "hub_screen_test.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_quests.h"
@@ -38,46 +38,8 @@ Quest kill_quest(int cur, int prev, int target, int hero = 0) {
     return q;
 }
 
-class QuestScreens : public ::testing::Test {
+class QuestScreens : public test::HubScreenTest {
   protected:
-    void SetUp() override {
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        main_menu_hooks() = MainMenuHooks{};
-        s = std::make_unique<test::ScreenRun>();
-        install_campaign();
-        install_meta_ui();
-        s->windowed(1920, 1080);
-        s->frames(1);
-        app().tutorial_finished = 1;
-    }
-    void TearDown() override {
-        uninstall_meta_ui();
-        s.reset();
-        main_menu_hooks() = MainMenuHooks{};
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        reset_globals();
-    }
-    std::pair<double, double> window_point(double x, double y) {
-        const ViewState& vs = view_state();
-        return {(x - vs.world.x) / vs.world.w * vs.window_w,
-                (y - vs.world.y) / vs.world.h * vs.window_h};
-    }
-    // Script lines at frames counted from now, with scene points for the pointer.
-    void play(const std::vector<std::pair<int, std::string>>& lines, int frames) {
-        const std::int64_t f = s->engine->frame();
-        std::string text;
-        for (const auto& [at, line] : lines) text += std::to_string(f + at) + " " + line + "\n";
-        ScriptParse p = parse_input_script(text);
-        ASSERT_TRUE(p.ok()) << p.error << "\n" << text;
-        s->engine->set_input_script(InputScript(std::move(p.events)));
-        s->frames(frames);
-    }
-    std::string move_to(double x, double y) {
-        const auto [wx, wy] = window_point(x, y);
-        return "move " + std::to_string(wx) + " " + std::to_string(wy);
-    }
     void open_quest_list() {
         o_button* u = nullptr;
         s->scene().each<o_button>([&](o_button& b) {
@@ -88,8 +50,6 @@ class QuestScreens : public ::testing::Test {
         play({{0, move_to(u->x, u->y)}, {1, "press left"}, {2, "release left"}}, 4);
     }
     o_meta_results_slider* slider() { return s->scene().first<o_meta_results_slider>(); }
-
-    std::unique_ptr<test::ScreenRun> s;
 };
 
 TEST_F(QuestScreens, TheQuestListScrollsToItsEndsByWheelAndByADragOutsideTheStrip) {

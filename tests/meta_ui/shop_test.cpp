@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
 #include "campaign/campaign_map.h"
+#include "hub_screen_test.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
@@ -195,18 +195,10 @@ TEST(ShopLayout, RowsShareEightHundredUnitsAroundTheCentre) {
 }
 
 // The screen on the frame loop.
-class ShopScreen : public ::testing::Test {
+class ShopScreen : public test::HubScreenTest {
   protected:
     void SetUp() override {
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        main_menu_hooks() = MainMenuHooks{};
-        s = std::make_unique<test::ScreenRun>();
-        install_campaign();
-        install_meta_ui();
-        s->windowed(1920, 1080);
-        s->frames(1);
-        app().tutorial_finished = 1;
+        HubScreenTest::SetUp();
         services().save_katka = [this] { ++saves; };
         // A run standing at a general trader with two offers.
         KatkaSave& k = katka();
@@ -224,31 +216,11 @@ class ShopScreen : public ::testing::Test {
         app().paused = app_states::to_meta;
         s->frames(2);
     }
-    void TearDown() override {
-        uninstall_meta_ui();
-        s.reset();
-        main_menu_hooks() = MainMenuHooks{};
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        reset_globals();
-    }
-    std::pair<double, double> window_point(double x, double y) {
-        const ViewState& vs = view_state();
-        return {(x - vs.world.x) / vs.world.w * vs.window_w,
-                (y - vs.world.y) / vs.world.h * vs.window_h};
-    }
-    void play(const std::string& lines, int frames) {
-        ScriptParse p = parse_input_script(lines);
-        ASSERT_TRUE(p.ok()) << p.error;
-        s->engine->set_input_script(InputScript(std::move(p.events)));
-        s->frames(frames);
-    }
     std::string at(std::int64_t f, const std::string& what) {
         return std::to_string(f) + " " + what + "\n";
     }
     std::string move_to(std::int64_t f, double x, double y) {
-        const auto [wx, wy] = window_point(x, y);
-        return at(f, "move " + std::to_string(wx) + " " + std::to_string(wy));
+        return at(f, HubScreenTest::move_to(x, y));
     }
     std::vector<o_meta_shop_buybutton*> buy_buttons() {
         std::vector<o_meta_shop_buybutton*> out;
@@ -264,7 +236,6 @@ class ShopScreen : public ::testing::Test {
         return out;
     }
 
-    std::unique_ptr<test::ScreenRun> s;
     int saves = 0;
 };
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
 #include "campaign/hero.h"
 #include "campaign/hero_trees.h"
 #include "campaign/katka_create.h"
+#include "hub_screen_test.h"
 #include "meta_ui/meta_ui_install.h"
 #include "meta_ui/o_meta_menu.h"
 #include "meta_ui/o_meta_perk_icon.h"
@@ -120,46 +120,22 @@ TEST(SkillIcons, HintsAndRedNumbers) {
 
 // ---- the screen
 
-class SkillTree : public ::testing::Test {
+class SkillTree : public test::HubScreenTest {
   protected:
     void SetUp() override {
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        main_menu_hooks() = MainMenuHooks{};
-        s = std::make_unique<test::ScreenRun>();
-        install_campaign();
-        install_meta_ui();
-        s->windowed(1920, 1080);
-        s->frames(1);
-        app().tutorial_finished = 1;
+        HubScreenTest::SetUp();
         global_progress().heroes_unlocked[1] = 1;
         create_katka_with_hero(1);
         services().save_katka = [this] { ++saves; };
     }
     void TearDown() override {
         services().save_katka = nullptr;
-        uninstall_meta_ui();
-        s.reset();
-        main_menu_hooks() = MainMenuHooks{};
-        katka() = KatkaSave{};
-        global_progress() = GlobalSave{};
-        reset_globals();
+        HubScreenTest::TearDown();
     }
     void open(const std::string& screen) {
         app().meta_screen = screen;
         app().paused = std::string(app_states::to_meta);
         s->frames(3);
-    }
-    std::pair<double, double> window_point(double x, double y) {
-        const ViewState& vs = view_state();
-        return {(x - vs.world.x) / vs.world.w * vs.window_w,
-                (y - vs.world.y) / vs.world.h * vs.window_h};
-    }
-    void play(const std::string& lines, int frames) {
-        ScriptParse p = parse_input_script(lines);
-        ASSERT_TRUE(p.ok()) << p.error;
-        s->engine->set_input_script(InputScript(std::move(p.events)));
-        s->frames(frames);
     }
     // Press at one scene point, release at another.
     void drag(double x0, double y0, double x1, double y1) {
@@ -178,8 +154,6 @@ class SkillTree : public ::testing::Test {
         return s->scene().find<o_meta_skill_icon>(m->unlocks[static_cast<std::size_t>(i)]);
     }
     int buttons() { return s->scene().count<o_meta_skill_buybutton>(); }
-
-    std::unique_ptr<test::ScreenRun> s;
     int saves = 0;
 };
 
