@@ -21,7 +21,8 @@ struct RunPlayerOptions {
     int hero = 1;        // 1 to 11
     int difficulty = 1;  // 1 normal, 2 hard, 3 nightmare
     std::uint64_t seed = 1;
-    std::string policy = "greedy";  // "end-turn" or "greedy"
+    std::string policy = "greedy";  // "end-turn", "greedy" or "search"
+    int search_width = 8;           // the search player's breadth (1 to 64)
     std::string save_dir;           // "": a fresh temporary folder, removed at the end
     std::string data_dir;           // "": the game's data folder
     // A battle that has not ended by then stops the run (the battle runner's limits).
@@ -30,7 +31,8 @@ struct RunPlayerOptions {
     int node_limit = 200;  // nodes entered in one run
 };
 
-// --hero, --difficulty (1-3 or normal, hard, nightmare), --seed, --policy, --save-dir,
+// --hero, --difficulty (1-3 or normal, hard, nightmare), --seed, --policy, --search-width,
+// --save-dir,
 // --data-dir; "--flag value" or "--flag=value". False with a one-line message.
 bool parse_run_player_args(const std::vector<std::string>& args, RunPlayerOptions& out,
                            std::string& error);
