@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -341,7 +340,7 @@ double preview_hint(const o_game& g) {
     for (const o_cell* c : g.st.board.all_cells) {
         const BattleUnit* u = c->unit;
         if (!u) continue;
-        if (u->player == 2) h -= u->current_hp + u->current_armor;
+        if (u->player == 2) h -= 5 + u->current_hp + u->current_armor;
         if (u->player == 1) {
             for (const o_cell* t : u->enemies_in_los) h += t && t->unit && t->unit->player == 2 ? 3 : 0;
         }
@@ -596,9 +595,34 @@ bool RunnerPlayer::search_move(o_game& g, Engine& engine) {
     std::string reply;
     if (!in_copy(
             g,
-            [&g] {
+            [&g, &engine] {
                 std::vector<double> hint;
                 const std::vector<SearchMove> moves = legal_moves(g, &hint);
+                // A spell shows nothing before it is cast: its quick score is taken once it
+                // has been cast on a copy and its effect has played.
+                for (std::size_t i = 0; i < moves.size(); ++i) {
+                    if (moves[i].card_class != kCardSpell) continue;
+                    std::string r;
+                    const SearchMove m = moves[i];
+                    const bool ok = in_copy(
+                        g,
+                        [&g, &engine, m] {
+                            if (!play_move(g, m)) return std::string();
+                            for (int f = 0; f < 2 || (g.wait_for_anim && f < 600); ++f) {
+                                engine.step_frame();
+                            }
+                            char buf[40];
+                            std::snprintf(buf, sizeof buf, "%.17g", preview_hint(g));
+                            return std::string(buf);
+                        },
+                        r);
+                    double h = 0;
+                    if (ok && parse_flag_number(r, h)) {
+                        hint[i] = h;
+                    } else {
+                        hint[i] = -1e18;  // refused or failed: tried last, if at all
+                    }
+                }
                 std::ostringstream os;
                 os.precision(17);
                 for (std::size_t i = 0; i < moves.size(); ++i) {
@@ -778,12 +802,6 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     res.frames = frames;
     res.checksum = state_checksum(*g);
     res.search = player.stats();
-    if (std::getenv("KV_SEARCH_DEBUG")) {
-        const SearchStats& st = res.search;
-        err << "search: decisions " << st.decisions << " copies " << st.copies << " moves "
-            << st.moves << " predicted " << st.predicted << " mispredicted " << st.mispredicted
-            << " failed " << st.failed_copies << "\n";
-    }
     out << "{\"event\":\"result\",\"victory\":" << (res.victory ? "true" : "false")
         << ",\"turns\":" << res.turns << ",\"lives_lost\":" << res.lives_lost
         << ",\"kills\":" << quoted(res.kills) << ",\"prizes\":[";
