@@ -41,11 +41,11 @@ std::string run_player_usage();
 // The road-map nodes the player may enter next: not done, and after `mission_id_from` (or,
 // before the first, without a predecessor).
 std::vector<int> reachable_nodes(const KatkaSave& k);
-// The policy's choice among them: end-turn the first; greedy a shop while the purse holds
+// The policy's choice among them: end-turn the first; greedy and search a shop while the purse holds
 // 100 gold or more, else the safest battle: capture before defence before convoy, then the
 // fewest lives at stake, then the fewest enemies (ties: the first). -1 for none.
 int choose_node(const KatkaSave& k, const std::string& policy);
-// Buys what the policy takes at the shop the run is at (greedy: every offer paid in gold
+// Buys what the policy takes at the shop the run is at (greedy, search: every offer paid in gold
 // alone that the purse covers, in order; end-turn: nothing), by the shop's payment rules.
 // `after_each` runs after every purchase (the saves). Returns the number of offers bought.
 int shop_purchases(KatkaSave& k, const std::string& policy,
