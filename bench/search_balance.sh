@@ -6,7 +6,7 @@
 #
 #   bench/search_balance.sh BUILD_DIR [BATTLES_PER_GROUP] [RUNS] [JOBS] [POLICY]
 #
-# Defaults: 6 battles per group, 12 runs, 4 processes, policy search. The same arguments give
+# Defaults: 6 battles per group, 12 runs, 4 processes, policy search (width 8). The same arguments give
 # the same figures.
 set -euo pipefail
 
