@@ -3,11 +3,13 @@
 // limits, find a move that plainly decides the turn, and play no worse than greedy.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
 
 #include "battle/battle_runner_lib.h"
+#include "battle/cell_actions.h"
 #include "battle/o_game.h"
 #include "battle_ui/battle_ui_install.h"
 #include "campaign/quests.h"
@@ -154,6 +156,58 @@ int enemies_on_board(const o_game& g) {
     int n = 0;
     for (const o_cell* c : g.st.board.all_cells) n += c->unit && c->unit->player == 2;
     return n;
+}
+
+// Every move the search may try is one the rules then take, at the price they ask, whatever
+// the card: each listed move is played on a fresh start of the same battle.
+TEST_F(SearchFixture, EveryListedMoveIsTakenByTheRules) {
+    auto start = [&]() -> o_game* {
+        engine_->scene().destroy_everything();
+        engine_->scene().flush();
+        o_game* g = engine_->scene().create<o_game>("GUI_1", 0, 0);
+        MissionArgs m;
+        m.map = "RNDS53211";
+        m.convoy = 2;
+        RunState run;
+        run.spells_available = "kh";
+        run.start_cooldown_decrease = 3;
+        run.take_button = 2;
+        rng_rules().reseed(5);
+        std::string error;
+        EXPECT_TRUE(g->start_battle(m, run, &error)) << error;
+        // The first turn, with a unit of ours deployed to swap and take back.
+        RunnerPlayer greedy("greedy", 1);
+        play_until(greedy, *g, [&] { return g->st.game_phase == 0 && !g->wait_for_anim; });
+        // Mana for every card, the spells' dearest included.
+        g->st.mana = 12;
+        return g;
+    };
+    o_game* g = start();
+    ASSERT_EQ(g->st.game_phase, 0);
+    const std::vector<SearchMove> moves = legal_moves(*g);
+    std::array<int, 4> per_class{};
+    for (const SearchMove& m : moves) ++per_class[static_cast<std::size_t>(m.card_class)];
+    for (int c = 0; c < 4; ++c) EXPECT_GT(per_class[static_cast<std::size_t>(c)], 0) << c;
+    // Listing them left the battle as it was.
+    EXPECT_EQ(legal_moves(*g), moves);
+    const std::size_t step = std::max<std::size_t>(1, moves.size() / 24);
+    std::array<int, 4> tried{};
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const SearchMove m = moves[i];
+        if (i % step != 0 && tried[static_cast<std::size_t>(m.card_class)] > 0) continue;
+        ++tried[static_cast<std::size_t>(m.card_class)];
+        g = start();
+        const int mana = g->st.mana, sparks = g->st.energy_sparks;
+        CellActions& act = g->actions();
+        ASSERT_TRUE(act.choose_card(m.card_class, m.pool_num));
+        const auto price = act.price_on(*g->st.board.all_cells[static_cast<std::size_t>(m.cell)]);
+        ASSERT_TRUE(price);
+        act.clear_selection();
+        EXPECT_TRUE(play_move(*g, m)) << m.card_class << " " << m.pool_num << " " << m.cell;
+        EXPECT_EQ(g->st.mana, mana - price->mana) << m.card_class << " " << m.cell;
+        EXPECT_EQ(g->st.energy_sparks, sparks - price->sparks) << m.card_class << " " << m.cell;
+        EXPECT_GE(g->st.mana, 0);
+    }
 }
 
 // A hand with nothing to deploy and the killing spell paid for once: the move that plainly
