@@ -46,8 +46,10 @@ BENCHMARK_CAPTURE(BM_BattlePlayout, convoy_end_turn, "C", "end-turn")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BattlePlayout, convoy_greedy, "C", "greedy")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BattlePlayout, defence_greedy, "D", "greedy")->Unit(benchmark::kMillisecond);
+// The copies are child processes, whose time the parent's CPU clock does not see: wall time.
 BENCHMARK_CAPTURE(BM_BattlePlayout, convoy_search, "C", "search")
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
