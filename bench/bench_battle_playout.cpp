@@ -1,5 +1,6 @@
 // Whole battles played out headless by the runner's players, from set-up to the results: one
-// iteration is one battle (a new seed each time), on the default "M" board.
+// iteration is one battle (a new seed each time), on the default "M" board. The search player
+// runs a few battles only: each weighs its moves on a hundred or more copies of the battle.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -16,7 +17,7 @@ void BM_BattlePlayout(benchmark::State& state, const char* type, const char* pol
     o.mission.mission_type = type;
     o.policy = policy;
     std::uint64_t seed = 1;
-    long frames = 0;
+    long frames = 0, copies = 0;
     for (auto _ : state) {
         o.seed = seed++;
         std::ostringstream out, err;
@@ -27,17 +28,28 @@ void BM_BattlePlayout(benchmark::State& state, const char* type, const char* pol
             break;
         }
         frames += r.frames;
+        copies += r.search.copies;
         benchmark::DoNotOptimize(r.checksum);
     }
     state.counters["battles/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // The search player's copies of the battle, each played to the end of its turn.
+    if (copies > 0) {
+        state.counters["copies/s"] =
+            benchmark::Counter(static_cast<double>(copies), benchmark::Counter::kIsRate);
+    }
 }
 
 BENCHMARK_CAPTURE(BM_BattlePlayout, convoy_end_turn, "C", "end-turn")
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BattlePlayout, convoy_greedy, "C", "greedy")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_BattlePlayout, defence_greedy, "D", "greedy")->Unit(benchmark::kMillisecond);
+// The copies are child processes, whose time the parent's CPU clock does not see: wall time.
+BENCHMARK_CAPTURE(BM_BattlePlayout, convoy_search, "C", "search")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace

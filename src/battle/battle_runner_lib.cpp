@@ -8,6 +8,13 @@
 #include <sstream>
 #include <utility>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+
 #include "battle/cell_actions.h"
 #include "battle/mission_strings.h"
 #include "battle/o_game.h"
@@ -156,7 +163,8 @@ bool next_flag(const std::vector<std::string>& args, std::size_t& i,
 std::string runner_usage() {
     return "usage: korvane-battle [--map MAPSTRING] [--enemies CODES] [--type C|D|H|B]\n"
            "                      [--difficulty 1-3] [--convoy N] [--chests N] [--seed N]\n"
-           "                      [--policy end-turn|greedy] [--trace] [--data-dir DIR]\n";
+           "                      [--policy end-turn|greedy|search] [--search-width N]\n"
+           "                      [--trace] [--data-dir DIR]\n";
 }
 
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, std::string& error) {
@@ -164,7 +172,7 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, s
         std::string flag, value;
         if (!next_flag(args, i, {"--trace"},
                        {"--map", "--enemies", "--type", "--difficulty", "--convoy", "--chests",
-                        "--seed", "--policy", "--data-dir"},
+                        "--seed", "--policy", "--search-width", "--data-dir"},
                        flag, value, error))
             return false;
         if (flag == "--trace") {
@@ -204,11 +212,13 @@ bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& o, s
             }
             o.seed = s;
         } else if (flag == "--policy") {
-            if (value != "end-turn" && value != "greedy") {
-                error = "--policy must be end-turn or greedy, not \"" + value + "\"";
+            if (value != "end-turn" && value != "greedy" && value != "search") {
+                error = "--policy must be end-turn, greedy or search, not \"" + value + "\"";
                 return false;
             }
             o.policy = value;
+        } else if (flag == "--search-width") {
+            if (!parse_search_width(value, o.search_width, error)) return false;
         } else if (flag == "--data-dir") {
             if (value.empty()) {
                 error = "--data-dir needs a folder";
@@ -310,6 +320,406 @@ bool greedy_deploy(o_game& g) {
     return act.commit(*best_cell);
 }
 
+bool parse_search_width(const std::string& value, int& out, std::string& error) {
+    int n = 0;
+    if (!parse_flag_number(value, n) || n < 1 || n > kSearchWidthMax) {
+        error = "--search-width must be a whole number from 1 to " +
+                std::to_string(kSearchWidthMax) + ", not \"" + value + "\"";
+        return false;
+    }
+    out = n;
+    return true;
+}
+
+namespace {
+
+// A preview's quick score, to rank the moves before any is played out: enemies our units
+// threaten, the enemies' strength, and the threats on the convoy.
+double preview_hint(const o_game& g) {
+    double h = 0;
+    for (const o_cell* c : g.st.board.all_cells) {
+        const BattleUnit* u = c->unit;
+        if (!u) continue;
+        if (u->player == 2) h -= 5 + u->current_hp + u->current_armor;
+        if (u->player == 1) {
+            for (const o_cell* t : u->enemies_in_los) h += t && t->unit && t->unit->player == 2 ? 3 : 0;
+        }
+    }
+    for (const Zoloto& z : g.st.zoloto_pool) {
+        if (z.status == "F" && z.unit && z.unit->cell) h -= 15 * g.rules.marks.is_in_danger(z.unit->cell);
+    }
+    return h;
+}
+
+std::size_t card_count(const o_game& g, int card_class) {
+    switch (card_class) {
+        case kCardUnit:
+            return g.st.hand().size();
+        case kCardTile:
+            return g.st.tiles().size();
+        case kCardSpell:
+            return g.st.spellbook.size();
+        default:
+            return 1;
+    }
+}
+
+}  // namespace
+
+std::vector<SearchMove> legal_moves(o_game& g, std::vector<double>* hint) {
+    std::vector<SearchMove> out;
+    if (hint) hint->clear();
+    CellActions& act = g.actions();
+    act.clear_selection();
+    const std::vector<o_cell*> cells = g.st.board.all_cells;
+    for (const int cls : {kCardUnit, kCardTile, kCardSpell, kCardTakeBack}) {
+        const std::size_t n = card_count(g, cls);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!act.choose_card(cls, static_cast<int>(i))) continue;
+            for (std::size_t k = 0; k < cells.size(); ++k) {
+                o_cell& c = *cells[k];
+                if (act.action_on(c) == CellAction::none || !act.affordable_on(c)) continue;
+                if (!act.preview(c)) continue;
+                out.push_back({cls, static_cast<int>(i), static_cast<int>(k)});
+                if (hint) hint->push_back(preview_hint(g));
+                act.return_to_static();
+            }
+            act.clear_selection();
+        }
+    }
+    return out;
+}
+
+bool play_move(o_game& g, const SearchMove& m) {
+    CellActions& act = g.actions();
+    const auto& cells = g.st.board.all_cells;
+    if (m.cell < 0 || m.cell >= static_cast<int>(cells.size())) return false;
+    o_cell& c = *cells[static_cast<std::size_t>(m.cell)];
+    if (!act.choose_card(m.card_class, m.pool_num)) return false;
+    if (act.action_on(c) == CellAction::none || !act.affordable_on(c) || !act.preview(c)) {
+        act.clear_selection();
+        return false;
+    }
+    if (act.commit(c)) return true;
+    act.clear_selection();
+    return false;
+}
+
+double outcome_score(const o_game& g) {
+    const BattleState& b = g.st;
+    double s = 0;
+    int escorted = 0;
+    const std::size_t n = std::min<std::size_t>(
+        static_cast<std::size_t>(std::max(0, b.zoloto_qty_on_mission_start)), b.zoloto_pool.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const Zoloto& z = b.zoloto_pool[i];
+        if (z.status == "E") {
+            ++escorted;
+            s += 1000;
+        } else if (z.status == "K") {
+            s -= 1000;
+        } else if (z.status == "F" && z.unit) {
+            s += 2.0 * (z.unit->current_hp + z.unit->current_armor);
+            if (z.unit->cell) {
+                s += 8.0 * std::max(0, road_index(b.board, z.unit->cell));
+                s -= 60.0 * g.rules.marks.is_in_danger(z.unit->cell);
+            }
+        }
+    }
+    // The battle is over: nothing later can mend or spoil it.
+    if (b.game_phase == 10 && b.mission_type != 'H') s += escorted > 0 ? 100000 : -100000;
+    for (const Chest& c : b.chest_pool) {
+        if (c.status == "E") s += 150;
+        if (c.status == "K") s -= 100;
+    }
+    for (const o_cell* c : b.board.all_cells) {
+        const BattleUnit* u = c->unit;
+        if (!u) continue;
+        if (u->player == 2) s -= 10 + 2.0 * (u->current_hp + u->current_armor);
+        if (u->player == 1) s += 5 + u->current_hp + u->current_armor;
+    }
+    return s + 0.5 * b.mana + 0.2 * b.energy_sparks;
+}
+
+namespace {
+
+// Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
+// the battle as it stands. The child reports through a pipe and leaves without running any
+// exit handlers, so it writes no save, no log line and no buffered output of the parent.
+// False when the copy could not be made or died before it reported.
+bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& reply) {
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        log_set_quiet(true);
+        log_close();
+        Services& sv = services();
+        sv.save_cells = nullptr;
+        sv.save_katka = nullptr;
+        sv.save_global = nullptr;
+        sv.save_settings = nullptr;
+        sv.battle_on = nullptr;
+        sv.achievement_set = nullptr;
+        sv.leaderboards_upload = nullptr;
+        sv.play = nullptr;
+        // The runner's own hooks print the trace and settle the results into the run.
+        g.on_phase_begin = nullptr;
+        g.on_battle_results = nullptr;
+        const std::string r = body();
+        std::size_t done = 0;
+        while (done < r.size()) {
+            const ssize_t w = write(fds[1], r.data() + done, r.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) _exit(3);
+            done += static_cast<std::size_t>(w);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    reply.clear();
+    char buf[4096];
+    for (;;) {
+        const ssize_t r = read(fds[0], buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        reply.append(buf, static_cast<std::size_t>(r));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Frames a copy may take to play the turn out before it is scored as it stands.
+constexpr long kCopyFrameLimit = 60'000;
+
+// In a copy: ends the deployment or turn as the runner would (once nothing animates) and
+// plays the automatic phases until the next player turn is ready or the battle is over.
+// `committed`: a move was committed just before, and the runner waits two frames after one.
+void play_turn_out(o_game& g, Engine& engine, bool committed) {
+    const int p0 = g.st.game_phase, t0 = g.st.game_turn;
+    long n = 0;
+    if (committed) {
+        engine.step_frame();
+        engine.step_frame();
+        n = 2;
+    }
+    while (g.wait_for_anim && g.st.game_phase == p0 && n < kCopyFrameLimit) {
+        engine.step_frame();
+        ++n;
+    }
+    if (g.st.game_phase == p0) g.end_turn_pressed();
+    // The copy is thrown away: its automatic phases may run at the fastest animation speed,
+    // which shortens the waits but decides nothing.
+    globals().anim_speed_setting = 3;
+    for (; n < kCopyFrameLimit; ++n) {
+        engine.step_frame();
+        const int p = g.st.game_phase;
+        if (p == 10) break;
+        if (p == 0 && (p0 == 5 || g.st.game_turn != t0) && !g.wait_for_anim) break;
+    }
+}
+
+std::string score_reply(const o_game& g) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17g ", outcome_score(g));
+    return buf + state_checksum(g) + " " + std::to_string(g.st.game_turn);
+}
+
+struct CopyResult {
+    bool ok = false;
+    double score = 0;
+    std::string checksum;
+    int turn = -1;
+};
+
+CopyResult parse_score(const std::string& r) {
+    CopyResult c;
+    std::istringstream in(r);
+    c.ok = static_cast<bool>(in >> c.score >> c.checksum >> c.turn);
+    return c;
+}
+
+}  // namespace
+
+RunnerPlayer::RunnerPlayer(std::string policy, int search_width)
+    : policy_(std::move(policy)), width_(std::clamp(search_width, 1, kSearchWidthMax)) {}
+
+void RunnerPlayer::act(o_game& g, Engine& engine, long frame) {
+    const int p = g.st.game_phase;
+    if ((p != 0 && p != 5) || g.wait_for_anim || frame <= acted_frame_ + 1) return;
+    const bool fresh = acted_phase_ != p || acted_turn_ != g.st.game_turn;
+    if (fresh) {
+        moves_this_turn_ = 0;
+        baseline_known_ = false;
+        if (!foreseen_.empty()) {
+            // The copy that ended the last turn as it was played saw this very turn start.
+            ++stats_.predicted;
+            if (foreseen_turn_ != g.st.game_turn || foreseen_ != state_checksum(g)) {
+                ++stats_.mispredicted;
+            }
+            foreseen_.clear();
+        }
+    }
+    bool moved = false;
+    if (policy_ == "greedy") {
+        moved = (fresh || p == 5) && greedy_deploy(g);
+    } else if (policy_ == "search") {
+        moved = moves_this_turn_ < kSearchMovesPerTurn && search_move(g, engine);
+    }
+    if (moved) {
+        ++moves_this_turn_;
+        acted_phase_ = p;
+        acted_turn_ = g.st.game_turn;
+        acted_frame_ = frame;
+    } else if (g.st.game_phase == p) {
+        acted_phase_ = p;
+        acted_turn_ = g.st.game_turn;
+        g.end_turn_pressed();
+    }
+}
+
+bool RunnerPlayer::search_move(o_game& g, Engine& engine) {
+    ++stats_.decisions;
+    // The moves and their quick scores come from a copy too, so the battle itself is touched
+    // only by the move that is kept.
+    std::string reply;
+    if (!in_copy(
+            g,
+            [&g, &engine] {
+                std::vector<double> hint;
+                const std::vector<SearchMove> moves = legal_moves(g, &hint);
+                // A spell shows nothing before it is cast: its quick score is taken once it
+                // has been cast on a copy and its effect has played.
+                for (std::size_t i = 0; i < moves.size(); ++i) {
+                    if (moves[i].card_class != kCardSpell) continue;
+                    std::string r;
+                    const SearchMove m = moves[i];
+                    const bool ok = in_copy(
+                        g,
+                        [&g, &engine, m] {
+                            if (!play_move(g, m)) return std::string();
+                            for (int f = 0; f < 2 || (g.wait_for_anim && f < 600); ++f) {
+                                engine.step_frame();
+                            }
+                            char buf[40];
+                            std::snprintf(buf, sizeof buf, "%.17g", preview_hint(g));
+                            return std::string(buf);
+                        },
+                        r);
+                    double h = 0;
+                    if (ok && parse_flag_number(r, h)) {
+                        hint[i] = h;
+                    } else {
+                        hint[i] = -1e18;  // refused or failed: tried last, if at all
+                    }
+                }
+                std::ostringstream os;
+                os.precision(17);
+                for (std::size_t i = 0; i < moves.size(); ++i) {
+                    os << moves[i].card_class << ' ' << moves[i].pool_num << ' ' << moves[i].cell
+                       << ' ' << hint[i] << '\n';
+                }
+                return os.str();
+            },
+            reply)) {
+        ++stats_.failed_copies;
+        return false;
+    }
+    struct Ranked {
+        SearchMove m;
+        double hint;
+    };
+    std::vector<Ranked> ranked;
+    {
+        std::istringstream in(reply);
+        Ranked r;
+        while (in >> r.m.card_class >> r.m.pool_num >> r.m.cell >> r.hint) ranked.push_back(r);
+    }
+    if (ranked.empty()) return false;
+    // The best previews first; no one card takes more than half the breadth, so a strong card
+    // does not crowd every other kind of move out.
+    std::stable_sort(ranked.begin(), ranked.end(),
+                     [](const Ranked& a, const Ranked& b) { return a.hint > b.hint; });
+    const std::size_t per_card = static_cast<std::size_t>(std::max(1, (width_ + 1) / 2));
+    std::vector<SearchMove> tried;
+    std::vector<std::pair<std::pair<int, int>, std::size_t>> used;
+    for (const Ranked& r : ranked) {
+        if (tried.size() >= static_cast<std::size_t>(width_)) break;
+        const std::pair<int, int> card{r.m.card_class, r.m.pool_num};
+        auto it = std::find_if(used.begin(), used.end(),
+                               [&card](const auto& u) { return u.first == card; });
+        if (it == used.end()) {
+            used.push_back({card, 0});
+            it = used.end() - 1;
+        }
+        if (it->second >= per_card) continue;
+        ++it->second;
+        tried.push_back(r.m);
+    }
+
+    if (!baseline_known_) {
+        ++stats_.copies;
+        const bool ok = in_copy(
+            g,
+            [&] {
+                play_turn_out(g, engine, false);
+                return score_reply(g);
+            },
+            reply);
+        const CopyResult c = parse_score(reply);
+        if (!ok || !c.ok) {
+            ++stats_.failed_copies;
+            return false;
+        }
+        baseline_ = c.score;
+        baseline_known_ = true;
+        foreseen_ = c.checksum;
+        foreseen_turn_ = c.turn;
+    }
+    int best = -1;
+    CopyResult best_result;
+    for (std::size_t i = 0; i < tried.size(); ++i) {
+        ++stats_.copies;
+        const SearchMove m = tried[i];
+        const bool ok = in_copy(
+            g,
+            [&] {
+                if (!play_move(g, m)) return std::string("refused");
+                play_turn_out(g, engine, true);
+                return score_reply(g);
+            },
+            reply);
+        const CopyResult c = parse_score(reply);
+        if (!ok || !c.ok) {
+            ++stats_.failed_copies;
+            continue;
+        }
+        if (best < 0 || c.score > best_result.score) {
+            best = static_cast<int>(i);
+            best_result = c;
+        }
+    }
+    // A move is kept only when it makes the turn's outcome better than ending it now.
+    if (best < 0 || best_result.score <= baseline_) return false;
+    if (!play_move(g, tried[static_cast<std::size_t>(best)])) return false;
+    ++stats_.moves;
+    baseline_ = best_result.score;
+    baseline_known_ = true;
+    foreseen_ = best_result.checksum;
+    foreseen_turn_ = best_result.turn;
+    return true;
+}
+
 int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, GameUi* ui,
                RunnerOutcome* outcome) {
     RunnerOutcome res;
@@ -331,7 +741,6 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     Scene& scene = engine.scene();
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
     if (ui) g->set_ui(ui);
-    const bool greedy = o.policy == "greedy";
     RunState run;
     RunTally tally = fresh_run_tally(run, o.mission.convoy, o.units_unlocked, o.spells_unlocked);
     BattleResults results;
@@ -373,25 +782,13 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     }
     res.started = true;
 
-    // The player acts once per deployment or turn, when nothing animates, then ends it.
-    // The controller sees what an action started only from the next frame's begin step.
-    int acted_phase = -1, acted_turn = -1;
-    long frames = 0, acted_frame = -2;
+    // The player acts when nothing animates, then ends the deployment or turn. The controller
+    // sees what an action started only from the next frame's begin step.
+    RunnerPlayer player(o.policy, o.search_width);
+    long frames = 0;
     for (; frames < o.frame_limit && g->st.game_phase != 10 && g->st.game_turn <= o.turn_limit;
          ++frames) {
-        const int p = g->st.game_phase;
-        if ((p == 0 || p == 5) && !g->wait_for_anim && frames > acted_frame + 1) {
-            const bool fresh = acted_phase != p || acted_turn != g->st.game_turn;
-            if (greedy && (fresh || p == 5) && greedy_deploy(*g)) {
-                acted_phase = p;
-                acted_turn = g->st.game_turn;
-                acted_frame = frames;
-            } else if (g->st.game_phase == p) {
-                acted_phase = p;
-                acted_turn = g->st.game_turn;
-                g->end_turn_pressed();
-            }
-        }
+        player.act(*g, engine, frames);
         engine.step_frame();
         print_entry();
     }
@@ -404,6 +801,7 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     res.kills = g->st.frags;
     res.frames = frames;
     res.checksum = state_checksum(*g);
+    res.search = player.stats();
     out << "{\"event\":\"result\",\"victory\":" << (res.victory ? "true" : "false")
         << ",\"turns\":" << res.turns << ",\"lives_lost\":" << res.lives_lost
         << ",\"kills\":" << quoted(res.kills) << ",\"prizes\":[";

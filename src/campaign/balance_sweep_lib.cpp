@@ -51,7 +51,8 @@ std::string fixed(double v, int decimals) {
 }  // namespace
 
 std::string sweep_usage() {
-    return "usage: korvane-sweep [--runs N] [--policy end-turn|greedy|both] [--jobs N]\n"
+    return "usage: korvane-sweep [--runs N] [--policy end-turn|greedy|search|both] [--jobs N]\n"
+           "                     [--search-width N]\n"
            "                     [--factions HFINDOU] [--tiers 123] [--sizes SML] [--types CDH]\n"
            "                     [--boss|--no-boss] [--seed BASE] [--newcomer]\n";
 }
@@ -61,7 +62,7 @@ bool parse_sweep_args(const std::vector<std::string>& args, SweepOptions& o, std
         std::string flag, value;
         if (!next_flag(args, i, {"--boss", "--no-boss", "--newcomer"},
                        {"--runs", "--policy", "--jobs", "--factions", "--tiers", "--sizes",
-                        "--types", "--seed"},
+                        "--types", "--seed", "--search-width"},
                        flag, value, error))
             return false;
         if (flag == "--newcomer") {
@@ -85,12 +86,14 @@ bool parse_sweep_args(const std::vector<std::string>& args, SweepOptions& o, std
         } else if (flag == "--policy") {
             if (value == "both") {
                 o.policies = {"end-turn", "greedy"};
-            } else if (value == "end-turn" || value == "greedy") {
+            } else if (value == "end-turn" || value == "greedy" || value == "search") {
                 o.policies = {value};
             } else {
-                error = "--policy must be end-turn, greedy or both, not \"" + value + "\"";
+                error = "--policy must be end-turn, greedy, search or both, not \"" + value + "\"";
                 return false;
             }
+        } else if (flag == "--search-width") {
+            if (!parse_search_width(value, o.search_width, error)) return false;
         } else if (flag == "--factions") {
             if (!parse_letters(flag, value, "HFINDOU", o.factions, error)) return false;
         } else if (flag == "--tiers") {

@@ -15,6 +15,7 @@ class Rng;
 struct SweepOptions {
     int runs = 40;  // battles per group and policy
     std::vector<std::string> policies{"end-turn", "greedy"};
+    int search_width = 8;  // the search player's breadth
     int jobs = 0;  // worker processes; 0 = one per processor
     std::string factions = "HFINDOU";
     std::string tiers = "123";

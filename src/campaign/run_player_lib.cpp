@@ -211,24 +211,11 @@ NodeBattle play_node_battle(Engine& engine, const RunPlayerOptions& o, MissionAr
         return p;
     }
     p.map = mission.map;
-    const bool greedy = o.policy == "greedy";
-    int acted_phase = -1, acted_turn = -1;
-    long frames = 0, acted_frame = -2;
+    RunnerPlayer player(o.policy, o.search_width);
+    long frames = 0;
     for (; frames < o.frame_limit && g->st.game_phase != 10 && g->st.game_turn <= o.turn_limit;
          ++frames) {
-        const int ph = g->st.game_phase;
-        if ((ph == 0 || ph == 5) && !g->wait_for_anim && frames > acted_frame + 1) {
-            const bool fresh = acted_phase != ph || acted_turn != g->st.game_turn;
-            if (greedy && (fresh || ph == 5) && greedy_deploy(*g)) {
-                acted_phase = ph;
-                acted_turn = g->st.game_turn;
-                acted_frame = frames;
-            } else if (g->st.game_phase == ph) {
-                acted_phase = ph;
-                acted_turn = g->st.game_turn;
-                g->end_turn_pressed();
-            }
-        }
+        player.act(*g, engine, frames);
         engine.step_frame();
     }
     p.finished = g->st.game_phase == 10;
@@ -258,7 +245,7 @@ std::vector<int> reachable_nodes(const KatkaSave& k) {
 int choose_node(const KatkaSave& k, const std::string& policy) {
     const std::vector<int> ids = reachable_nodes(k);
     if (ids.empty()) return -1;
-    if (policy != "greedy") return ids.front();
+    if (policy == "end-turn") return ids.front();
     auto node = [&k](int id) -> const CampaignNode& {
         return k.campaign[static_cast<std::size_t>(id)];
     };
@@ -287,7 +274,7 @@ int choose_node(const KatkaSave& k, const std::string& policy) {
 
 int shop_purchases(KatkaSave& k, const std::string& policy,
                    const std::function<void()>& after_each) {
-    if (policy != "greedy") return 0;
+    if (policy == "end-turn") return 0;
     int bought = 0;
     for (Trade& t : k.trades) {
         if (t.done || t.price.empty() || t.goods.empty()) continue;
@@ -345,7 +332,8 @@ bool parse_run_player_args(const std::vector<std::string>& args, RunPlayerOption
     for (std::size_t i = 0; i < args.size();) {
         std::string flag, value;
         if (!next_flag(args, i, {},
-                       {"--hero", "--difficulty", "--seed", "--policy", "--save-dir", "--data-dir"},
+                       {"--hero", "--difficulty", "--seed", "--policy", "--search-width",
+                        "--save-dir", "--data-dir"},
                        flag, value, error)) {
             return false;
         }
@@ -373,11 +361,13 @@ bool parse_run_player_args(const std::vector<std::string>& args, RunPlayerOption
                 return false;
             }
         } else if (flag == "--policy") {
-            if (value != "end-turn" && value != "greedy") {
-                error = "--policy must be end-turn or greedy, not \"" + value + "\"";
+            if (value != "end-turn" && value != "greedy" && value != "search") {
+                error = "--policy must be end-turn, greedy or search, not \"" + value + "\"";
                 return false;
             }
             o.policy = value;
+        } else if (flag == "--search-width") {
+            if (!parse_search_width(value, o.search_width, error)) return false;
         } else if (flag == "--save-dir") {
             if (value.empty()) {
                 error = "--save-dir needs a folder";
@@ -397,7 +387,8 @@ bool parse_run_player_args(const std::vector<std::string>& args, RunPlayerOption
 
 std::string run_player_usage() {
     return "usage: korvane-run [--hero 1-11] [--difficulty normal|hard|nightmare] [--seed N]\n"
-           "                   [--policy end-turn|greedy] [--save-dir DIR] [--data-dir DIR]\n";
+           "                   [--policy end-turn|greedy|search] [--search-width N]\n"
+           "                   [--save-dir DIR] [--data-dir DIR]\n";
 }
 
 int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, GameUi* ui) {

@@ -21,7 +21,8 @@ struct RunPlayerOptions {
     int hero = 1;        // 1 to 11
     int difficulty = 1;  // 1 normal, 2 hard, 3 nightmare
     std::uint64_t seed = 1;
-    std::string policy = "greedy";  // "end-turn" or "greedy"
+    std::string policy = "greedy";  // "end-turn", "greedy" or "search"
+    int search_width = 8;           // the search player's breadth (1 to 64)
     std::string save_dir;           // "": a fresh temporary folder, removed at the end
     std::string data_dir;           // "": the game's data folder
     // A battle that has not ended by then stops the run (the battle runner's limits).
@@ -30,7 +31,8 @@ struct RunPlayerOptions {
     int node_limit = 200;  // nodes entered in one run
 };
 
-// --hero, --difficulty (1-3 or normal, hard, nightmare), --seed, --policy, --save-dir,
+// --hero, --difficulty (1-3 or normal, hard, nightmare), --seed, --policy, --search-width,
+// --save-dir,
 // --data-dir; "--flag value" or "--flag=value". False with a one-line message.
 bool parse_run_player_args(const std::vector<std::string>& args, RunPlayerOptions& out,
                            std::string& error);
@@ -39,11 +41,11 @@ std::string run_player_usage();
 // The road-map nodes the player may enter next: not done, and after `mission_id_from` (or,
 // before the first, without a predecessor).
 std::vector<int> reachable_nodes(const KatkaSave& k);
-// The policy's choice among them: end-turn the first; greedy a shop while the purse holds
+// The policy's choice among them: end-turn the first; greedy and search a shop while the purse holds
 // 100 gold or more, else the safest battle: capture before defence before convoy, then the
 // fewest lives at stake, then the fewest enemies (ties: the first). -1 for none.
 int choose_node(const KatkaSave& k, const std::string& policy);
-// Buys what the policy takes at the shop the run is at (greedy: every offer paid in gold
+// Buys what the policy takes at the shop the run is at (greedy, search: every offer paid in gold
 // alone that the purse covers, in order; end-turn: nothing), by the shop's payment rules.
 // `after_each` runs after every purchase (the saves). Returns the number of offers bought.
 int shop_purchases(KatkaSave& k, const std::string& policy,

@@ -70,6 +70,7 @@ RunnerOptions battle_options(const SweepOptions& o, const SweepGroup& g, const s
     r.mission = make_sweep_mission(g, o.newcomer, seed);
     r.seed = seed;
     r.policy = policy;
+    r.search_width = o.search_width;
     const HeroUnlockLists first = default_unlock_lists(1, "", "");
     r.units_unlocked = first.units;
     r.spells_unlocked = first.spells;

@@ -53,6 +53,9 @@ TEST(SweepFlags, DefaultsAndEveryFlag) {
     EXPECT_TRUE(parsed({"--no-boss", "--boss"}).boss);
     EXPECT_EQ(parsed({"--policy", "end-turn"}).policies, (std::vector<std::string>{"end-turn"}));
     EXPECT_EQ(parsed({"--policy", "greedy", "--policy", "both"}).policies.size(), 2u);
+    const SweepOptions s = parsed({"--policy", "search", "--search-width=3"});
+    EXPECT_EQ(s.policies, (std::vector<std::string>{"search"}));
+    EXPECT_EQ(s.search_width, 3);
 }
 
 TEST(SweepFlags, BadFlagsAreRefusedWithTheirName) {
@@ -69,6 +72,8 @@ TEST(SweepFlags, BadFlagsAreRefusedWithTheirName) {
         {{"--jobs", "0"}, "--jobs"},
         {{"--jobs=9999"}, "--jobs"},
         {{"--policy", "random"}, "--policy"},
+        {{"--search-width", "0"}, "--search-width"},
+        {{"--search-width", "65"}, "--search-width"},
         {{"--factions", "HX"}, "--factions"},
         {{"--factions", "h"}, "--factions"},
         {{"--factions", "HH"}, "--factions"},

@@ -49,6 +49,7 @@ TEST(RunPlayerRoad, GreedyTakesAShopWithGoldElseTheSafestBattle) {
                   node("D", -1, -1, 0, "rrrr", "M"), node("S"), node("C", -1, -1, 0, "r", "S")};
     k.money = 99;
     EXPECT_EQ(choose_node(k, "greedy"), 2) << "a defence before any convoy";
+    EXPECT_EQ(choose_node(k, "search"), 2) << "the search player takes the greedy road";
     EXPECT_EQ(choose_node(k, "end-turn"), 0);
     k.money = 100;
     EXPECT_EQ(choose_node(k, "greedy"), 3);

@@ -1,0 +1,271 @@
+// The search player of the headless runners: it weighs the turn's moves on copies of the
+// battle, so its copies must foresee the turn exactly, it must keep to the rules' costs and
+// limits, find a move that plainly decides the turn, and play no worse than greedy.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <utility>
+
+#include "battle/battle_runner_lib.h"
+#include "battle/cell_actions.h"
+#include "battle/o_game.h"
+#include "battle_ui/battle_ui_install.h"
+#include "campaign/quests.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene.h"
+#include "platform/log.h"
+#include "platform/rng.h"
+#include "rules/globals.h"
+#include "rules/kinds/constants.h"
+#include "rules/kinds/unit_kinds.h"
+#include "rules/services.h"
+
+namespace kv {
+namespace {
+
+struct Played {
+    int status = -1;
+    std::string out, err;
+    std::vector<nlohmann::json> lines;
+    RunnerOutcome outcome;
+};
+
+Played play(const std::vector<std::string>& args, bool with_ui = true) {
+    Played p;
+    RunnerOptions o;
+    const HeroUnlockLists first = default_unlock_lists(1, "", "");
+    o.units_unlocked = first.units;
+    o.spells_unlocked = first.spells;
+    std::string error;
+    if (!parse_runner_args(args, o, error)) {
+        p.err = error;
+        return p;
+    }
+    std::ostringstream out, err;
+    p.status = run_battle(o, out, err, with_ui ? &battle_ui() : nullptr, &p.outcome);
+    p.out = out.str();
+    p.err = err.str();
+    std::istringstream in(p.out);
+    for (std::string line; std::getline(in, line);) {
+        p.lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return p;
+}
+
+// The same seed and breadth give the same battle, line for line, and every turn came out as
+// the copy that chose to end it had foreseen.
+TEST(SearchPlayer, IsReproducibleAndItsCopiesForeseeEachTurn) {
+    const std::vector<std::string> args{"--trace", "--policy", "search", "--type", "D",
+                                        "--map",   "RNDS53211", "--convoy", "2", "--seed", "7"};
+    const Played a = play(args);
+    const Played b = play(args);
+    ASSERT_EQ(a.status, 0) << a.err;
+    EXPECT_EQ(a.out, b.out);
+    const SearchStats& s = a.outcome.search;
+    EXPECT_GT(s.decisions, 0);
+    EXPECT_GT(s.copies, 0);
+    EXPECT_EQ(s.failed_copies, 0);
+    EXPECT_GT(s.predicted, 0);
+    EXPECT_EQ(s.mispredicted, 0);
+    // A narrower search is still reproducible, and weighs fewer copies.
+    std::vector<std::string> narrow = args;
+    narrow.insert(narrow.end(), {"--search-width", "2"});
+    const Played c = play(narrow);
+    const Played d = play(narrow);
+    ASSERT_EQ(c.status, 0) << c.err;
+    EXPECT_EQ(c.out, d.out);
+    EXPECT_LT(c.outcome.search.copies, s.copies);
+}
+
+// Whatever it tries, the battle itself only ever sees moves the rules take: the mana and the
+// sparks never go below zero and the player never has more units than the limit.
+TEST(SearchPlayer, KeepsToTheCostsAndTheUnitLimit) {
+    const RunState run;  // the runner's hero: the base rules
+    for (const char* seed : {"2", "5"}) {
+        const Played p = play({"--trace", "--policy", "search", "--map", "RNDS53211", "--seed",
+                               seed},
+                              false);
+        ASSERT_EQ(p.status, 0) << p.err;
+        int boards = 0, most_units = 0;
+        for (const auto& l : p.lines) {
+            if (l["event"] != "board") continue;
+            ++boards;
+            EXPECT_GE(l["mana"].get<int>(), 0) << seed;
+            EXPECT_GE(l["sparks"].get<int>(), 0) << seed;
+            int units = 0;
+            for (const auto& c : l["cells"]) units += c["player"] == 1;
+            EXPECT_LE(units, run.units_limit) << seed << " turn " << l["turn"];
+            most_units = std::max(most_units, units);
+        }
+        EXPECT_GT(boards, 1) << seed;
+        // It does play: units of its own stood on the board.
+        EXPECT_GT(most_units, 0) << seed;
+        EXPECT_GT(p.outcome.search.moves, 0) << seed;
+        EXPECT_EQ(p.outcome.search.failed_copies, 0) << seed;
+    }
+}
+
+TEST(SearchPlayer, TheRunnerTakesItsFlags) {
+    RunnerOptions o;
+    std::string error;
+    ASSERT_TRUE(parse_runner_args({"--policy", "search", "--search-width=3"}, o, error)) << error;
+    EXPECT_EQ(o.policy, "search");
+    EXPECT_EQ(o.search_width, 3);
+    for (const char* bad : {"0", "65", "x", "-2", ""}) {
+        RunnerOptions r;
+        EXPECT_FALSE(parse_runner_args({"--search-width", bad}, r, error)) << bad;
+        EXPECT_NE(error.find("--search-width"), std::string::npos) << bad;
+    }
+}
+
+// A battle of our own making on the game's frame loop, as the runner sets one up.
+class SearchFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        log_set_quiet(true);
+        reset_globals();
+        reset_services();
+        StartupHooks hooks = std::exchange(startup_hooks(), StartupHooks{});
+        MainFields main;
+        const auto table_error = constants_main_initialize(main);
+        startup_hooks() = std::move(hooks);
+        ASSERT_FALSE(table_error) << *table_error;
+        register_unit_kinds();
+        EngineOptions eo;
+        eo.headless = true;
+        engine_ = std::make_unique<Engine>(eo);
+    }
+    void TearDown() override {
+        engine_->scene().destroy_everything();
+        engine_->scene().flush();
+    }
+    // Steps the battle with the player until `done` holds or the battle is over.
+    template <class Done>
+    void play_until(RunnerPlayer& player, o_game& g, Done done, long limit = 200'000) {
+        for (long f = 0; f < limit && g.st.game_phase != 10 && !done(); ++f) {
+            player.act(g, *engine_, f);
+            engine_->step_frame();
+        }
+    }
+    std::unique_ptr<Engine> engine_;
+};
+
+int enemies_on_board(const o_game& g) {
+    int n = 0;
+    for (const o_cell* c : g.st.board.all_cells) n += c->unit && c->unit->player == 2;
+    return n;
+}
+
+// Every move the search may try is one the rules then take, at the price they ask, whatever
+// the card: each listed move is played on a fresh start of the same battle.
+TEST_F(SearchFixture, EveryListedMoveIsTakenByTheRules) {
+    auto start = [&]() -> o_game* {
+        engine_->scene().destroy_everything();
+        engine_->scene().flush();
+        o_game* g = engine_->scene().create<o_game>("GUI_1", 0, 0);
+        MissionArgs m;
+        m.map = "RNDS53211";
+        m.convoy = 2;
+        RunState run;
+        run.spells_available = "kh";
+        run.start_cooldown_decrease = 3;
+        run.take_button = 2;
+        rng_rules().reseed(5);
+        std::string error;
+        EXPECT_TRUE(g->start_battle(m, run, &error)) << error;
+        // The first turn, with a unit of ours deployed to swap and take back.
+        RunnerPlayer greedy("greedy", 1);
+        play_until(greedy, *g, [&] { return g->st.game_phase == 0 && !g->wait_for_anim; });
+        // Mana for every card, the spells' dearest included.
+        g->st.mana = 12;
+        return g;
+    };
+    o_game* g = start();
+    ASSERT_EQ(g->st.game_phase, 0);
+    const std::vector<SearchMove> moves = legal_moves(*g);
+    std::array<int, 4> per_class{};
+    for (const SearchMove& m : moves) ++per_class[static_cast<std::size_t>(m.card_class)];
+    for (int c = 0; c < 4; ++c) EXPECT_GT(per_class[static_cast<std::size_t>(c)], 0) << c;
+    // Listing them left the battle as it was.
+    EXPECT_EQ(legal_moves(*g), moves);
+    const std::size_t step = std::max<std::size_t>(1, moves.size() / 24);
+    std::array<int, 4> tried{};
+    for (std::size_t i = 0; i < moves.size(); ++i) {
+        const SearchMove m = moves[i];
+        if (i % step != 0 && tried[static_cast<std::size_t>(m.card_class)] > 0) continue;
+        ++tried[static_cast<std::size_t>(m.card_class)];
+        g = start();
+        const int mana = g->st.mana, sparks = g->st.energy_sparks;
+        CellActions& act = g->actions();
+        ASSERT_TRUE(act.choose_card(m.card_class, m.pool_num));
+        const auto price = act.price_on(*g->st.board.all_cells[static_cast<std::size_t>(m.cell)]);
+        ASSERT_TRUE(price);
+        act.clear_selection();
+        EXPECT_TRUE(play_move(*g, m)) << m.card_class << " " << m.pool_num << " " << m.cell;
+        EXPECT_EQ(g->st.mana, mana - price->mana) << m.card_class << " " << m.cell;
+        EXPECT_EQ(g->st.energy_sparks, sparks - price->sparks) << m.card_class << " " << m.cell;
+        EXPECT_GE(g->st.mana, 0);
+    }
+}
+
+// A hand with nothing to deploy and the killing spell paid for once: the move that plainly
+// wins the turn is the spell on an enemy, and the search finds it among the spell's other
+// targets (the convoy among them) and every tile change.
+TEST_F(SearchFixture, CastsTheKillingSpellOnAnEnemy) {
+    o_game* g = engine_->scene().create<o_game>("GUI_1", 0, 0);
+    MissionArgs m;
+    m.map = "RNDS53211";
+    m.enemies = "o";
+    m.convoy = 1;
+    m.chests = 0;
+    RunState run;
+    run.spells_available = "k";
+    run.start_unitpool = "";
+    run.start_mana = 9;
+    run.start_cooldown_decrease = 3;  // the spell is ready from the first turn
+    run.mana_limit = 12;
+    rng_rules().reseed(11);
+    std::string error;
+    ASSERT_TRUE(g->start_battle(m, run, &error)) << error;
+    // The opening deployment offers nothing: the hand is empty.
+    RunnerPlayer idle("end-turn", 1);
+    play_until(idle, *g, [&] { return g->st.game_phase == 0 && !g->wait_for_anim; });
+    ASSERT_EQ(g->st.game_phase, 0);
+    const int enemies = enemies_on_board(*g);
+    ASSERT_GT(enemies, 0);
+    ASSERT_GE(g->st.mana, 9);
+    const int turn = g->st.game_turn;
+    RunnerPlayer search("search", 8);
+    play_until(search, *g, [&] { return g->st.game_turn != turn || search.stats().moves > 0; });
+    // The strike lands once its animation has played.
+    for (int f = 0; f < 2 || (g->wait_for_anim && f < 2000); ++f) engine_->step_frame();
+    EXPECT_EQ(search.stats().moves, 1);
+    EXPECT_NE(g->st.casted.find('k'), std::string::npos) << g->st.casted;
+    EXPECT_EQ(enemies_on_board(*g), enemies - 1);
+    EXPECT_NE(g->st.frags.find('o'), std::string::npos) << g->st.frags;
+}
+
+// Over a small fixed set of seeds, playing the turn's moves out beats or ties deploying the
+// dearest unit where it threatens most.
+TEST(SearchPlayer, WinsAtLeastAsOftenAsGreedy) {
+    int greedy = 0, search = 0;
+    for (int seed = 1; seed <= 6; ++seed) {
+        const std::vector<std::string> base{"--map", "RNDS53211", "--convoy", "2",
+                                            "--seed", std::to_string(seed)};
+        std::vector<std::string> g = base, s = base;
+        g.insert(g.end(), {"--policy", "greedy"});
+        s.insert(s.end(), {"--policy", "search"});
+        const Played pg = play(g, false), ps = play(s, false);
+        ASSERT_EQ(pg.status, 0) << pg.err;
+        ASSERT_EQ(ps.status, 0) << ps.err;
+        greedy += pg.outcome.victory;
+        search += ps.outcome.victory;
+    }
+    EXPECT_GE(search, greedy);
+    EXPECT_GT(search, 0);
+}
+
+}  // namespace
+}  // namespace kv
