@@ -93,9 +93,10 @@ TEST(HandScreenScript, UnderXvfbAUnitIsDrawnBeingDraggedIntoTheHandAndThenInIt) 
     ASSERT_EQ(of_type(d2, "o_meta_box_menu").size(), 1u) << log;
     EXPECT_EQ(field(of_type(d2, "o_meta_box_menu")[0], "moves"), "2");
     EXPECT_EQ(units_shown(d2, true), hand1 + inv1.substr(0, 1));
-    // Full pictures of both grids, not blank or half-drawn ones.
+    // Full pictures of both grids, not blank or half-drawn ones (the figures compress better
+    // than the old lettered discs: the released hand is some 390 KB).
     for (const fs::path& shot : {held, after})
-        EXPECT_TRUE(picture_larger_than(shot, 400000u)) << log;
+        EXPECT_TRUE(picture_larger_than(shot, 300000u)) << log;
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
