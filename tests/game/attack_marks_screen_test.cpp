@@ -154,28 +154,11 @@ struct Picture {
     }
 };
 
-class AttackMarksScreen : public ::testing::Test {
+class AttackMarksScreen : public test::ScreenChildTest {
   protected:
-    void SetUp() override {
-        if (child_dir()) GTEST_SKIP() << "inner run";
-        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-        dir_ = fs::temp_directory_path() / ("korvane_attack_marks_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
-    }
-    int child(const std::string& test) {
-        return kv::test::run_screen_child("KORVANE_MARKS_CHILD", dir_, "AttackMarksScreenChild." + test, 400,
-                                          dir_ / (test + ".out"));
-    }
-    std::string out(const std::string& test) {
-        std::ifstream in(dir_ / (test + ".out"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir_;
+    AttackMarksScreen()
+        : ScreenChildTest(
+              {"KORVANE_MARKS_CHILD", "AttackMarksScreenChild", "korvane_attack_marks_", 400}) {}
 };
 
 TEST_F(AttackMarksScreen, TargetSignsShowInThePauseAndGoWithTheStrike) {

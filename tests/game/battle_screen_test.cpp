@@ -192,29 +192,11 @@ struct Picture {
     }
 };
 
-class BattleScreen : public ::testing::Test {
+class BattleScreen : public test::ScreenChildTest {
   protected:
-    void SetUp() override {
-        if (child_dir()) GTEST_SKIP() << "inner run";
-        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-        dir_ = fs::temp_directory_path() / ("korvane_battle_screen_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        // KORVANE_KEEP_SHOTS keeps the pictures for a look.
-        std::error_code ec;
-        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
-    }
-    int child(const std::string& test) {
-        return kv::test::run_screen_child("KORVANE_SCREEN_CHILD", dir_, "BattleScreenChild." + test, 400,
-                                          dir_ / (test + ".out"));
-    }
-    std::string out(const std::string& test) {
-        std::ifstream in(dir_ / (test + ".out"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir_;
+    BattleScreen()
+        : ScreenChildTest(
+              {"KORVANE_SCREEN_CHILD", "BattleScreenChild", "korvane_battle_screen_", 400}) {}
 };
 
 // The backdrop fills the window's edges in its day sand or night teal; the board in the

@@ -246,32 +246,11 @@ struct Picture {
     }
 };
 
-class DetailsCardsScreen : public ::testing::Test {
+class DetailsCardsScreen : public test::ScreenChildTest {
   protected:
-    void SetUp() override {
-        if (child_dir()) GTEST_SKIP() << "inner run";
-        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "minutes of software drawing under the sanitizers";
-#endif
-        dir_ = fs::temp_directory_path() /
-               ("korvane_cards_screen_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
-    }
-    int child(const std::string& test) {
-        return kv::test::run_screen_child("KORVANE_CARDS_CHILD", dir_, "DetailsCardsChild." + test, 400,
-                                          dir_ / (test + ".out"));
-    }
-    std::string out(const std::string& test) {
-        std::ifstream in(dir_ / (test + ".out"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    DetailsCardsScreen()
+        : ScreenChildTest({"KORVANE_CARDS_CHILD", "DetailsCardsChild", "korvane_cards_screen_", 400,
+                           true, true}) {}
     // Every noted rectangle of the pictures is busy with drawing.
     void expect_cards(const std::string& notes) {
         std::ifstream in(dir_ / notes);
@@ -287,7 +266,6 @@ class DetailsCardsScreen : public ::testing::Test {
         }
         EXPECT_GT(n, 0) << notes;
     }
-    fs::path dir_;
 };
 
 TEST_F(DetailsCardsScreen, UnitSpellTileCardsAndTheOverlay) {

@@ -190,31 +190,13 @@ bool yellow(int r, int g, int b) {
     return r >= 200 && g >= 200 && b <= 90;
 }
 
-class EffectsScreen : public ::testing::Test {
+class EffectsScreen : public test::ScreenChildTest {
   protected:
-    void SetUp() override {
-        if (child_dir()) GTEST_SKIP() << "inner run";
-        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "minutes of software drawing under the sanitizers";
-#endif
-        dir_ = fs::temp_directory_path() / ("korvane_effects_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
-    }
-    int child() {
-        return kv::test::run_screen_child("KORVANE_EFFECTS_CHILD", dir_, "EffectsScreenChild.*", 500,
-                                          dir_ / "child.out");
-    }
-    std::string out() {
-        std::ifstream in(dir_ / "child.out");
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    fs::path dir_;
+    EffectsScreen()
+        : ScreenChildTest(
+              {"KORVANE_EFFECTS_CHILD", "EffectsScreenChild", "korvane_effects_", 500, true}) {}
+    int child() { return ScreenChildTest::child("*", "child"); }
+    std::string out() const { return ScreenChildTest::out("child"); }
 };
 
 TEST_F(EffectsScreen, TokensRingCountersEffectsSpeechAndBanners) {

@@ -238,30 +238,11 @@ struct Picture {
     }
 };
 
-class PlanScreen : public ::testing::Test {
+class PlanScreen : public test::ScreenChildTest {
   protected:
-    void SetUp() override {
-        if (child_dir()) GTEST_SKIP() << "inner run";
-        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "minutes of software drawing under the sanitizers";
-#endif
-        dir_ = fs::temp_directory_path() / ("korvane_plan_screen_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
-    }
-    int child(const std::string& test) {
-        return kv::test::run_screen_child("KORVANE_PLAN_CHILD", dir_, "PlanScreenChild." + test, 500,
-                                          dir_ / (test + ".out"));
-    }
-    std::string out(const std::string& test) {
-        std::ifstream in(dir_ / (test + ".out"));
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    PlanScreen()
+        : ScreenChildTest(
+              {"KORVANE_PLAN_CHILD", "PlanScreenChild", "korvane_plan_screen_", 500, true}) {}
     std::string fact(const std::string& key) {
         std::ifstream in(dir_ / "facts.txt");
         std::string line;
@@ -269,7 +250,6 @@ class PlanScreen : public ::testing::Test {
             if (line.rfind(key + " ", 0) == 0) return line.substr(key.size() + 1);
         return "";
     }
-    fs::path dir_;
 };
 
 TEST_F(PlanScreen, PlanViewsDangerDotsMiddleLineAndStripShow) {

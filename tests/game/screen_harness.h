@@ -2,13 +2,16 @@
 // the tests that drive it frame by frame under Xvfb and take screenshots.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -132,5 +135,57 @@ inline int run_screen_child(const std::string& env_var, const std::filesystem::p
                             "/exe --gtest_filter=" + filter + " > " + out.string() + " 2>&1";
     return std::system(cmd.c_str());
 }
+
+// The outer half of a screen test: a folder of its own (kept with KORVANE_KEEP_SHOTS), and
+// its inner runs under a virtual display of their own, each writing `<name>.out`.
+struct ScreenChildSetup {
+    const char* env_var;  // names the folder in the inner run
+    const char* suite;    // the inner tests' suite
+    const char* folder;   // prefix of the folder's name
+    int timeout_s = 400;
+    bool skip_under_sanitizers = false;  // minutes of software drawing there
+    bool folder_per_test = false;
+};
+
+class ScreenChildTest : public ::testing::Test {
+  protected:
+    explicit ScreenChildTest(ScreenChildSetup setup) : setup_(setup) {}
+    void SetUp() override {
+        if (std::getenv(setup_.env_var)) GTEST_SKIP() << "inner run";
+        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+#if defined(__SANITIZE_ADDRESS__)
+        if (setup_.skip_under_sanitizers)
+            GTEST_SKIP() << "minutes of software drawing under the sanitizers";
+#endif
+        std::string name = std::string(setup_.folder) + std::to_string(::getpid());
+        if (setup_.folder_per_test)
+            name +=
+                std::string("_") + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        dir_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        if (!dir_.empty() && !std::getenv("KORVANE_KEEP_SHOTS"))
+            std::filesystem::remove_all(dir_, ec);
+    }
+    // Runs the inner test `test` (a gtest filter within the suite); what it prints goes to
+    // `<out_name>.out`, by default `<test>.out`.
+    int child(const std::string& test, const std::string& out_name = "") {
+        const std::string name = out_name.empty() ? test : out_name;
+        return run_screen_child(setup_.env_var, dir_, std::string(setup_.suite) + "." + test,
+                                setup_.timeout_s, dir_ / (name + ".out"));
+    }
+    std::string out(const std::string& name) const {
+        std::ifstream in(dir_ / (name + ".out"));
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+    std::filesystem::path dir_;
+
+  private:
+    ScreenChildSetup setup_;
+};
 
 }  // namespace kv::test

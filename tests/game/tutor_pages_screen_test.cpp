@@ -119,29 +119,13 @@ struct Picture {
     SDL_Surface* s = nullptr;
 };
 
-class TutorPagesScreen : public ::testing::Test {
+class TutorPagesScreen : public test::ScreenChildTest {
   protected:
-    void SetUp() override {
-        if (child_dir()) GTEST_SKIP() << "inner run";
-        if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-        GTEST_SKIP() << "minutes of software drawing under the sanitizers";
-#endif
-        dir_ = fs::temp_directory_path() /
-               ("korvane_tutor_pages_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir_, ec);
-    }
+    TutorPagesScreen()
+        : ScreenChildTest({"KORVANE_TUTOR_CHILD", "TutorPagesChild", "korvane_tutor_pages_", 400,
+                           true, true}) {}
     void check(const std::string& size, int w, int h) {
-        const int rc = test::run_screen_child(
-            "KORVANE_TUTOR_CHILD", dir_, "TutorPagesChild." + size, 400, dir_ / (size + ".out"));
-        std::ifstream o(dir_ / (size + ".out"));
-        ASSERT_EQ(rc, 0) << std::string(std::istreambuf_iterator<char>(o), {});
+        ASSERT_EQ(child(size), 0) << out(size);
         std::ifstream in(dir_ / ("pages_" + std::to_string(w) + ".txt"));
         std::string line;
         int pages = 0;
@@ -174,7 +158,6 @@ class TutorPagesScreen : public ::testing::Test {
         }
         EXPECT_EQ(pages, kTutorPageCount);
     }
-    fs::path dir_;
 };
 
 TEST_F(TutorPagesScreen, EveryPageLiesOnTheScreenWithItsTextAndPicture) {
