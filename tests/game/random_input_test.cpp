@@ -24,27 +24,20 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "battle_ui/gui_layout.h"
-#include "campaign/campaign_install.h"
-#include "meta_ui/meta_ui_install.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
 #include "screen_harness.h"
-#include "shell/app_state.h"
-#include "shell/o_main.h"
 
 namespace kv {
 namespace {
@@ -65,55 +58,6 @@ long env_number(const char* name, long fallback) {
     const long n = std::strtol(v, &end, 10);
     return end && *end == '\0' ? n : fallback;
 }
-
-// The program as main() puts it together, with a window: one start of the game. A quit ends
-// it; the test then starts the game again on the same save folder, as a player would.
-class Program {
-  public:
-    explicit Program(const fs::path& dir, std::uint64_t seed) {
-        set_save_area(dir.string());
-        log_open((dir / "debug.log").string());
-        install_battle_screen();
-        install_campaign();
-        install_meta_ui();
-        engine_ = std::make_unique<Engine>(EngineOptions{});
-        video_install_engine_hooks();
-        VideoConfig vc;
-        vc.width = 1920;
-        vc.height = 1080;
-        vc.vsync = false;
-        vc.software = true;
-        video_ = make_sdl_video(vc);
-        if (video_) engine_->set_backend(video_.get());
-        AudioOptions ao;
-        ao.silent = true;
-        audio_ = std::make_unique<Audio>(ao);
-        app_services().audio = audio_.get();
-        app_services().seed = seed;
-        app_services().fonts_on_video = video_ != nullptr;
-        start_application(engine_->scene());
-    }
-    ~Program() {
-        engine_->scene().destroy_everything();
-        engine_->scene().flush();
-        app_services() = AppServices{};
-        engine_.reset();
-        video_.reset();
-        audio_.reset();
-        uninstall_meta_ui();
-        log_close();
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    Engine& engine() { return *engine_; }
-    bool has_window() const { return video_ != nullptr; }
-
-  private:
-    std::unique_ptr<Engine> engine_;
-    std::unique_ptr<VideoBackend> video_;
-    std::unique_ptr<Audio> audio_;
-};
 
 // What is on screen, as far as input is concerned: the set of object types alive.
 std::uint64_t screen_signature(const Scene& scene) {
@@ -354,10 +298,15 @@ TEST(RandomInput, TheGameSurvivesASeededStreamOfRandomInput) {
     int starts = 0;
     std::string first_error;
     while (done < frames && first_error.empty()) {
-        Program program(save, seed + static_cast<std::uint64_t>(starts));
-        ASSERT_TRUE(program.has_window()) << "no window under the virtual display";
+        // One start of the game as main() puts it together; a quit ends it, and the game is
+        // started again on the same save folder, as a player would.
+        test::ScreenHarness program(save, 1920, 1080,
+                                    {.seed = seed + static_cast<std::uint64_t>(starts),
+                                     .campaign = true,
+                                     .meta = true});
+        ASSERT_NE(program.video, nullptr) << "no window under the virtual display";
         ++starts;
-        Engine& e = program.engine();
+        Engine& e = *program.engine;
         const int hook = e.add_frame_hook([&] { player.frame(e); });
         while (done < frames && !e.ending()) {
             e.step_frame();

@@ -19,6 +19,7 @@
 #include "battle/o_game.h"
 #include "battle_ui/gui_layout.h"
 #include "campaign/campaign_install.h"
+#include "meta_ui/meta_ui_install.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
 #include "platform/engine/scene.h"
@@ -35,6 +36,7 @@ namespace kv::test {
 struct ScreenSetup {
     std::uint64_t seed = 4;
     bool campaign = false;  // install the campaign screens too
+    bool meta = false;      // and the between-battle screens, as main() does
 };
 
 class ScreenHarness {
@@ -44,6 +46,7 @@ class ScreenHarness {
         log_open((dir / "debug.log").string());
         install_battle_screen();
         if (setup.campaign) install_campaign();
+        if (setup.meta) install_meta_ui();
         EngineOptions eo;
         engine = std::make_unique<Engine>(eo);
         video_install_engine_hooks();
