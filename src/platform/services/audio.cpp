@@ -84,6 +84,16 @@ Audio::~Audio() {
     if (opened_subsystem_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+void Audio::hold(LoadedSound& s, Pcm pcm) {
+    if (s.chunk) Mix_FreeChunk(s.chunk);
+    s.chunk = nullptr;
+    s.pcm = std::move(pcm);
+    if (!s.pcm.samples.empty()) {
+        s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.samples.data()),
+                                    static_cast<Uint32>(s.pcm.samples.size() * 2));
+    }
+}
+
 std::uint64_t Audio::now() const {
     return opt_.clock ? opt_.clock() : SDL_GetTicks64();
 }
@@ -154,13 +164,7 @@ void Audio::take_finished_groups() {
     for (AudioGroup g : fresh) {
         for (auto& [id, pcm] : taken[static_cast<std::size_t>(g)]) {
             LoadedSound& s = sounds_[id];
-            if (s.chunk) Mix_FreeChunk(s.chunk);
-            s.chunk = nullptr;
-            s.pcm = std::move(pcm);
-            if (!s.pcm.samples.empty()) {
-                s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.samples.data()),
-                                            static_cast<Uint32>(s.pcm.samples.size() * 2));
-            }
+            hold(s, std::move(pcm));
             if (!s.chunk) log_warn("audio: could not prepare sound " + id);
         }
         log_info(std::string("audio: group loaded: ") + audio_group_name(g));
@@ -257,10 +261,8 @@ Mix_Chunk* Audio::chunk_for(const SoundDef* def, double pitch) {
     }
     if (pcm.samples.empty()) return it->second.chunk;
     LoadedSound& s = pitched_[pk];
-    s.pcm = std::move(pcm);
+    hold(s, std::move(pcm));
     s.used = ++use_clock_;
-    s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.samples.data()),
-                                static_cast<Uint32>(bytes));
     pitched_bytes_ += bytes;
     return s.chunk ? s.chunk : it->second.chunk;
 }
@@ -468,11 +470,8 @@ void Audio::take_finished_pieces() {
         });
         if (!wanted || pcm.samples.empty()) continue;
         LoadedSound& s = sounds_[id];
-        if (s.chunk) Mix_FreeChunk(s.chunk);
-        s.pcm = std::move(pcm);
+        hold(s, std::move(pcm));
         s.music = def;
-        s.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(s.pcm.samples.data()),
-                                    static_cast<Uint32>(s.pcm.samples.size() * 2));
         if (!s.chunk) log_warn("audio: could not prepare music " + id);
         start_pending(def, now());
         // The render's working buffers were freed in its own thread's arena.

@@ -111,6 +111,8 @@ class Audio {
         const SoundDef* music = nullptr;  // a piece rendered on demand
     };
 
+    // Keeps `pcm` in `s` and points a mixer chunk at it (none for silence), dropping the old.
+    static void hold(LoadedSound& s, Pcm pcm);
     std::uint64_t now() const;
     void take_finished_groups();
     Voice* find(SoundHandle h);
