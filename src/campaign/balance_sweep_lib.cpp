@@ -54,7 +54,7 @@ std::string sweep_usage() {
     return "usage: korvane-sweep [--runs N] [--policy end-turn|greedy|search|both] [--jobs N]\n"
            "                     [--search-width N]\n"
            "                     [--factions HFINDOU] [--tiers 123] [--sizes SML] [--types CDH]\n"
-           "                     [--boss|--no-boss] [--seed BASE] [--newcomer]\n";
+           "                     [--boss|--no-boss] [--seed BASE] [--newcomer] [--data-dir DIR]\n";
 }
 
 bool parse_sweep_args(const std::vector<std::string>& args, SweepOptions& o, std::string& error) {
@@ -62,11 +62,19 @@ bool parse_sweep_args(const std::vector<std::string>& args, SweepOptions& o, std
         std::string flag, value;
         if (!next_flag(args, i, {"--boss", "--no-boss", "--newcomer"},
                        {"--runs", "--policy", "--jobs", "--factions", "--tiers", "--sizes",
-                        "--types", "--seed", "--search-width"},
+                        "--types", "--seed", "--search-width", "--data-dir"},
                        flag, value, error))
             return false;
         if (flag == "--newcomer") {
             o.newcomer = true;
+            continue;
+        }
+        if (flag == "--data-dir") {
+            if (value.empty()) {
+                error = "--data-dir needs a folder";
+                return false;
+            }
+            o.data_dir = value;
             continue;
         }
         if (flag == "--boss" || flag == "--no-boss") {

@@ -24,6 +24,7 @@ struct SweepOptions {
     bool boss = true;  // also the act's boss battle against the "h" boss
     std::uint64_t seed = 1;
     bool newcomer = false;  // a player with no battle completed instead of 20
+    std::string data_dir;   // another data folder (a retuned table); empty = the game's own
 };
 
 // Parses the flags (without the program name), "--flag value" or "--flag=value". False with a

@@ -71,6 +71,7 @@ RunnerOptions battle_options(const SweepOptions& o, const SweepGroup& g, const s
     r.seed = seed;
     r.policy = policy;
     r.search_width = o.search_width;
+    r.data_dir = o.data_dir;
     const HeroUnlockLists first = default_unlock_lists(1, "", "");
     r.units_unlocked = first.units;
     r.spells_unlocked = first.spells;

@@ -56,6 +56,8 @@ TEST(SweepFlags, DefaultsAndEveryFlag) {
     const SweepOptions s = parsed({"--policy", "search", "--search-width=3"});
     EXPECT_EQ(s.policies, (std::vector<std::string>{"search"}));
     EXPECT_EQ(s.search_width, 3);
+    EXPECT_TRUE(d.data_dir.empty());
+    EXPECT_EQ(parsed({"--data-dir", "/tmp/tuned"}).data_dir, "/tmp/tuned");
 }
 
 TEST(SweepFlags, BadFlagsAreRefusedWithTheirName) {
@@ -87,6 +89,7 @@ TEST(SweepFlags, BadFlagsAreRefusedWithTheirName) {
         {{"--seed", "18446744073709551616"}, "--seed"},
         {{"--boss=1"}, "--boss"},
         {{"--newcomer", "yes"}, "yes"},
+        {{"--data-dir="}, "--data-dir"},
         {{"--bogus"}, "--bogus"},
         {{"runs"}, "runs"},
     };
