@@ -153,10 +153,11 @@ std::vector<UnitCardIcon> unit_details_icons(const Unit& k, const std::vector<Bo
     flag(k.non_pushable, icon_non_pushable);
     if (k.mana_for_kill == 1) out.push_back(plain(icon_mana_for_kill()));
     if (k.mana_for_kill == 2) out.push_back(plain(icon_mana_for_kill_2()));
-    if (k.mana_for_kill == 3) out.push_back(plain(icon_mana_for_kill_3()));
+    // A kind's own mana and a boost's add up past 3; the largest mark shows them.
+    if (k.mana_for_kill >= 3) out.push_back(plain(icon_mana_for_kill_3()));
     if (k.spark_for_kill == 1) out.push_back(plain(icon_spark_for_kill()));
     if (k.spark_for_kill == 2) out.push_back(plain(icon_spark_for_kill_2()));
-    if (k.spark_for_kill == 3) out.push_back(plain(icon_spark_for_kill_3()));
+    if (k.spark_for_kill >= 3) out.push_back(plain(icon_spark_for_kill_3()));
     flag(k.give_feat_spd1, icon_give_feat_spd1);
     flag(k.give_feat_spd2, icon_give_feat_spd2);
     flag(k.give_feat_vigilance, icon_give_feat_vigilance);

@@ -1,6 +1,7 @@
 // The details cards: the unit card's icon order, rows and height, its zone diagram and cost
 // line; the tile card's icons; the mission card's turn line; the all-details overlay's
 // columns. Then the cards in a running battle, as the pointer chooses what they show.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -123,6 +124,13 @@ TEST(UnitCardIcons, FeaturesComeInTheTableOrderWithTheirNumbers) {
     EXPECT_EQ(icons[2].num_to_show, "1");
     EXPECT_EQ(icons[2].clr, c_white);
     for (const UnitCardIcon& i : icons) EXPECT_EQ(i.duration, 999);
+    // A kind that gives 1 mana, boosted by 3, still shows that it pays.
+    Unit boosted;
+    boosted.mana_for_kill = 4;
+    boosted.spark_for_kill = 5;
+    const std::vector<std::string> marks = sprites(unit_details_icons(boosted));
+    EXPECT_NE(std::find(marks.begin(), marks.end(), icon_mana_for_kill_3().sprite), marks.end());
+    EXPECT_NE(std::find(marks.begin(), marks.end(), icon_spark_for_kill_3().sprite), marks.end());
 }
 
 TEST(UnitCardIcons, CatalogueKindsAndTheirSummons) {

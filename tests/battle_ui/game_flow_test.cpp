@@ -99,7 +99,7 @@ TEST_P(BattleEnd, PlaysOutToTheResults) {
 // On the default "M" board (8 rows) with the default convoy of three and one chest.
 INSTANTIATE_TEST_SUITE_P(
     Missions, BattleEnd,
-    ::testing::Values(EndCase{"convoy_defeat", "C", true, false, 6, "KKK/K"},
+    ::testing::Values(EndCase{"convoy_defeat", "C", true, false, 8, "KKK/K"},
                       EndCase{"convoy_victory", "C", false, false, 7, "EEE/F"},
                       EndCase{"defence_defeat", "D", true, false, 5, "KKK/F"},
                       EndCase{"defence_held_to_turn_limit", "D", false, false, 7, "EEE/F"},

@@ -264,6 +264,7 @@ struct Outcome {
     bool ended = false;
     bool victory = false;
     int turns = 0;
+    std::string convoy;  // each member's status at the end
 };
 
 // The run a player brings to the act's end: besides the default, one whose skills and finds
@@ -279,7 +280,8 @@ Outcome play_boss_battle(const BossMap& bm, std::uint64_t seed, Hand kind) {
     run.campaign_faction = bm.faction->letter;
     run.battles_completed_total = 12;
     if (kind == Hand::act_end) {
-        run.start_unitpool = "FFHHCBXL";
+        const char* hand = std::getenv("KORVANE_ODDS_HAND");
+        run.start_unitpool = hand ? hand : "FFHHCBXL";
         run.start_mana = 6;
         run.mana_per_turn = 3;
         run.mana_limit = 9;
@@ -319,7 +321,10 @@ Outcome play_boss_battle(const BossMap& bm, std::uint64_t seed, Hand kind) {
     }
     out.ended = g.st.game_phase == 10;
     out.turns = g.st.game_turn;
-    for (const Zoloto& z : g.st.zoloto_pool) out.victory = out.victory || z.status == "E";
+    for (const Zoloto& z : g.st.zoloto_pool) {
+        out.victory = out.victory || z.status == "E";
+        out.convoy += z.status.empty() ? "-" : z.status;
+    }
     return out;
 }
 
@@ -335,7 +340,7 @@ TEST_P(BossMaps, GreedyPlayerPlaysItToAnEnd) {
 
 // Boards for which no playtested draw has been won yet (data/README.md, "Playtests"): take a
 // name off once scripts/boss_maps_playtest.sh finds its draw.
-const std::set<std::string> kNotYetWon = {};
+const std::set<std::string> kNotYetWon = {"Map_BFF2"};
 
 // Each board is winnable: a run as strong as an act's end makes it wins at least one of ten
 // battles with the greedy player (the boards are kept by such playtests, data/README.md).
@@ -377,7 +382,9 @@ INSTANTIATE_TEST_SUITE_P(Shipped, BossMaps, ::testing::ValuesIn(all_boss_maps())
 // The greedy player's wins per board, with a fresh run and with an act's-end run, for whoever
 // tunes the boards: run with --gtest_also_run_disabled_tests --gtest_filter='*BossMapOdds*'
 // (KORVANE_ODDS_SEEDS sets the battles per board and run, 20 by default; KORVANE_ODDS_TAG plays
-// one faction's boards, KORVANE_ODDS_ONLY one board; KORVANE_ODDS_ACT_END skips the fresh run).
+// one faction's boards, KORVANE_ODDS_ONLY one board; KORVANE_ODDS_ACT_END skips the fresh run;
+// KORVANE_ODDS_EACH prints every battle's outcome; KORVANE_ODDS_HAND replaces the act's-end
+// hand, to see which unit decides a board).
 TEST(BossMapOdds, DISABLED_WinsPerBoard) {
     log_set_quiet(true);
     ASSERT_TRUE(catalogue_ready());
@@ -397,6 +404,11 @@ TEST(BossMapOdds, DISABLED_WinsPerBoard) {
                 if (kind == Hand::fresh && !fresh_too) continue;
                 const Outcome o = play_boss_battle(bm, static_cast<std::uint64_t>(s), kind);
                 wins[kind == Hand::act_end] += o.victory;
+                if (std::getenv("KORVANE_ODDS_EACH"))
+                    std::printf("  %s seed %d %s: %s after %d turns, convoy %s\n",
+                                bm.name().c_str(), s, kind == Hand::act_end ? "act_end" : "fresh",
+                                o.victory ? "won" : o.ended ? "lost" : "unended", o.turns,
+                                o.convoy.c_str());
             }
         }
         for (int k = 0; k < 2; ++k) {

@@ -18,9 +18,9 @@ using namespace kv::test;
 
 TEST(RoadMapScript, ANewRunReachesTheRoadMapPlaysTheChosenNodeAndComesBackToTheHub) {
     const fs::path dir = fresh_save_dir("korvane_road_map_");
-    const int rc = run_headless(dir, "--seed 3 --frames 4800 --input-script " KORVANE_FIXTURES
+    const int rc = run_headless(dir, "--seed 3 --frames 5800 --input-script " KORVANE_FIXTURES
                                      "/road_map_flow.txt" +
-                                         dump_args(dir, {50, 90, 150, 400, 4440, 4700}));
+                                         dump_args(dir, {50, 90, 150, 400, 5390, 5700}));
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");
 
@@ -54,17 +54,17 @@ TEST(RoadMapScript, ANewRunReachesTheRoadMapPlaysTheChosenNodeAndComesBackToTheH
     EXPECT_TRUE(of_type(d400, "o_meta_button").empty());
 
     // Its end: the mission report over the finished board, settled into the run.
-    const std::string d4440 = read_all(dir / "d4440.json");
-    ASSERT_EQ(of_type(d4440, "o_gui_mission_report").size(), 1u) << log;
-    EXPECT_EQ(of_type(d4440, "o_game").size(), 1u);
+    const std::string d5390 = read_all(dir / "d5390.json");
+    ASSERT_EQ(of_type(d5390, "o_gui_mission_report").size(), 1u) << log;
+    EXPECT_EQ(of_type(d5390, "o_game").size(), 1u);
     EXPECT_NE(log.find("battle end:"), std::string::npos) << log;
 
     // Its continue: the hub again, without the battle.
-    const std::string d4700 = read_all(dir / "d4700.json");
-    EXPECT_TRUE(of_type(d4700, "o_game").empty()) << log;
-    EXPECT_TRUE(of_type(d4700, "o_gui_mission_report").empty());
-    ASSERT_EQ(of_type(d4700, "o_meta_menu").size(), 1u) << log;
-    EXPECT_TRUE(has(of_type(d4700, "o_meta_menu")[0], "\"meta_screen\":\"Hand\""));
+    const std::string d5700 = read_all(dir / "d5700.json");
+    EXPECT_TRUE(of_type(d5700, "o_game").empty()) << log;
+    EXPECT_TRUE(of_type(d5700, "o_gui_mission_report").empty());
+    ASSERT_EQ(of_type(d5700, "o_meta_menu").size(), 1u) << log;
+    EXPECT_TRUE(has(of_type(d5700, "o_meta_menu")[0], "\"meta_screen\":\"Hand\""));
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
