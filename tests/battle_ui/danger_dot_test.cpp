@@ -3,6 +3,7 @@
 // hides the settled dot and takes the ring away, and the usual view brings them back.
 #include <gtest/gtest.h>
 
+#include "battle/cell_actions.h"
 #include "battle_ui/battle_ui_install.h"
 #include "battle_ui/danger_marks.h"
 #include "battle_ui/move_plan.h"
@@ -54,12 +55,13 @@ TEST(DangerDot, RisesSettlesPulsesAndHidesOutsideTheUsualView) {
         seen += ring->visible;
     }
     EXPECT_NEAR(seen, 40, 2);
-    // The plan view is not the usual view: the settled dot hides and its ring goes.
-    plan_view_flags().show_order = 1;
+    // A card being played is not the usual view: the settled dot hides and its ring goes.
+    // (The plan view's flag is rewritten every frame by its toggle, when one is on the board.)
+    run.game->actions().spell_mode = 1;
     run.frame();
     EXPECT_EQ(dot->shown, 0);
     EXPECT_TRUE(dot->pulse.is_none());
-    plan_view_flags().show_order = 0;
+    run.game->actions().spell_mode = 0;
     run.frame();
     run.frame();
     EXPECT_EQ(dot->shown, 1);
