@@ -19,6 +19,16 @@ struct ProgramOutput {
     std::vector<nlohmann::json> lines;
 };
 
+// Each line of `text` parsed as JSON (a line that is not JSON is a discarded value).
+inline std::vector<nlohmann::json> json_lines(const std::string& text) {
+    std::vector<nlohmann::json> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(nlohmann::json::parse(line, nullptr, false));
+    }
+    return lines;
+}
+
 // A hung program is stopped after `timeout_s` seconds; stderr goes through `err_file`.
 inline ProgramOutput run_program(const std::string& exe, const std::string& args, int timeout_s,
                                  const std::filesystem::path& err_file) {
@@ -31,10 +41,7 @@ inline ProgramOutput run_program(const std::string& exe, const std::string& args
     for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) p.out.append(buf, n);
     const int rc = ::pclose(pipe);
     if (rc != -1 && WIFEXITED(rc)) p.status = WEXITSTATUS(rc);
-    std::istringstream in(p.out);
-    for (std::string line; std::getline(in, line);) {
-        p.lines.push_back(nlohmann::json::parse(line, nullptr, false));
-    }
+    p.lines = json_lines(p.out);
     std::ifstream e(err_file);
     std::stringstream ss;
     ss << e.rdbuf();

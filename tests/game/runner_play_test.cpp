@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "program_output.h"
+#include "runner_in_process.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,25 +25,7 @@ namespace {
 using Played = test::ProgramOutput;
 
 Played play(const std::vector<std::string>& args) {
-    Played p;
-    RunnerOptions o;
-    const HeroUnlockLists first = default_unlock_lists(1, "", "");
-    o.units_unlocked = first.units;
-    o.spells_unlocked = first.spells;
-    std::string error;
-    if (!parse_runner_args(args, o, error)) {
-        p.err = error;
-        return p;
-    }
-    std::ostringstream out, err;
-    p.status = run_battle(o, out, err, &battle_ui());
-    p.out = out.str();
-    p.err = err.str();
-    std::istringstream in(p.out);
-    for (std::string line; std::getline(in, line);) {
-        p.lines.push_back(nlohmann::json::parse(line, nullptr, false));
-    }
-    return p;
+    return test::play_runner(args);
 }
 
 TEST(Runner, DefaultBattleEndsWithAResultLine) {

@@ -21,37 +21,15 @@
 #include "rules/kinds/constants.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/services.h"
+#include "runner_in_process.h"
 
 namespace kv {
 namespace {
 
-struct Played {
-    int status = -1;
-    std::string out, err;
-    std::vector<nlohmann::json> lines;
-    RunnerOutcome outcome;
-};
+using Played = test::RunnerPlayed;
 
 Played play(const std::vector<std::string>& args, bool with_ui = true) {
-    Played p;
-    RunnerOptions o;
-    const HeroUnlockLists first = default_unlock_lists(1, "", "");
-    o.units_unlocked = first.units;
-    o.spells_unlocked = first.spells;
-    std::string error;
-    if (!parse_runner_args(args, o, error)) {
-        p.err = error;
-        return p;
-    }
-    std::ostringstream out, err;
-    p.status = run_battle(o, out, err, with_ui ? &battle_ui() : nullptr, &p.outcome);
-    p.out = out.str();
-    p.err = err.str();
-    std::istringstream in(p.out);
-    for (std::string line; std::getline(in, line);) {
-        p.lines.push_back(nlohmann::json::parse(line, nullptr, false));
-    }
-    return p;
+    return test::play_runner(args, with_ui);
 }
 
 // The same seed and breadth give the same battle, line for line, and every turn came out as

@@ -1,0 +1,40 @@
+#pragma once
+// One battle of korvane-battle played inside the test's own process from the program's flags,
+// with the first hero's unlocks as the program has them: its status, output, JSON Lines and
+// what the battle came to.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/battle_runner_lib.h"
+#include "battle_ui/battle_ui_install.h"
+#include "campaign/quests.h"
+#include "program_output.h"
+
+namespace kv::test {
+
+struct RunnerPlayed : ProgramOutput {
+    RunnerOutcome outcome;
+};
+
+// Without `with_ui` the battle plays out the same, without its banners and effects.
+inline RunnerPlayed play_runner(const std::vector<std::string>& args, bool with_ui = true) {
+    RunnerPlayed p;
+    RunnerOptions o;
+    const HeroUnlockLists first = default_unlock_lists(1, "", "");
+    o.units_unlocked = first.units;
+    o.spells_unlocked = first.spells;
+    std::string error;
+    if (!parse_runner_args(args, o, error)) {
+        p.err = error;
+        return p;
+    }
+    std::ostringstream out, err;
+    p.status = run_battle(o, out, err, with_ui ? &battle_ui() : nullptr, &p.outcome);
+    p.out = out.str();
+    p.err = err.str();
+    p.lines = json_lines(p.out);
+    return p;
+}
+
+}  // namespace kv::test
