@@ -17,15 +17,13 @@ runs=${3:-12}
 jobs=${4:-4}
 policy=${5:-search}
 difficulties=${6:-normal}
-data_args=()
-if [[ -n "${KORVANE_DATA_DIR:-}" ]]; then data_args=(--data-dir "$KORVANE_DATA_DIR"); fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "== korvane-sweep --policy $policy --tiers 1 --runs $per_group --jobs $jobs --seed 1"
 "$build/korvane-sweep" --policy "$policy" --tiers 1 --runs "$per_group" --jobs "$jobs" --seed 1 \
-  "${data_args[@]}" > "$work/sweep.jsonl" 2> "$work/sweep.err" || true
+  ${KORVANE_DATA_DIR:+--data-dir "$KORVANE_DATA_DIR"} > "$work/sweep.jsonl" 2> "$work/sweep.err" || true
 # The summary tables, without the lines naming single battles.
 grep -v '^korvane-sweep:' "$work/sweep.err"
 

@@ -529,17 +529,17 @@ const std::map<std::string, std::uint64_t> kKeptDraw = {
     {"Map_BFO23", 50}, {"Map_BFO24", 4},  {"Map_BFO25", 1},  {"Map_BFD1", 31},  {"Map_BFD2", 12},
     {"Map_BFD4", 25},  {"Map_BFD5", 70},  {"Map_BFN1", 36},  {"Map_BFN3", 19},  {"Map_BFN4", 7},
     {"Map_BFN5", 4},   {"Map_BFN21", 31}, {"Map_BFN22", 77}, {"Map_BFN23", 12}, {"Map_BFN24", 11},
-      {"Map_BFU3", 15},  {"Map_BFU4", 12},  {"Map_BFU5", 6},
+    {"Map_BFU3", 15},  {"Map_BFU4", 12},  {"Map_BFU5", 6},
 };
 
 // Boards no draw of the full plan was won on, eased as a designer would: one guard of the
 // list stays at home (the strongest where the list has one), or the boss waits a cell further
 // off the road. The faction's other boards keep all four guards.
 const std::map<std::string, BoardMaker::Relief> kLighter = {
-    {"Map_BFI24", {3, false}}, {"Map_BFH3", {3, false}}, {"Map_BFF1", {3, false}},
-    {"Map_BFF4", {0, true}},   {"Map_BFF5", {3, false}}, {"Map_BFO1", {3, true}},
-    {"Map_BFO3", {0, false}},  {"Map_BFO5", {0, true}},  {"Map_BFD4", {1, true}},
-    {"Map_BFN23", {3, true}}, {"Map_BFO21", {3, false}},
+    {"Map_BFI24", {3, false}}, {"Map_BFH3", {3, false}},  {"Map_BFF1", {3, false}},
+    {"Map_BFF4", {0, true}},   {"Map_BFF5", {3, false}},  {"Map_BFO1", {3, true}},
+    {"Map_BFO3", {0, false}},  {"Map_BFO5", {0, true}},   {"Map_BFD4", {1, true}},
+    {"Map_BFN23", {3, true}},  {"Map_BFO21", {3, false}},
 };
 
 std::uint64_t name_seed(const std::string& name) {
