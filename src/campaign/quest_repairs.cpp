@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
+#include <tuple>
 
 #include "campaign/quest_progress.h"
 #include "campaign/quests.h"
@@ -116,23 +118,36 @@ void quests_fix_clear_duplicates(GlobalSave& g) {
         if (q.type == quest_earn_gold && n == 7) q.target_num = 7000;
         if (q.type == quest_kill_boss && n == 8) q.target_num = 20;
     }
-    // 2. Duplicates collapse into the first of them.
+    // 2. Duplicates collapse into the first of them, in one pass: the first entry of each key
+    // takes the lowest target and the highest progress of its copies.
     std::vector<Quest>& t = g.quests;
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        for (std::size_t j = i + 1; j < t.size();) {
-            const Quest& b = t[j];
-            Quest& a = t[i];
-            if (a.type == b.type && a.letter == b.letter && a.reward == b.reward &&
-                a.rew_value == b.rew_value && a.hero == b.hero) {
-                a.target_num = std::min(a.target_num, b.target_num);
-                a.cur_num =
-                    std::clamp(std::max(a.cur_num, b.cur_num), 0, std::max(0, a.target_num));
-                t.erase(t.begin() + static_cast<std::ptrdiff_t>(j));
-            } else {
-                ++j;
-            }
+    using Key = std::tuple<std::string, std::string, int, NumOrText, int>;
+    struct Merged {
+        std::size_t at;
+        int target, cur;
+        bool copies = false;
+    };
+    std::map<Key, Merged> first;
+    std::vector<Quest> kept;
+    kept.reserve(t.size());
+    for (Quest& q : t) {
+        const Key key{q.type, q.letter, q.reward, q.rew_value, q.hero};
+        const auto [it, fresh] = first.try_emplace(key, Merged{kept.size(), q.target_num, q.cur_num});
+        if (fresh) {
+            kept.push_back(std::move(q));
+            continue;
         }
+        Merged& m = it->second;
+        m.target = std::min(m.target, q.target_num);
+        m.cur = std::max(m.cur, q.cur_num);
+        m.copies = true;
     }
+    for (const auto& [key, m] : first) {
+        if (!m.copies) continue;
+        kept[m.at].target_num = m.target;
+        kept[m.at].cur_num = std::clamp(m.cur, 0, std::max(0, m.target));
+    }
+    t = std::move(kept);
     // 3. Full progress.
     for (Quest& q : t) {
         if (q.cur_num < q.target_num) continue;

@@ -327,6 +327,23 @@ int shop_purchases(KatkaSave& k, const std::string& policy,
     return bought;
 }
 
+static bool usable_save_folder(const std::string& folder, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) {
+        error = "\"" + folder + "\" is not a folder and cannot be made one";
+        return false;
+    }
+    const std::string probe = (fs::path(folder) / ".korvane-run-probe").string();
+    if (!write_file_atomic(probe, "")) {
+        error = "\"" + folder + "\" cannot be written to";
+        return false;
+    }
+    fs::remove(probe, ec);
+    return true;
+}
+
 bool parse_run_player_args(const std::vector<std::string>& args, RunPlayerOptions& o,
                            std::string& error) {
     for (std::size_t i = 0; i < args.size();) {
@@ -409,6 +426,12 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
             if (!dir.empty()) std::filesystem::remove_all(dir, ec);
         }
     } cleanup{temporary ? folder : std::string()};
+    // A run whose saves cannot be written would play to its end and leave nothing: refuse it
+    // before the first battle.
+    if (!temporary && !usable_save_folder(folder, error)) {
+        err << "korvane-run: --save-dir " << error << "\n";
+        return 2;
+    }
     set_save_area(folder);
     rng_seed_all(o.seed);
     if (!game_start(o, error)) {

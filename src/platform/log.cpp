@@ -1,5 +1,9 @@
 #include "platform/log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
@@ -32,6 +36,24 @@ const char* level_name(LogLevel level) {
     return "INFO";
 }
 
+// Only a regular file (or none yet) is a log: a pipe or a device in its place would block the
+// start or swallow the lines, so those leave the log on standard error alone. Non-blocking, so
+// a pipe without a reader cannot hold the open; the check runs on the opened descriptor.
+std::FILE* open_regular_for_append(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, "ab");
+    if (!f) ::close(fd);
+    return f;
+}
+
 }  // namespace
 
 void log_open(const std::string& path) {
@@ -39,8 +61,9 @@ void log_open(const std::string& path) {
     if (g_file) std::fclose(g_file);
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
-    if (!ec && size > kFileCap) std::filesystem::rename(path, path + ".old", ec);
-    g_file = std::fopen(path.c_str(), "ab");
+    if (!ec && size > kFileCap && std::filesystem::is_regular_file(path, ec))
+        std::filesystem::rename(path, path + ".old", ec);
+    g_file = open_regular_for_append(path);
     if (!g_file && !g_quiet) std::fprintf(stderr, "[WARN] cannot open log file %s\n", path.c_str());
 }
 

@@ -13,6 +13,9 @@ namespace kv {
 namespace {
 
 constexpr const char* kWhere = "load_global";
+// The shipped table holds about two hundred quests and the repairs add a few dozen; twenty
+// times that is no progress file the game wrote, and keeps start-up's quest work small.
+constexpr std::size_t kQuestTableMax = 4000;
 
 // A per-hero list as stored: its entries, however many the file had; numbers in [lo, hi].
 template <class T>
@@ -189,6 +192,12 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
                           "the initial quests and hero lists");
         reset_quests_and_heroes(g, hooks);
     } else {
+        if (quests.size() > kQuestTableMax) {
+            note_broken({"quests"});
+            log_warn(file + ": " + std::to_string(quests.size()) + " quests, more than the " +
+                     std::to_string(kQuestTableMax) + " the game can hold; the rest are dropped");
+            quests.resize(kQuestTableMax);
+        }
         g.quests = std::move(quests);
         // Entries a shorter list lacks take the initial state.
         GlobalSave init = g;

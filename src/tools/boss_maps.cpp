@@ -13,6 +13,7 @@
 // data/README.md ("Boss boards") says what the plans are for.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstdint>
 #include <cstdlib>
 #include <iostream>
@@ -548,25 +549,60 @@ std::uint64_t name_seed(const std::string& name) {
     return h;
 }
 
+// Draws are seeds tried in a row; a billion is far past any playtest.
+constexpr long long kDrawMax = 1'000'000'000;
+
+bool parse_draw(const std::string& s, long long& out) {
+    const char* end = s.data() + s.size();
+    const auto [p, ec] = std::from_chars(s.data(), end, out);
+    return !s.empty() && ec == std::errc() && p == end && out >= 0 && out <= kDrawMax;
+}
+
+bool is_boss_board_name(const std::string& name) {
+    for (const Theme& t : kThemes)
+        for (int n = 1; n <= 5; ++n)
+            if (name == std::string("Map_BF") + t.tag + std::to_string(n)) return true;
+    return false;
+}
+
 }  // namespace
 }  // namespace kv
 
 int main(int argc, char** argv) {
     using namespace kv;
     std::string out_dir, only;
+    bool only_given = false;
     long long try_draw = -1;
+    const auto usage = [] {
+        std::cerr << "usage: korvane-bossmaps [--out DIR] [--only MAP [--draw N]]\n";
+        return 2;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--out" && i + 1 < argc) {
             out_dir = argv[++i];
+            if (out_dir.empty()) {
+                std::cerr << "korvane-bossmaps: --out needs a folder\n";
+                return usage();
+            }
         } else if (a == "--only" && i + 1 < argc) {
             only = argv[++i];
+            only_given = true;
         } else if (a == "--draw" && i + 1 < argc) {
-            try_draw = std::atoll(argv[++i]);
+            const std::string v = argv[++i];
+            if (!parse_draw(v, try_draw)) {
+                std::cerr << "korvane-bossmaps: --draw must be a whole number from 0 to "
+                          << kDrawMax << ", not \"" << v << "\"\n";
+                return usage();
+            }
         } else {
-            std::cerr << "usage: korvane-bossmaps [--out DIR] [--only MAP [--draw N]]\n";
-            return 2;
+            return usage();
         }
+    }
+    if (only_given && !is_boss_board_name(only)) {
+        std::cerr << "korvane-bossmaps: --only must name a boss board (Map_BF<faction><1-5>), not \""
+                  << only << "\"\n";
+        return usage();
     }
     if (try_draw >= 0 && only.empty()) {
         std::cerr << "korvane-bossmaps: --draw needs --only\n";

@@ -28,6 +28,7 @@
 #include "battle/hex.h"
 #include "battle/o_unit.h"
 #include "battle_ui/fixtures/game_run.h"
+#include "game/program_output.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "shell/premade_map.h"
@@ -257,6 +258,42 @@ TEST(BossMapSet, GeneratorRemakesTheShippedBoards) {
     std::size_t made = 0;
     for (const auto& e : fs::directory_iterator(out)) made += e.path().extension() == ".map";
     EXPECT_EQ(made, 50u);
+    fs::remove_all(out);
+}
+
+// A bad value is refused with a message and status 2 before any board is written: a typo must
+// not silently remake a board from draw 0 or report "0 boards written" as a success.
+TEST(BossMapSet, BadFlagValuesAreRefusedAndWriteNothing) {
+    namespace fs = std::filesystem;
+    const fs::path out =
+        fs::temp_directory_path() / ("korvane_bossmaps_bad_" + std::to_string(::getpid()));
+    fs::remove_all(out);
+    fs::create_directories(out);
+    const std::string exe = "'" + std::string(KORVANE_BOSSMAPS_EXE) + "'";
+    const std::string dir = " --out '" + out.string() + "'";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"--only Map_BFF1 --draw abc", "--draw"},
+        {"--only Map_BFF1 --draw -5", "--draw"},
+        {"--only Map_BFF1 --draw 1.5", "--draw"},
+        {"--only Map_BFF1 --draw 99999999999999999999", "--draw"},
+        {"--only Map_BFF1 --draw ''", "--draw"},
+        {"--only Map_NOPE", "--only"},
+        {"--only ''", "--only"},
+        {"--draw 3", "--draw needs --only"},
+        {"--frobnicate", "usage"},
+    };
+    for (const auto& [args, says] : cases) {
+        const auto r = test::run_program(exe, args + dir, 60, out / "err.txt");
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_NE(r.err.find(says), std::string::npos) << args << ": " << r.err;
+        std::size_t made = 0;
+        for (const auto& e : fs::directory_iterator(out)) made += e.path().extension() == ".map";
+        EXPECT_EQ(made, 0u) << args << " wrote a board";
+    }
+    // A good value still makes its one board.
+    const auto ok = test::run_program(exe, "--only Map_BFF1 --draw 0" + dir, 60, out / "err.txt");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_TRUE(fs::exists(out / "Map_BFF1.map"));
     fs::remove_all(out);
 }
 

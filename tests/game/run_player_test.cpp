@@ -86,5 +86,29 @@ TEST_F(RunPlayerProgram, BadFlagsAreRefusedWithTheUsage) {
     }
 }
 
+// A save folder that is a file (or cannot be written) would leave a whole run unsaved: the
+// program says so and stops before playing.
+TEST_F(RunPlayerProgram, AnUnusableSaveFolderIsRefusedBeforePlaying) {
+    const auto file = dir_ / "not_a_folder";
+    std::ofstream(file) << "x";
+    const auto ro = dir_ / "read_only";
+    std::filesystem::create_directories(ro);
+    std::filesystem::permissions(ro, std::filesystem::perms::owner_read |
+                                         std::filesystem::perms::owner_exec);
+    std::vector<std::string> dirs = {file.string(), (file / "below").string()};
+    if (::geteuid() != 0) dirs.push_back(ro.string());  // root writes anywhere
+    for (const auto& d : dirs) {
+        const RunPlayed p = run("--seed 1 --save-dir '" + d + "'");
+        EXPECT_EQ(p.status, 2) << d;
+        EXPECT_TRUE(p.out.empty()) << d << " played: " << p.out.substr(0, 200);
+        EXPECT_NE(p.err.find("--save-dir"), std::string::npos) << d << ": " << p.err;
+    }
+    std::filesystem::permissions(ro, std::filesystem::perms::owner_all);
+    std::ifstream in(file);
+    std::string kept;
+    in >> kept;
+    EXPECT_EQ(kept, "x");  // the file is left as it was
+}
+
 }  // namespace
 }  // namespace kv

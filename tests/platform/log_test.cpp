@@ -1,6 +1,12 @@
 #include "platform/log.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include "platform/files.h"
 #include "temp_dir.h"
@@ -62,6 +68,39 @@ TEST_F(LogTest, UnopenableFileDoesNotStopLogging) {
     log_info("still here");
     EXPECT_NE(log_take_recent().find("[INFO] still here\n"), std::string::npos);
     log_close();
+}
+
+// A pipe in the log's place neither blocks the start (no reader) nor takes the lines (a
+// reader): the log stays on standard error and in memory.
+TEST_F(LogTest, NamedPipeInPlaceOfTheLogIsNotOpened) {
+    const std::string p = path("debug.log");
+    ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+
+    auto opened = std::async(std::launch::async, [&] { log_open(p); });
+    if (opened.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        const int unblock = ::open(p.c_str(), O_RDONLY | O_NONBLOCK);  // lets the stuck open return
+        opened.wait();
+        ::close(unblock);
+        log_close();
+        FAIL() << "log_open waited for a reader of a named pipe";
+    }
+    log_info("no reader");
+    log_close();
+
+    const int reader = ::open(p.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    log_open(p);
+    log_info("with a reader");
+    log_close();
+    char buf[64];
+    EXPECT_LE(::read(reader, buf, sizeof buf), 0) << "log lines went into the pipe";
+    ::close(reader);
+    const std::string kept = log_take_recent();
+    EXPECT_NE(kept.find("[INFO] no reader\n"), std::string::npos);
+    EXPECT_NE(kept.find("[INFO] with a reader\n"), std::string::npos);
+    struct stat st {};
+    ASSERT_EQ(::stat(p.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));  // left as it was, not replaced
 }
 
 }  // namespace

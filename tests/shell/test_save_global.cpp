@@ -140,6 +140,23 @@ TEST_F(GlobalFileTest, OneMissingKeyOfTheHeroGroupResetsAllSeven) {
 
 // Older files lack keys; a key that is there but broken is damage, and the file that held
 // the player's progress is copied before the defaults go over it.
+// A table far longer than any the game writes is cut, logged and kept aside, so start-up's work
+// on it stays bounded; the entries it keeps are the file's first ones.
+TEST_F(GlobalFileTest, AnOverlongQuestTableIsCutLoggedAndKeptAside) {
+    GlobalSave big = full_progress();
+    big.quests.clear();
+    for (int i = 0; i < 100000; ++i) big.quests.push_back(quest("kill_unit", std::to_string(i), 1));
+    const Json j = to_json(big);
+    GlobalSave g;
+    ASSERT_EQ(load_from(j, g), SaveRead::loaded);
+    ASSERT_EQ(g.quests.size(), 4000u);
+    EXPECT_EQ(g.quests.front(), big.quests.front());
+    EXPECT_EQ(g.quests.back(), big.quests[3999]);
+    EXPECT_NE(log_take_recent().find("100000 quests"), std::string::npos);
+    EXPECT_EQ(files_starting("savegameG.sav.damaged-").size(), 1u);
+    EXPECT_EQ(g.battles_completed_total, big.battles_completed_total) << "the rest is read as it is";
+}
+
 TEST_F(GlobalFileTest, BrokenGuardedKeyKeepsACopyMissingKeyDoesNot) {
     Json missing = to_json(full_progress());
     missing.erase("quests");
