@@ -132,7 +132,8 @@ void quests_fix_clear_duplicates(GlobalSave& g) {
     kept.reserve(t.size());
     for (Quest& q : t) {
         const Key key{q.type, q.letter, q.reward, q.rew_value, q.hero};
-        const auto [it, fresh] = first.try_emplace(key, Merged{kept.size(), q.target_num, q.cur_num});
+        const auto [it, fresh] =
+            first.try_emplace(key, Merged{kept.size(), q.target_num, q.cur_num});
         if (fresh) {
             kept.push_back(std::move(q));
             continue;

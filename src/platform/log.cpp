@@ -40,7 +40,8 @@ const char* level_name(LogLevel level) {
 // start or swallow the lines, so those leave the log on standard error alone. Non-blocking, so
 // a pipe without a reader cannot hold the open; the check runs on the opened descriptor.
 std::FILE* open_regular_for_append(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
     if (fd < 0) return nullptr;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

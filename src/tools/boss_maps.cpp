@@ -600,8 +600,9 @@ int main(int argc, char** argv) {
         }
     }
     if (only_given && !is_boss_board_name(only)) {
-        std::cerr << "korvane-bossmaps: --only must name a boss board (Map_BF<faction><1-5>), not \""
-                  << only << "\"\n";
+        std::cerr
+            << "korvane-bossmaps: --only must name a boss board (Map_BF<faction><1-5>), not \""
+            << only << "\"\n";
         return usage();
     }
     if (try_draw >= 0 && only.empty()) {

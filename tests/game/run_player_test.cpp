@@ -93,8 +93,8 @@ TEST_F(RunPlayerProgram, AnUnusableSaveFolderIsRefusedBeforePlaying) {
     std::ofstream(file) << "x";
     const auto ro = dir_ / "read_only";
     std::filesystem::create_directories(ro);
-    std::filesystem::permissions(ro, std::filesystem::perms::owner_read |
-                                         std::filesystem::perms::owner_exec);
+    std::filesystem::permissions(
+        ro, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::vector<std::string> dirs = {file.string(), (file / "below").string()};
     if (::geteuid() != 0) dirs.push_back(ro.string());  // root writes anywhere
     for (const auto& d : dirs) {

@@ -154,7 +154,8 @@ TEST_F(GlobalFileTest, AnOverlongQuestTableIsCutLoggedAndKeptAside) {
     EXPECT_EQ(g.quests.back(), big.quests[3999]);
     EXPECT_NE(log_take_recent().find("100000 quests"), std::string::npos);
     EXPECT_EQ(files_starting("savegameG.sav.damaged-").size(), 1u);
-    EXPECT_EQ(g.battles_completed_total, big.battles_completed_total) << "the rest is read as it is";
+    EXPECT_EQ(g.battles_completed_total, big.battles_completed_total)
+        << "the rest is read as it is";
 }
 
 TEST_F(GlobalFileTest, BrokenGuardedKeyKeepsACopyMissingKeyDoesNot) {
