@@ -12,7 +12,39 @@ namespace {
 
 constexpr std::size_t kMaxSummonRecords = 64;
 
+// What the game can draw and play of each count: a battle makes one token, mark or hit point per
+// unit of these, so a value past its range would make a battle allocate or run without end.
+// The ranges stand well clear of any value a design would use.
+struct CountRange {
+    int col;
+    double lo, hi;
+    bool whole;
+};
+constexpr CountRange kCountRanges[] = {
+    {kColMoveSpeed, 0, 10, true},     {kColMagicArmor, 0, 5, true},
+    {kColExtraHp, 0, 9, true},        {kColManaForFrag, 0, 10, true},
+    {kColSparkForFrag, 0, 10, true},  {kColManaForKill, 0, 10, true},
+    {kColSparkForKill, 0, 10, true},  {kColManacost, 0, 30, true},
+    {kColExpForKill, 0, 1000, true},  {kColJumpWeight, 0, 1000, false},
+    {kColJumpHeight, 0, 1000, false}, {kColGoldPrice, 0, 100000, true},
+};
+
+std::string number_text(double v) {
+    std::string t = std::to_string(v);
+    if (t.find('.') != std::string::npos) {
+        while (!t.empty() && t.back() == '0') t.pop_back();
+        if (!t.empty() && t.back() == '.') t.pop_back();
+    }
+    return t;
+}
+
 }  // namespace
+
+std::optional<std::pair<double, double>> unit_count_range(int col) {
+    for (const CountRange& r : kCountRanges)
+        if (r.col == col) return std::pair{r.lo, r.hi};
+    return std::nullopt;
+}
 
 // The table has no quoting: a cell is whatever lies between two ';'.
 std::vector<std::string> unit_table_split_cells(std::string_view line) {
@@ -122,6 +154,33 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
                          "), column " + std::to_string(c) + ": \"" + line.cells[c] +
                          "\" is not a number; the defaults row's value is used");
         }
+    }
+
+    // Counts outside what the game can play refuse the table: the defaults row and the winning
+    // line of every key, each value as it stands in the file.
+    auto out_of_range = [&](int index, const std::string& key) -> std::optional<std::string> {
+        const Line& line = lines[static_cast<std::size_t>(index)];
+        for (const CountRange& r : kCountRanges) {
+            const auto& v = line.nums[static_cast<std::size_t>(r.col)];
+            if (!v) continue;
+            if (*v >= r.lo && *v <= r.hi &&
+                (!r.whole || *v == static_cast<double>(static_cast<long>(*v))))
+                continue;
+            return "The unit property table \"" + file + "\": " + key + " (line " +
+                   std::to_string(index + 1) + "), column " + std::to_string(r.col) + " \"" +
+                   lines[0].cells[static_cast<std::size_t>(r.col)] + "\" holds " + number_text(*v) +
+                   "; it must be " + (r.whole ? "a whole number " : "") + "from " +
+                   number_text(r.lo) + " to " + number_text(r.hi);
+        }
+        return std::nullopt;
+    };
+    if (auto bad = out_of_range(kDefaultsLine, "the defaults row")) return bad;
+    std::vector<std::pair<std::string, int>> ordered(keys.begin(), keys.end());
+    std::sort(ordered.begin(), ordered.end(),
+              [](const auto& a, const auto& b) { return a.second < b.second; });
+    for (const auto& [key, index] : ordered) {
+        if (index <= kDefaultsLine) continue;
+        if (auto bad = out_of_range(index, "row \"" + key + "\"")) return bad;
     }
 
     lines_ = std::move(lines);

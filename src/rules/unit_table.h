@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -77,6 +78,9 @@ constexpr int kDefaultsLine = 2;
 
 // Whether the loader reads a column as a number (10 to 12 and 18 to 66).
 bool unit_col_is_number(int col);
+// The range a count column must lie in for the table to load (its lowest and highest value),
+// or nothing for a column without one.
+std::optional<std::pair<double, double>> unit_count_range(int col);
 // How the table is read, shared with its start-up check: cells split on ';' (no quoting), and
 // the lines up to the first empty one (a leading byte-order mark and "\r\n" line ends taken).
 std::vector<std::string> unit_table_split_cells(std::string_view line);

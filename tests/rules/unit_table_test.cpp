@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "platform/utf8.h"
 #include "rules_fixture.h"
@@ -156,6 +157,54 @@ TEST_F(RulesTest, UnusableTablesStopTheGame) {
         EXPECT_FALSE(unit_table().loaded());
         EXPECT_DOUBLE_EQ(unit_prop("e", kColMoveSpeed), 0.0);
     }
+}
+
+// A count the game would turn into that many tokens, marks or hit points is refused when it
+// lies outside what a battle can play, naming the row, the column and the value; its bounds
+// themselves load.
+TEST_F(RulesTest, CountsOutsideTheirRangeRefuseTheTable) {
+    struct Case {
+        const char* what;
+        int col;
+        std::string value;
+        bool defaults;
+        std::string message_part;
+    };
+    std::vector<Case> cases = {
+        {"huge extra_hp", kColExtraHp, "1000000000", false, "holds 1000000000"},
+        {"huge magic_armor", kColMagicArmor, "1000000000", false, "column 42"},
+        {"huge mana_for_kill", kColManaForKill, "1000000000", false, "column 58"},
+        {"huge spark_for_kill", kColSparkForKill, "1000000000", false, "column 59"},
+        {"fractional extra_hp", kColExtraHp, "1.5", false, "a whole number"},
+        {"negative speed", kColMoveSpeed, "-1", false, "holds -1"},
+        {"in the defaults row", kColExtraHp, "100000", true, "the defaults row"},
+    };
+    for (int c = 0; c < kUnitColumns; ++c) {
+        const auto range = unit_count_range(c);
+        if (!range) continue;
+        const double hi = range->second;
+        cases.push_back({"one past the top", c, std::to_string(static_cast<long>(hi) + 1), false,
+                         "row \"e\" (line 4)"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + ", column " + std::to_string(c.col));
+        const std::string text = c.defaults ? make_table({{c.col, c.value}}, {{{0, "e"}}})
+                                            : make_table({}, {{{0, "e"}, {c.col, c.value}}});
+        const auto err = unit_table().load_text(text, "data/datau.csv");
+        ASSERT_TRUE(err.has_value());
+        EXPECT_NE(err->find("data/datau.csv"), std::string::npos) << *err;
+        EXPECT_NE(err->find(c.message_part), std::string::npos) << *err;
+        EXPECT_NE(err->find("h" + std::to_string(c.col)), std::string::npos)
+            << "column name: " << *err;
+        EXPECT_FALSE(unit_table().loaded());
+    }
+    Cells at_top{{0, "e"}};
+    for (int c = 0; c < kUnitColumns; ++c)
+        if (const auto range = unit_count_range(c))
+            at_top[c] = std::to_string(static_cast<long>(range->second));
+    const auto err = unit_table().load_text(make_table({}, {at_top}), "data/datau.csv");
+    EXPECT_FALSE(err.has_value()) << *err;
+    EXPECT_DOUBLE_EQ(unit_prop("e", kColExtraHp), unit_count_range(kColExtraHp)->second);
 }
 
 TEST_F(RulesTest, FailedLoadDropsAnEarlierTable) {

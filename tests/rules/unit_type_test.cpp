@@ -79,6 +79,13 @@ TEST_F(UnitTypeTest, EveryColumnReachesItsField) {
     row[kColAttackEveryone] = "0";
     row[kColAttackFromPreferred] = "0";
     row[kColWeightModifier] = "1.5";
+    // Counts have ranges the table must keep to: distinct values inside them.
+    const std::pair<int, const char*> counts[] = {
+        {kColMoveSpeed, "7"},    {kColMagicArmor, "4"},   {kColExtraHp, "8"},
+        {kColManaForFrag, "1"},  {kColSparkForFrag, "2"}, {kColManaForKill, "3"},
+        {kColSparkForKill, "6"}, {kColManacost, "29"},
+    };
+    for (const auto& [c, v] : counts) row[c] = v;
     ASSERT_FALSE(unit_table().load_text(make_table({}, {row}), "datau.csv"));
     register_table_kinds({"e"});
     const auto u = unit_type("e");
@@ -93,7 +100,7 @@ TEST_F(UnitTypeTest, EveryColumnReachesItsField) {
     EXPECT_EQ(u->spawn_preferences, 111 | 112);
     const std::pair<int, int> ints[] = {
         {u->stop_on_unpreferred, 119},
-        {u->move_speed, 120},
+        {u->move_speed, 7},
         {u->road_user, 121},
         {u->boss, 122},
         {u->can_push, 123},
@@ -113,8 +120,8 @@ TEST_F(UnitTypeTest, EveryColumnReachesItsField) {
         {u->charm_instead_hurt, 139},
         {u->forest_vision, 140},
         {u->deploy_outside_zone, 141},
-        {u->magic_armor, 142},
-        {u->extra_hp, 143},
+        {u->magic_armor, 4},
+        {u->extra_hp, 8},
         {u->cant_be_targeted, 144},
         {u->vigilant, 145},
         {u->not_returnable, 148},
@@ -125,17 +132,17 @@ TEST_F(UnitTypeTest, EveryColumnReachesItsField) {
         {u->give_feat_vigilance, 153},
         {u->give_feat_revenge, 154},
         {u->give_feat_forest_vision, 155},
-        {u->mana_for_kill, 158},
-        {u->spark_for_kill, 159},
-        {u->manacost, 160},
+        {u->mana_for_kill, 3},
+        {u->spark_for_kill, 6},
+        {u->manacost, 29},
         {u->exp_for_kill, 161},
     };
     for (std::size_t i = 0; i < std::size(ints); ++i)
         EXPECT_EQ(ints[i].first, ints[i].second) << "entry " << i;
     EXPECT_DOUBLE_EQ(u->weight_modifier, 1.5);
     EXPECT_DOUBLE_EQ(u->weight_secret_modifier, 147);
-    EXPECT_DOUBLE_EQ(u->mana_for_frag, 156);
-    EXPECT_DOUBLE_EQ(u->spark_for_frag, 157);
+    EXPECT_DOUBLE_EQ(u->mana_for_frag, 1);
+    EXPECT_DOUBLE_EQ(u->spark_for_frag, 2);
     EXPECT_DOUBLE_EQ(u->gold_exp_prize_chance, 0.75);
     EXPECT_DOUBLE_EQ(u->jump_weight, 163);
     EXPECT_DOUBLE_EQ(u->jump_height, 164);
@@ -235,14 +242,15 @@ TEST_F(UnitTypeTest, SummonAndMultiAttackInOneRowIsAMultiAttacker) {
 }
 
 TEST_F(UnitTypeTest, FractionsAndHugeNumbersInWholeFields) {
-    const std::string text = make_table(
-        {}, {{{0, "r"}, {kColMoveSpeed, "2.6"}, {kColManacost, "99999999999999999999"}}});
+    const std::string text = make_table({}, {{{0, "r"},
+                                              {kColStopOnUnpreferred, "2.6"},
+                                              {kColIsRangedForAmbush, "99999999999999999999"}}});
     ASSERT_FALSE(unit_table().load_text(text, "datau.csv"));
     register_table_kinds({"r"});
     const auto u = unit_type("r");
     ASSERT_TRUE(u);
-    EXPECT_EQ(u->move_speed, 3);
-    EXPECT_EQ(u->manacost, 1000000000);  // clamped, not overflowed
+    EXPECT_EQ(u->stop_on_unpreferred, 3);
+    EXPECT_EQ(u->is_ranged_for_ambush, 1000000000);  // clamped, not overflowed
 }
 
 TEST_F(UnitTypeTest, OverlappingMasksGiveTheirUnion) {
