@@ -13,8 +13,10 @@
 #include "platform/services/store_client.h"
 #include "rules/globals.h"
 #include "shell/app_state.h"
+#include "shell/battle_save.h"
 #include "shell/locale.h"
 #include "shell/o_steam.h"
+#include "shell/save_katka.h"
 
 namespace kv {
 namespace {
@@ -247,11 +249,21 @@ bool screen_settings_from_text(std::string_view text, ScreenSettings& out, std::
     return bad.empty();
 }
 
-SaveRead load_settings_file(const std::string& path, SettingsFile& out) {
+SaveRead load_settings_file(const std::string& path, SettingsFile& out,
+                            std::vector<std::string>* missing) {
     IniFile ini;
     const SaveRead status = open_ini(path, ini, kSettingsKeys);
     g_reading = std::string(settings_file_name);
     out = settings_from_ini(ini);
+    if (missing) missing->clear();
+    for (const std::string_view key : kSettingsKeys) {
+        // The community page is written only once a player chose one.
+        if (key == "community_page_url" || ini.has(settings_section, key)) continue;
+        if (missing) missing->emplace_back(key);
+        if (status == SaveRead::loaded)
+            log_warn(g_reading + ": key \"" + std::string(key) +
+                     "\" is missing; its default is used");
+    }
     return status;
 }
 
@@ -334,7 +346,32 @@ void apply_settings(const SettingsFile& s) {
 
 void load_settings() {
     SettingsFile s;
-    load_settings_file(game_save_path(settings_file_name), s);
+    std::vector<std::string> missing;
+    load_settings_file(game_save_path(settings_file_name), s, &missing);
+    // The run and battle files are the truth about whether a run and a battle are saved: a
+    // settings file that cannot say so (damaged, cut, a line lost) must not let the next start
+    // begin the tutorial or a new run over them.
+    const auto lacks = [&](std::string_view key) {
+        return std::find(missing.begin(), missing.end(), key) != missing.end();
+    };
+    {
+        const bool run_file = file_exists(game_save_path(katka_file_name));
+        const bool battle_file = file_exists(game_save_path(battle_save_file_name));
+        if (lacks("katka_save_exists") && run_file) {
+            s.katka_save_exists = 1;
+            log_warn(std::string(settings_file_name) + " does not say whether a run is saved; " +
+                     std::string(katka_file_name) + " is there, so it is continued");
+        }
+        if (lacks("battle_on") && s.katka_save_exists && battle_file) {
+            s.battle_on = 1;
+            log_warn(std::string(settings_file_name) + " does not say whether a battle is on; " +
+                     std::string(battle_save_file_name) + " is there, so it is resumed");
+        }
+        if (s.katka_save_exists && lacks("tutorial_finished") && lacks("tutorial_started")) {
+            // A player with a saved run is past the first start: the tutorial is not forced on.
+            s.tutorial_finished = 1;
+        }
+    }
     apply_settings(s);
 }
 

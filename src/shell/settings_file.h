@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/ini.h"
 #include "shell/app_state.h"
@@ -60,7 +61,10 @@ bool screen_settings_from_text(std::string_view text, ScreenSettings& out,
 
 // The files on their own: `out` gets the file's values over the defaults. A file that exists
 // but is not INI text is kept aside first.
-SaveRead load_settings_file(const std::string& path, SettingsFile& out);
+// `missing`, when given, gets the keys the file does not hold (all of them when it is missing or
+// kept aside); each one missing from a file that loaded is logged.
+SaveRead load_settings_file(const std::string& path, SettingsFile& out,
+                            std::vector<std::string>* missing = nullptr);
 bool save_settings_file(const std::string& path, const SettingsFile& s);
 SaveRead load_screen_settings_file(const std::string& path, ScreenSettings& out);
 bool save_screen_settings_file(const std::string& path, const ScreenSettings& s);

@@ -15,6 +15,7 @@
 #include "platform/json_io.h"
 #include "platform/log.h"
 #include "platform/video/canvas.h"
+#include "shell/battle_save.h"
 #include "shell/fonts_choice.h"
 #include "shell/main_menu.h"
 #include "shell/main_menu_links.h"
@@ -23,6 +24,7 @@
 #include "shell/rules_bridge.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
+#include "shell/settings_file.h"
 
 namespace kv::test {
 namespace {
@@ -264,6 +266,51 @@ TEST_F(MainMenu, ARunSavedInsideABattleResumesTheBattle) {
     click("L");
     EXPECT_TRUE(paused_is(app_states::not_paused));
     EXPECT_EQ(calls, (std::vector<std::string>{"resume_saved_battle"}));
+}
+
+// A settings file that cannot say whether a run and a battle are saved (emptied, cut short, its
+// line lost) must not start the tutorial or a new run over them: the files are the truth, the
+// first button resumes the battle and neither file is touched.
+TEST_F(MainMenu, ADamagedSettingsFileDoesNotCostTheSavedRun) {
+    const auto bytes_of = [](const std::string& p) { return read_file(p).value_or(""); };
+    const auto put = [](const std::string& p, const std::string& b) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << b;
+    };
+    SettingsFile full;
+    full.katka_save_exists = 1;
+    full.battle_on = 1;
+    full.tutorial_finished = 1;
+    const std::string settings = game_save_path("settings.sav");
+    ASSERT_TRUE(save_settings_file(settings, full));
+    const std::string whole = bytes_of(settings);
+    const auto line_at = whole.find("katka_save_exists=");
+    ASSERT_NE(line_at, std::string::npos);
+    const std::string damaged[] = {
+        "",
+        whole.substr(0, 31),
+        whole.substr(0, line_at) + whole.substr(whole.find('\n', line_at) + 1),
+    };
+    int n = 0;
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(n);
+        if (n++ > 0) {
+            TearDown();
+            SetUp();
+            calls.clear();
+        }
+        ASSERT_TRUE(save_katka_file(game_save_path(katka_file_name), KatkaSave()));
+        put(game_save_path(battle_save_file_name), "the battle");
+        put(settings, text);
+        const std::string run_bytes = bytes_of(game_save_path(katka_file_name));
+        log_take_recent();
+        open_menu();
+        EXPECT_NE(log_take_recent().find("settings.sav"), std::string::npos) << "not logged";
+        EXPECT_EQ(button("L")->hint_text, "Continue");
+        click("L");
+        EXPECT_EQ(calls, (std::vector<std::string>{"resume_saved_battle"}));
+        EXPECT_EQ(bytes_of(game_save_path(katka_file_name)), run_bytes);
+        EXPECT_EQ(bytes_of(game_save_path(battle_save_file_name)), "the battle");
+    }
 }
 
 // A saved run whose file cannot be read (here: a hero that does not exist) is no run: the

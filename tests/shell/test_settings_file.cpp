@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include "platform/ini.h"
@@ -294,7 +295,10 @@ TEST_F(SettingsFileTest, FilesOfTheGameStillLoad) {
         SettingsFile s;
         EXPECT_EQ(load_settings_file(path("settings.sav"), s), SaveRead::loaded);
         EXPECT_EQ(s, c.expected);
-        EXPECT_EQ(log_take_recent(), "");
+        // Only the keys an older file lacks are noted.
+        std::istringstream log(log_take_recent());
+        for (std::string line; std::getline(log, line);)
+            EXPECT_NE(line.find("\" is missing; its default is used"), std::string::npos) << line;
         EXPECT_TRUE(files_starting("settings.sav.bad-").empty());
     }
 }
@@ -334,6 +338,23 @@ TEST_F(SettingsFileTest, ACutFileNeverLoadsAValueThatWasNotWritten) {
     EXPECT_GT(kept, 0);
 }
 
+// Every defect of a settings file is in the log: a key the file lacks as well as a file kept
+// aside; a whole file of the game's logs nothing.
+TEST_F(SettingsFileTest, MissingKeysAreLogged) {
+    ASSERT_TRUE(save_settings_file(path("settings.sav"), SettingsFile()));
+    const std::string whole = bytes_of(path("settings.sav"));
+    log_take_recent();
+    read_text(whole);
+    EXPECT_EQ(log_take_recent(), "");
+    const std::string line = "katka_save_exists=";
+    const auto at = whole.find(line);
+    ASSERT_NE(at, std::string::npos);
+    read_text(whole.substr(0, at) + whole.substr(whole.find('\n', at) + 1));
+    const std::string log = log_take_recent();
+    EXPECT_NE(log.find("key \"katka_save_exists\" is missing"), std::string::npos) << log;
+    EXPECT_EQ(log.find("key \"battle_on\""), std::string::npos) << log;
+}
+
 TEST_F(SettingsFileTest, AClampIsLogged) {
     for (const char* line :
          {"music_volume=7", "anim_speed_setting=-1", "locale=57", "easy_mode=0.5", "scrn_num=-4"}) {
@@ -342,7 +363,7 @@ TEST_F(SettingsFileTest, AClampIsLogged) {
         EXPECT_EQ(log_lines_with("settings.sav: \"" + key + "\" was"), 1) << line;
     }
     read_text("[Settings]\nlocale=11\nmusic_volume=1\n");
-    EXPECT_EQ(log_take_recent(), "");
+    EXPECT_EQ(log_lines_with("\" was"), 0);
 }
 
 }  // namespace
