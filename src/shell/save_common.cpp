@@ -8,6 +8,7 @@
 
 #include "platform/files.h"
 #include "platform/log.h"
+#include "platform/utf8.h"
 
 namespace kv {
 
@@ -132,6 +133,17 @@ void log_clamp(std::string_view key, std::string_view was, std::string_view used
     ++g_clamps;
     log_warn(g_reading_file + ": \"" + std::string(key) + "\" was " + std::string(was) +
              ", using " + std::string(used));
+}
+
+bool read_codes_clamped(const Json& obj, const char* key, std::string& out, std::size_t max_codes) {
+    if (!read_text(obj, key, out)) return false;
+    // Only strings past the byte bound can be past the code bound; a code is 1 to 4 bytes.
+    if (out.size() <= max_codes) return true;
+    const std::size_t codes = utf8::length(out);
+    if (codes <= max_codes) return true;
+    out.resize(utf8::byte_offset(out, max_codes));
+    log_clamp(key, std::to_string(codes) + " codes", "the first " + std::to_string(max_codes));
+    return true;
 }
 
 ReadingFile::ReadingFile(std::string name)

@@ -37,6 +37,9 @@ bool read_int_clamped(const Json& obj, const char* key, int& out, int lo, int hi
 bool read_real_clamped(const Json& obj, const char* key, double& out, double lo, double hi);
 // A number or a text; only a number is clamped.
 bool read_any_clamped(const Json& obj, const char* key, NumOrText& out, double lo, double hi);
+// A code string of at most `max_codes` code points: a longer one is cut there, with a log line
+// (it counts as a clamp, so the file is kept aside).
+bool read_codes_clamped(const Json& obj, const char* key, std::string& out, std::size_t max_codes);
 // Brings a value that was read into [lo, hi], logging the change.
 int clamp_logged(const char* key, int v, int lo, int hi);
 // Logs a value read that the game cannot use and what is used instead.

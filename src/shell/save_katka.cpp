@@ -28,7 +28,14 @@ struct IntField {
 struct TextField {
     const char* key;
     std::string KatkaSave::*member;
+    std::size_t max_codes;  // what the game can hold; a longer string is cut
 };
+
+// The hand's strings hold a few codes (their limits are single digits plus perks), the
+// inventories what a long run gathers, the run's tallies a code per kill or cast.
+constexpr std::size_t kHandCodes = 64;
+constexpr std::size_t kInventoryCodes = 1000;
+constexpr std::size_t kTallyCodes = 20000;
 
 // Read first, every version wrote them (the node indexes and the list keys are separate).
 constexpr IntField kFirstInts[] = {
@@ -86,18 +93,18 @@ constexpr IntField kLaterInts[] = {
 };
 
 constexpr TextField kTexts[] = {
-    {"campaign_faction", &KatkaSave::campaign_faction},
-    {"zoloto_possible_types", &KatkaSave::zoloto_possible_types},
-    {"start_unitpool", &KatkaSave::start_unitpool},
-    {"spells_available", &KatkaSave::spells_available},
-    {"start_tilepool", &KatkaSave::start_tilepool},
-    {"units_inventory", &KatkaSave::units_inventory},
-    {"tiles_inventory", &KatkaSave::tiles_inventory},
-    {"spells_inventory", &KatkaSave::spells_inventory},
-    {"quests_this_katka_killed", &KatkaSave::quests_this_katka_killed},
-    {"quests_this_katka_enemy_killed", &KatkaSave::quests_this_katka_enemy_killed},
-    {"quests_this_katka_bosses_killed", &KatkaSave::quests_this_katka_bosses_killed},
-    {"quests_this_katka_casted", &KatkaSave::quests_this_katka_casted},
+    {"campaign_faction", &KatkaSave::campaign_faction, 8},
+    {"zoloto_possible_types", &KatkaSave::zoloto_possible_types, kHandCodes},
+    {"start_unitpool", &KatkaSave::start_unitpool, kHandCodes},
+    {"spells_available", &KatkaSave::spells_available, kHandCodes},
+    {"start_tilepool", &KatkaSave::start_tilepool, kHandCodes},
+    {"units_inventory", &KatkaSave::units_inventory, kInventoryCodes},
+    {"tiles_inventory", &KatkaSave::tiles_inventory, kInventoryCodes},
+    {"spells_inventory", &KatkaSave::spells_inventory, kInventoryCodes},
+    {"quests_this_katka_killed", &KatkaSave::quests_this_katka_killed, kTallyCodes},
+    {"quests_this_katka_enemy_killed", &KatkaSave::quests_this_katka_enemy_killed, kTallyCodes},
+    {"quests_this_katka_bosses_killed", &KatkaSave::quests_this_katka_bosses_killed, kTallyCodes},
+    {"quests_this_katka_casted", &KatkaSave::quests_this_katka_casted, kTallyCodes},
 };
 
 template <std::size_t N>
@@ -229,7 +236,7 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
     // 5. The rest.
     if (!read_ints(j, k, kLaterInts, bad)) return refuse(bad);
     for (const auto& f : kTexts)
-        if (!read_text(j, f.key, k.*f.member)) return refuse(f.key);
+        if (!read_codes_clamped(j, f.key, k.*f.member, f.max_codes)) return refuse(f.key);
 
     k.mission_id_from = clamp_node_index("mission_id_from", k.mission_id_from, k.campaign.size());
     k.mission_id_to = clamp_node_index("mission_id_to", k.mission_id_to, k.campaign.size());

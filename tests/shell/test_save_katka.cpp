@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/json_io.h"
+#include "platform/utf8.h"
 #include "rules/globals.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
@@ -421,6 +422,43 @@ TEST_F(KatkaFileTest, AClampedRunKeepsACopyOfTheFile) {
     std::filesystem::remove(copies[0]);
     ASSERT_EQ(load_from(stored(full_run()), k), SaveRead::loaded);
     EXPECT_TRUE(files_starting("savegameH.sav.damaged-").empty());
+}
+
+// A code string longer than the game can hold (a hand of 100,000 codes, an inventory of a MiB)
+// is cut to its bound, logged and the file kept aside; at its bound it loads as it is.
+TEST_F(KatkaFileTest, OverlongCodeStringsAreCutLoggedAndKeptAside) {
+    struct Case {
+        const char* key;
+        std::string KatkaSave::*member;
+        std::size_t bound;
+    };
+    const Case cases[] = {
+        {"start_unitpool", &KatkaSave::start_unitpool, 64},
+        {"start_tilepool", &KatkaSave::start_tilepool, 64},
+        {"spells_available", &KatkaSave::spells_available, 64},
+        {"units_inventory", &KatkaSave::units_inventory, 1000},
+        {"tiles_inventory", &KatkaSave::tiles_inventory, 1000},
+        {"spells_inventory", &KatkaSave::spells_inventory, 1000},
+        {"quests_this_katka_killed", &KatkaSave::quests_this_katka_killed, 20000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        for (const auto& f : files_starting("savegameH.sav.damaged-")) std::filesystem::remove(f);
+        std::string many;
+        for (int i = 0; i < 100000; ++i) many += i % 2 ? "ш" : "f";  // two-byte codes too
+        Json j = stored(full_run());
+        j[c.key] = many;
+        KatkaSave k;
+        ASSERT_EQ(load_from(j, k), SaveRead::loaded);
+        EXPECT_EQ(k.*c.member, utf8::substr(many, 0, c.bound));
+        EXPECT_EQ(log_lines_with(std::string("\"") + c.key + "\" was 100000 codes"), 1);
+        EXPECT_EQ(files_starting("savegameH.sav.damaged-").size(), 1u);
+
+        j[c.key] = utf8::substr(many, 0, c.bound);
+        ASSERT_EQ(load_from(j, k), SaveRead::loaded);
+        EXPECT_EQ(utf8::length(k.*c.member), c.bound);
+        EXPECT_EQ(log_lines_with("was"), 0);
+    }
 }
 
 TEST_F(KatkaFileTest, NodeIndexesOutsideTheRoadMapBecomeNone) {
