@@ -101,7 +101,9 @@ void o_game::on_step() {
     mouse_over = 0;
     if (eng && visible_button && !show_tutor_splash && !sprite_index.empty()) {
         const BBox b = bbox();
-        mouse_over = Scene::box_contains(b, eng->input().gui_mouse_x(), eng->input().gui_mouse_y());
+        // A box of no size (art not known) is nowhere, not the point at its corner.
+        mouse_over = b.right > b.left && b.bottom > b.top &&
+                     Scene::box_contains(b, eng->input().gui_mouse_x(), eng->input().gui_mouse_y());
     }
     if (enter_released() || (mouse_over && eng && eng->input().mouse_released(MouseButton::left))) {
         end_turn_pressed();

@@ -325,6 +325,9 @@ void battle_ui_install(o_game& g) {
     endturn_art_register();
     g.sprite_index = kEndTurnSprite;
     g.image_speed = 0;
+    // The plate is what the pointer finds, whether or not a video backend knows the art.
+    g.set_bbox(kEndTurnPlateX - kEndTurnPlateW / 2, kEndTurnPlateY - kEndTurnPlateH / 2,
+               kEndTurnPlateX + kEndTurnPlateW / 2, kEndTurnPlateY + kEndTurnPlateH / 2);
     // The mission card stays hidden while the help window has pages not yet reached.
     set_tutor_pages_pending([](o_game& game) {
         Scene* s = game.scene();

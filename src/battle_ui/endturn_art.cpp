@@ -10,7 +10,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kPlateW = 172, kPlateH = 196;  // a pointy-top hex, nearly regular
+constexpr double kPlateW = kEndTurnPlateW, kPlateH = kEndTurnPlateH;
 
 // The plate: lit from above, so the tint reads as a raised button rather than a flat patch.
 void paint_plate(Canvas& cv) {

@@ -9,6 +9,7 @@ inline constexpr const char* kEndTurnSprite = "s_gui_endturn_button";
 // button's anchor, which the undo button shares (its disc sits right of the plate).
 inline constexpr int kEndTurnArtW = 200, kEndTurnArtH = 200;
 inline constexpr double kEndTurnPlateX = 100, kEndTurnPlateY = 100;
+inline constexpr double kEndTurnPlateW = 172, kEndTurnPlateH = 196;  // a pointy-top hex
 
 // Defines the picture once (later calls do nothing).
 void endturn_art_register();
