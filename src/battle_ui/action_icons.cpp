@@ -154,8 +154,7 @@ void o_gui_magic_icon::gui_magic_menus_step(o_game& g) {
     ii.no_modes = g.no_magic_menus_active();
     ii.cell_selected = g.cell_selected() != nullptr;
     // Enter's release ends the turn in this very frame: the sparks must still be there.
-    ii.ending_turn =
-        g.mouse_over || (in && (in->key_held(vk_enter) || in->key_released(vk_enter)));
+    ii.ending_turn = g.mouse_over || (in && (in->key_held(vk_enter) || in->key_released(vk_enter)));
     state = icon_state(ii);
     text_visible = mouse_over;
 

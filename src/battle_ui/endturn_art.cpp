@@ -22,9 +22,9 @@ void paint_plate(Canvas& cv) {
                              return make_colour_rgb(v, v, v);
                          });
     // A soft highlight across the upper half.
-    cv.fill_polygon(Canvas::hex_points(kEndTurnPlateX, kEndTurnPlateY - 26, kPlateW * 0.72,
-                                       kPlateH * 0.5),
-                    c_white, 0.25);
+    cv.fill_polygon(
+        Canvas::hex_points(kEndTurnPlateX, kEndTurnPlateY - 26, kPlateW * 0.72, kPlateH * 0.5),
+        c_white, 0.25);
 }
 
 // Two solid wedges and a bar: "on to the next".
@@ -43,11 +43,11 @@ void paint_mark(Canvas& cv) {
 }
 
 void paint_rim(Canvas& cv) {
-    std::vector<Pt> outer = Canvas::hex_points(kEndTurnPlateX, kEndTurnPlateY, kPlateW - 8,
-                                               kPlateH - 8);
+    std::vector<Pt> outer =
+        Canvas::hex_points(kEndTurnPlateX, kEndTurnPlateY, kPlateW - 8, kPlateH - 8);
     cv.stroke(outer, 10, c_white, 1, true);
-    std::vector<Pt> inner = Canvas::hex_points(kEndTurnPlateX, kEndTurnPlateY, kPlateW - 34,
-                                               kPlateH - 36);
+    std::vector<Pt> inner =
+        Canvas::hex_points(kEndTurnPlateX, kEndTurnPlateY, kPlateW - 34, kPlateH - 36);
     cv.stroke(inner, 3, c_white, 0.55, true);
 }
 

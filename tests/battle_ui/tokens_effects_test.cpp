@@ -229,7 +229,8 @@ class EndTurnTokens : public ::testing::Test {
     std::vector<o_wait_token*> tokens() {
         std::vector<o_wait_token*> out;
         r.scene().each<o_wait_token>([&](o_wait_token& t) { out.push_back(&t); });
-        std::sort(out.begin(), out.end(), [](auto* a, auto* c) { return a->serial() < c->serial(); });
+        std::sort(out.begin(), out.end(),
+                  [](auto* a, auto* c) { return a->serial() < c->serial(); });
         return out;
     }
     // The middle of the button's plate.

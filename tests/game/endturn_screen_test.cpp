@@ -107,12 +107,11 @@ TEST(EndTurnScreenChild, PointerOnTheButtonAndOnAPaidAction) {
     const o_gui_energy_hex* hex = scene.first<o_gui_energy_hex>();
     ASSERT_NE(hex, nullptr);
     std::ofstream(dir / "hex.txt") << (hex->spend_hint == Text("action_hex_hint2")) << " "
-                                   << hex->spend_hint_mode << " " << hex->particles.count()
-                                   << "\n";
+                                   << hex->spend_hint_mode << " " << hex->particles.count() << "\n";
 
     // A right click takes the preview back; then the button ends the turn.
-    s.script("0 move 700 600\n2 press right\n3 release right\n6 move " +
-             at(kButtonX, kButtonY) + "\n10 click " + at(kButtonX, kButtonY));
+    s.script("0 move 700 600\n2 press right\n3 release right\n6 move " + at(kButtonX, kButtonY) +
+             "\n10 click " + at(kButtonX, kButtonY));
     s.frames(14);
     std::ofstream(dir / "phase.txt") << s.phase() << "\n";
 }

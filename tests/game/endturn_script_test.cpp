@@ -25,7 +25,8 @@ json the(const std::string& dump, const std::string& type) {
 }
 
 TEST(EndTurnScript, TheButtonPreviewsTheIncomeEndsTheTurnAndTheSparksFlyIntoTheHex) {
-    const fs::path dir = fs::temp_directory_path() / ("korvane_endturn_" + std::to_string(::getpid()));
+    const fs::path dir =
+        fs::temp_directory_path() / ("korvane_endturn_" + std::to_string(::getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "settings.sav")
@@ -34,9 +35,10 @@ TEST(EndTurnScript, TheButtonPreviewsTheIncomeEndsTheTurnAndTheSparksFlyIntoTheH
     for (int f = 1900; f <= 2300; f += 2) frames.push_back(f);
     std::string dumps;
     for (int f : frames)
-        dumps += " --dump " + std::to_string(f) + ":" + (dir / ("d" + std::to_string(f) + ".json")).string();
-    const int rc = run_headless(dir, "--seed 3 --frames 2301 --input-script " KORVANE_FIXTURES
-                                     "/endturn_flow.txt" + dumps);
+        dumps += " --dump " + std::to_string(f) + ":" +
+                 (dir / ("d" + std::to_string(f) + ".json")).string();
+    const int rc = run_headless(
+        dir, "--seed 3 --frames 2301 --input-script " KORVANE_FIXTURES "/endturn_flow.txt" + dumps);
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");
 
@@ -101,7 +103,8 @@ TEST(EndTurnScript, TheButtonPreviewsTheIncomeEndsTheTurnAndTheSparksFlyIntoTheH
         if (g.value("game_phase", -1) != 0) continue;
         if (turn2 < 0) {
             turn2 = f;
-            for (const json& t : json_of_type(d, "o_energy_spark")) places.push_back(t.value("place", -1));
+            for (const json& t : json_of_type(d, "o_energy_spark"))
+                places.push_back(t.value("place", -1));
         }
         const int now = the(d, "o_gui_energy_hex").value("energy_sparks_to_show", -1);
         if (shown >= 0) {
