@@ -351,6 +351,8 @@ void o_game::dump_fields(DumpFields& out) const {
     out.add("tutor_scenario_step", st.tutor_scenario_step);
     out.add("show_tutor_splash", show_tutor_splash);
     out.add("inactive", inactive);
+    out.add("visible_button", visible_button);
+    out.add("mouse_over", mouse_over);
 }
 
 void o_game::check_waitforanim() {

@@ -51,6 +51,8 @@ class GameUi {
     virtual void end_update(o_game& g) {}
     // A cell's step of the grey wave (its timer 0).
     virtual void cell_desat_step(o_game& g, o_cell& c) {}
+    // The end-turn button's x this frame, beside the hand panel; none keeps the laid-out one.
+    virtual std::optional<double> end_turn_button_x(o_game& g) { return std::nullopt; }
     // Income tokens: the previews start flying, land in their counters, or are taken back.
     virtual void wi_start_sparks(o_game& g) {}
     virtual void wi_all_items_to_inventory(o_game& g, int divisor) {}

@@ -16,6 +16,7 @@
 #include "platform/utf8.h"
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
+#include "rules/services.h"
 
 namespace kv {
 
@@ -90,6 +91,9 @@ void o_game::availability() {
 void o_game::on_step() {
     const int p = st.game_phase;
     image_xscale = image_yscale = 0.42 * globals().gui_scale_left;
+    // Beside the hand panel, which may have changed its width since the layout.
+    if (const std::optional<double> bx = ui().end_turn_button_x(*this)) x = *bx;
+    hint = Text(globals().mobile ? "endturn_hint_andr" : "endturn_hint");
     visible_button = p == 0 || p == 5;
     const int t = st.tutor_scenario_step;
     inactive = (t >= 21 && t <= 22) || (t >= 31 && t <= 32) || (t >= 41 && t <= 42);
@@ -97,7 +101,9 @@ void o_game::on_step() {
     mouse_over = 0;
     if (eng && visible_button && !show_tutor_splash && !sprite_index.empty()) {
         const BBox b = bbox();
-        mouse_over = Scene::box_contains(b, eng->input().gui_mouse_x(), eng->input().gui_mouse_y());
+        // A box of no size (art not known) is nowhere, not the point at its corner.
+        mouse_over = b.right > b.left && b.bottom > b.top &&
+                     Scene::box_contains(b, eng->input().gui_mouse_x(), eng->input().gui_mouse_y());
     }
     if (enter_released() || (mouse_over && eng && eng->input().mouse_released(MouseButton::left))) {
         end_turn_pressed();

@@ -8,6 +8,7 @@
 #include "battle/suitability.h"
 #include "battle_ui/o_box_menu.h"
 #include "battle_ui/overlay_art.h"
+#include "battle_ui/wait_items.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -111,7 +112,8 @@ void o_gui_magic_icon::on_create() {
 
 void o_gui_magic_icon::on_destroy() {
     if (Scene* s = scene())
-        if (Instance* sp = s->find_any(spark)) sp->destroy();
+        if (auto* sp = s->find<o_energy_spark>(spark); sp && sp->state == "waiting_still")
+            sp->destroy();
     parts.clear();
 }
 
@@ -151,7 +153,8 @@ void o_gui_magic_icon::gui_magic_menus_step(o_game& g) {
     ii.tutor_open = g.show_tutor_splash;
     ii.no_modes = g.no_magic_menus_active();
     ii.cell_selected = g.cell_selected() != nullptr;
-    ii.ending_turn = g.mouse_over || (in && in->key_held(vk_enter));
+    // Enter's release ends the turn in this very frame: the sparks must still be there.
+    ii.ending_turn = g.mouse_over || (in && (in->key_held(vk_enter) || in->key_released(vk_enter)));
     state = icon_state(ii);
     text_visible = mouse_over;
 
@@ -163,16 +166,18 @@ void o_gui_magic_icon::gui_magic_menus_step(o_game& g) {
 
     // The +1 spark beside an icon whose free action the end of the turn would reward.
     const bool wants_spark = visible && state == "reminding" && !(hover_icon == 'D' && p == 5);
-    Instance* sp = s.find_any(spark);
+    // A real spark token, so that the end of the turn sends this very spark into the hex.
+    auto* sp = s.find<o_energy_spark>(spark);
+    if (sp && sp->state != "waiting_still") sp = nullptr;  // already on its way
     if (wants_spark && !sp) {
-        spark = s.create<o_icon_spark_preview>(layer_name(), x + 26 * gsl, y + 27 * gsl)->id();
-    } else if (!wants_spark && sp) {
-        sp->destroy();
+        spark = create_preview_spark(s, x + 26 * gsl, y + 27 * gsl)->id();
+    } else if (!wants_spark) {
+        if (sp) sp->destroy();
         spark = InstanceId::none();
     }
-    if (Instance* sp2 = s.find_any(spark)) {
-        sp2->x = x + 26 * gsl;
-        sp2->y = y + 27 * gsl;
+    if (auto* sp2 = s.find<o_energy_spark>(spark)) {
+        sp2->x = sp2->move_to_x = sp2->move_to_x_center = x + 26 * gsl;
+        sp2->y = sp2->move_to_y = sp2->move_to_y_center = y + 27 * gsl;
     }
 
     // The hint: the done text once used, the extra-action text while a repeat can be paid.
@@ -361,26 +366,6 @@ std::string o_gui_magic1u_icon::idle_key() const {
 }
 std::string o_gui_magic1u_icon::done_key() const {
     return "Unit swap is done";
-}
-
-// ---- the preview spark
-
-void o_icon_spark_preview::on_create() {
-    depth = -30;
-}
-
-void o_icon_spark_preview::on_draw_gui() {
-    if (!draw_active()) return;
-    const double gsl = gsl_of(scene());
-    draw_sprite_ext("s_energy_spark", 0, x, y, 0.6 * gsl, 0.6 * gsl, 0, c_white, 1);
-    draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thick)));
-    draw_set_halign(fa_right);
-    draw_set_valign(fa_middle);
-    draw_set_colour(kGold);
-    draw_text_transformed(x - 10 * gsl, y, "+", 0.8 * gsl, 0.8 * gsl, 0);
-    draw_set_colour(c_white);
-    draw_set_halign(fa_left);
-    draw_set_valign(fa_top);
 }
 
 // ---- the family

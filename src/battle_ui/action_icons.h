@@ -46,7 +46,7 @@ class o_gui_magic_icon : public Instance {
     Colour blend_bg = c_white, blend_frm = c_white, blend_fg = c_white;
     double scale_mul = 1;
     double image_xscale_base = 0.2;
-    InstanceId spark;
+    InstanceId spark;  // its reminder spark (an o_energy_spark standing still), or none
     ParticleSystem parts{800};
 
     void on_create() override;
@@ -110,14 +110,6 @@ class o_gui_magic1u_icon : public o_gui_magic_icon {
     double column(Scene& s) const override;
     std::string idle_key() const override;
     std::string done_key() const override;
-};
-
-// The +1 spark a reminding icon shows beside itself.
-class o_icon_spark_preview : public Instance {
-  public:
-    void on_create() override;
-    void on_draw() override {}
-    void on_draw_gui() override;
 };
 
 // The icon of a letter's state ("" without that icon).

@@ -4,6 +4,7 @@
 #include "battle/replan.h"
 #include "battle_ui/battle_effects.h"
 #include "battle_ui/danger_marks.h"
+#include "battle_ui/endturn_art.h"
 #include "battle_ui/action_icons.h"
 #include "battle_ui/cell_frame.h"
 #include "battle_ui/gui_layout.h"
@@ -17,6 +18,7 @@
 #include "battle_ui/o_tutor_splash.h"
 #include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
+#include "battle_ui/view_toggles.h"
 #include "battle_ui/zone_overlays.h"
 #include "battle_ui/wait_items.h"
 #include "platform/engine/engine.h"
@@ -274,8 +276,22 @@ void BattleUi::hover_sound(o_game&) {
     play_hover_sound();
 }
 
+std::optional<double> BattleUi::end_turn_button_x(o_game& g) {
+    Scene* s = g.scene();
+    const o_box_menu* panel = s ? hand_panel(*s) : nullptr;
+    if (!panel) return std::nullopt;
+    const double gsl = gui_scale_left_now(s);
+    const o_gui_overlay_control_main* column = s->first<o_gui_overlay_control_main>();
+    return panel->panel_width() + 24 * gsl + (column && column->visible ? 45 * gsl : 0);
+}
+
 void BattleUi::wi_start_sparks(o_game& g) {
-    if (Scene* s = g.scene()) kv::wi_start_sparks(*s, g);
+    Scene* s = g.scene();
+    if (!s) return;
+    // The icons' reminder sparks are among the previews that now fly: the icons must not
+    // take them back when they go quiet.
+    kv::wi_start_sparks(*s, g);
+    action_icons_release_sparks(*s);
 }
 
 void BattleUi::wi_all_items_to_inventory(o_game& g, int divisor) {
@@ -305,6 +321,13 @@ BattleUi& battle_ui() {
 
 void battle_ui_install(o_game& g) {
     g.set_ui(&battle_ui());
+    // The controller is the end-turn button.
+    endturn_art_register();
+    g.sprite_index = kEndTurnSprite;
+    g.image_speed = 0;
+    // The plate is what the pointer finds, whether or not a video backend knows the art.
+    g.set_bbox(kEndTurnPlateX - kEndTurnPlateW / 2, kEndTurnPlateY - kEndTurnPlateH / 2,
+               kEndTurnPlateX + kEndTurnPlateW / 2, kEndTurnPlateY + kEndTurnPlateH / 2);
     // The mission card stays hidden while the help window has pages not yet reached.
     set_tutor_pages_pending([](o_game& game) {
         Scene* s = game.scene();

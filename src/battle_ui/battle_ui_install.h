@@ -25,6 +25,7 @@ class BattleUi : public GameUi {
     void box_dummy_rearrange(o_game& g) override;
     void card_played(o_game& g, int card_class, int pool_num, CellAction a, o_cell& c) override;
     void hover_sound(o_game& g) override;
+    std::optional<double> end_turn_button_x(o_game& g) override;
     void wi_start_sparks(o_game& g) override;
     void wi_all_items_to_inventory(o_game& g, int divisor) override;
     void wi_all_items_to_inventory_retrieve(o_game& g, int divisor) override;

@@ -5,6 +5,7 @@
 
 #include "battle/cell_actions.h"
 #include "battle/o_game.h"
+#include "battle_ui/action_icons.h"
 #include "battle_ui/effects_art.h"
 #include "battle_ui/hand_art.h"
 #include "battle_ui/hint.h"
@@ -178,6 +179,23 @@ void o_gui_energy_hex::follow(o_game& g) {
     // Sparks spent (the real count fell in the player's turn): the hex bursts.
     if (last_sparks >= 0 && g.st.energy_sparks < last_sparks && g.st.game_phase == 0) burst();
     last_sparks = g.st.energy_sparks;
+    // The cost preview of the action the selected cell would commit (the controller's end
+    // update, which runs before this one, has just set the modes).
+    spend_hint_mode = g.energy_spend_mode ? 1 : g.sparks_spend_mode ? 2 : 0;
+    spend_hint = spend_hint_mode ? text_hint2 : std::string();
+    if (g.energy_spend_mode && visible) {
+        // Sparks rising off the rim now and then, a little more often near the top.
+        const double gl = gui_scale_left_now(scene());
+        const double r = kHexArt / 2.0 * 0.3 * gl;  // on the rim
+        Rng& rng = rng_fx();
+        const ParticleType t = rising_type(kOrange);
+        for (int i = 0; i < 60; ++i) {
+            const bool ends = i < 12 || i >= 48;
+            if (rng.irandom_range(0, 2000) >= (ends ? 2 : 1)) continue;
+            const Pt p = outline_point(i / 60.0, r, r);
+            particles.burst(t, x + p.x, y + p.y, 1);
+        }
+    }
 }
 
 void o_gui_energy_hex::on_step() {
@@ -211,6 +229,7 @@ void o_gui_energy_hex::on_draw_gui() {
 
 void o_gui_energy_hex::on_draw_gui_end() {
     if (!visible || !draw_active()) return;
+    if (!spend_hint.empty()) draw_hint_on_center(spend_hint, spend_hint_mode);
     if (hint_shown()) draw_hint_picture(text_hint, "s_tutor_screen_hex", 1);
     particles.draw();
 }
@@ -221,6 +240,8 @@ void o_gui_energy_hex::dump_fields(DumpFields& out) const {
     out.add("energy_sparks", g ? g->st.energy_sparks : 0);
     out.add("mouse_over", mouse_over);
     out.add("particles", static_cast<long long>(particles.count()));
+    out.add("spend_hint", spend_hint);
+    out.add("spend_hint_mode", spend_hint_mode);
 }
 
 // ---- the mana counter

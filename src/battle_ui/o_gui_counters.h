@@ -37,6 +37,10 @@ class o_gui_energy_hex : public o_gui_counter {
   public:
     std::string text_hex, text_hint, text_hint2;  // looked up again every end update
     int last_sparks = -1;                          // to see sparks spent
+    // The centre hint of a pending paid action: "action_hex_hint2" with the energy mark
+    // (mode 1) or two sparks (mode 2); "" when nothing pending costs sparks.
+    std::string spend_hint;
+    int spend_hint_mode = 0;
 
     void on_create() override;
     void on_step() override;

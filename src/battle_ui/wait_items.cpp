@@ -543,6 +543,10 @@ void grant_tokens(Scene& scene, o_game& g, double sx, double sy, int mana, int s
     }
 }
 
+o_energy_spark* create_preview_spark(Scene& scene, double x, double y) {
+    return make_token<o_energy_spark>(scene, x, y, "waiting_still", 0);
+}
+
 void wait_items_add_card(Scene& scene, o_game& g, InstanceId card) {
     g.st.wait_items.push_back(card);
     wi_rearrange_items(scene, g);

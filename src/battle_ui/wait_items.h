@@ -118,6 +118,10 @@ void grant_tokens(Scene& scene, o_game& g, double sx, double sy, int mana, int s
 // A returned hand card joins the waiting items.
 void wait_items_add_card(Scene& scene, o_game& g, InstanceId card);
 
+// A preview spark that stands still at (x, y) until the end of the turn sends it flying (an
+// action icon's reminder).
+o_energy_spark* create_preview_spark(Scene& scene, double x, double y);
+
 // The end-turn preview: the income's tokens beside the end-turn button while it is pointed at.
 // Run once a frame (by the action hex).
 void end_turn_preview_step(Scene& scene, o_game& g);

@@ -15,6 +15,7 @@
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/o_box_menu.h"
+#include "battle_ui/o_gui_counters.h"
 #include "battle_ui/undo_button.h"
 #include "battle_ui/zone_overlays.h"
 #include "platform/engine/backend.h"
@@ -30,7 +31,7 @@ class BoardScreen : public ::testing::Test {
         r.windowed(1280, 720);
         app().easy_mode = 0;
         RunState run;
-        run.start_unitpool = "ffa";
+        run.start_unitpool = hand_codes();
         run.start_tilepool = "PFSML";
         run.start_mana = 6;
         run.mana_limit = 9;
@@ -46,6 +47,7 @@ class BoardScreen : public ::testing::Test {
         settle();
     }
 
+    virtual std::string hand_codes() const { return "ffa"; }
     o_game& g() { return *r.game; }
     int phase() { return g().st.game_phase; }
     bool until(const std::function<bool()>& done, int limit, bool end_turns = false) {
@@ -117,6 +119,8 @@ class BoardScreen : public ::testing::Test {
         return found;
     }
 
+    o_gui_energy_hex& hex() { return *r.scene().first<o_gui_energy_hex>(); }
+
     test::ScreenRun r;
 };
 
@@ -185,6 +189,7 @@ TEST_F(BoardScreen, TileTargetsShowOnAColouredBoardAndTheSwapHoldsTheBattle) {
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->anim_state, "change_chosen");
     EXPECT_EQ(g().energy_spend_mode, 0);  // the free swap
+    EXPECT_EQ(hex().spend_hint, "") << "a free action shows no cost";
 
     const ScreenPt at = board_to_screen(target->x, target->y);
     pointer(at.x, at.y, MouseButton::left, true);
@@ -218,6 +223,44 @@ TEST_F(BoardScreen, TileTargetsShowOnAColouredBoardAndTheSwapHoldsTheBattle) {
     hover_cell(*second);
     ASSERT_EQ(g().cell_selected(), second);
     EXPECT_EQ(g().energy_spend_mode, 1);
+    // The hex says so at the top centre, with the energy mark, and sparks rise off its rim.
+    EXPECT_EQ(hex().spend_hint, Text("action_hex_hint2"));
+    EXPECT_EQ(hex().spend_hint_mode, 1);
+    EXPECT_EQ(hex().particles.count(), 0u);
+    bool rim = false;
+    for (int f = 0; f < 300 && !rim; ++f) {
+        hover_cell(*second);
+        rim = hex().particles.count() > 0;
+    }
+    EXPECT_TRUE(rim);
+}
+
+// A dryad hunter first in the hand: it may deploy outside the band, for two sparks.
+class BoardScreenFarDeploy : public BoardScreen {
+  protected:
+    std::string hand_codes() const override { return "uff"; }
+};
+
+TEST_F(BoardScreenFarDeploy, ADeployOutsideTheBandShowsItsTwoSparksOnTheHex) {
+    g().st.energy_sparks = g().st.energy_sparks_to_show = 2;
+    o_box_dummy* unit = card(0, 0);
+    ASSERT_NE(unit, nullptr);
+    click(unit->x, unit->y);
+    o_cell* far = cell_where([](const o_cell& c) {
+        return c.suits_for_spawn1_for_sparks == 1 && c.suits_for_spawn1 != 1;
+    });
+    ASSERT_NE(far, nullptr);
+    hover_cell(*far);
+    hover_cell(*far);
+    ASSERT_EQ(g().cell_selected(), far);
+    EXPECT_EQ(g().sparks_spend_mode, 1);
+    EXPECT_EQ(hex().spend_hint, Text("action_hex_hint2"));
+    EXPECT_EQ(hex().spend_hint_mode, 2);
+    // Taken back, the hint goes with it.
+    away();
+    away();
+    EXPECT_EQ(hex().spend_hint, "");
+    EXPECT_EQ(hex().spend_hint_mode, 0);
 }
 
 TEST_F(BoardScreen, IconsShowFreePaidAndSpentActions) {

@@ -197,6 +197,13 @@ TEST(ScreenObjects, RecreatedAtTheirAnchorsOncePerLayout) {
         EXPECT_DOUBLE_EQ(s.first<o_gui_cell_details>()->y, 20);
         EXPECT_DOUBLE_EQ(s.first<o_gui_mission_details>()->x, card_x);
         EXPECT_EQ(s.first<o_gui_unit_details>()->parent, "o_game");
+        // From the next frame the button keeps its own distance beside the panel (the column
+        // it would make room for stays hidden), and the undo button follows it.
+        r.frames(2);
+        EXPECT_FALSE(ctl.visible);
+        EXPECT_DOUBLE_EQ(r.game->x, 210 * gsl + 24 * gsl);
+        EXPECT_DOUBLE_EQ(r.game->y, 18);
+        EXPECT_DOUBLE_EQ(s.first<o_gui_undo_button>()->x, r.game->x);
     }
 }
 

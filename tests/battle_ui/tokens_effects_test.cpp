@@ -11,14 +11,19 @@
 #include "battle/o_game.h"
 #include "battle_ui/battle_effects.h"
 #include "battle_ui/battle_ui_install.h"
+#include "battle_ui/action_icons.h"
 #include "battle_ui/fixtures/game_run.h"
+#include "battle_ui/fixtures/screen_run.h"
+#include "battle_ui/o_box_dummy.h"
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_attack_effect.h"
 #include "battle_ui/o_new_turn_announce.h"
 #include "battle_ui/o_talkies.h"
 #include "battle_ui/wait_items.h"
 #include "battle/o_unit.h"
+#include "platform/engine/backend.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input.h"
 #include "platform/engine/scene.h"
 #include "platform/video/curves.h"
 #include "rules/globals.h"
@@ -171,53 +176,142 @@ TEST_F(Tokens, AGrantAtTheCapIsWastedAndCountsNothing) {
     EXPECT_EQ(b.energy_sparks, 6);
 }
 
-TEST_F(Tokens, TheTurnsIncomeWaitsOnTheRingAndLandsAtTheNextTurn) {
+// The end of a turn as the player makes it, on the battle screen: the pointer on the end-turn
+// button shows the turn's income and a spark beside every action icon whose free action is still
+// untaken; the click sends those very tokens to the ring, and the next turn flies them into the
+// hex, which fills slot by slot.
+class EndTurnTokens : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        r.windowed(1280, 720);
+        app().easy_mode = 0;
+        RunState run;
+        run.start_unitpool = "ffa";
+        run.start_tilepool = "PFSML";
+        run.mana_per_turn = 2;
+        run.mana_limit = 9;
+        run.sparks_per_turn = 1;
+        MissionArgs m;
+        m.map = "RNDM53211";
+        m.enemies = "rrrooookkkkuuuu";
+        rng_rules().reseed(11);
+        r.frames(1);
+        r.main->game_unpause();
+        r.game = start_battle_on_screen(r.scene(), m, run, &r.error);
+        ASSERT_NE(r.game, nullptr) << r.error;
+        for (int i = 0; i < 20000 && g().st.game_phase != 0; ++i) {
+            if (g().st.game_phase == 5) g().end_turn_pressed();
+            r.frames(1);
+        }
+        ASSERT_EQ(g().st.game_phase, 0);
+        for (int i = 0; i < 3000 && (g().wait_for_anim || !hand_settled(r.scene())); ++i)
+            r.frames(1);
+        r.frames(2);
+    }
+    o_game& g() { return *r.game; }
+    // The pointer at a GUI point for the next frame; a click presses the left button in it and
+    // releases it in the frame after.
+    void pointer(double gx, double gy, bool click = false) {
+        const ViewState& vs = view_state();
+        Engine& e = *r.engine;
+        const double wx = gx / vs.gui_w * vs.window_w, wy = gy / vs.gui_h * vs.window_h;
+        int hook = e.add_frame_hook([&e, wx, wy, click] {
+            e.input().on_pointer_move(wx, wy);
+            if (click) e.input().on_button_down(MouseButton::left);
+        });
+        r.frames(1);
+        e.remove_frame_hook(hook);
+        if (!click) return;
+        hook = e.add_frame_hook([&e] { e.input().on_button_up(MouseButton::left); });
+        r.frames(1);
+        e.remove_frame_hook(hook);
+    }
+    std::vector<o_wait_token*> tokens() {
+        std::vector<o_wait_token*> out;
+        r.scene().each<o_wait_token>([&](o_wait_token& t) { out.push_back(&t); });
+        std::sort(out.begin(), out.end(),
+                  [](auto* a, auto* c) { return a->serial() < c->serial(); });
+        return out;
+    }
+    // The middle of the button's plate.
+    double bx() { return g().x + 40 * g().image_xscale / 0.42; }
+    double by() { return g().y + 40 * g().image_yscale / 0.42; }
+
+    test::ScreenRun r;
+};
+
+TEST_F(EndTurnTokens, ThePointerOnTheButtonPreviewsTheClickSendsThePreviewsIntoTheHex) {
     BattleState& b = g().st;
     b.mana = b.mana_to_show = 1;
-    b.mana_per_turn = 2;
-    b.mana_limit = 9;
     b.energy_sparks = b.energy_sparks_to_show = 0;
-    b.magic_cell_succ = b.magic_deploy_succ = b.magic_unit_succ = 1;  // no free action left
-    g().sparks_per_turn = 1;
-    // The pointer on the end-turn button: the preview row.
-    g().mouse_over = 1;
-    end_turn_preview_step(scene(), g());
+    ASSERT_EQ(b.magic_cell_succ + b.magic_deploy_succ + b.magic_unit_succ, 0);
+    EXPECT_TRUE(tokens().empty());
+    pointer(bx(), by());
+    pointer(bx(), by());
+    ASSERT_EQ(g().mouse_over, 1);
+    // Two income mana ("+" before the first), one income spark and a spark beside each icon
+    // whose free action is possible and untaken.
+    int reminders = 0;
+    r.scene().each<o_gui_magic_icon>([&](o_gui_magic_icon& i) {
+        if (i.state != "reminding") return;
+        ++reminders;
+        const auto* sp = r.scene().find<o_energy_spark>(i.spark);
+        ASSERT_NE(sp, nullptr) << i.hover_icon;
+        EXPECT_EQ(sp->state, "waiting_still");
+    });
+    EXPECT_GE(reminders, 2);
     auto row = tokens();
-    ASSERT_EQ(row.size(), 3u);
-    std::sort(row.begin(), row.end(), [](auto* a, auto* c) { return a->serial() < c->serial(); });
-    EXPECT_FALSE(row[0]->is_spark());
-    EXPECT_EQ(row[0]->draw_plus, 1);
-    EXPECT_EQ(row[1]->draw_plus, 0);
-    EXPECT_TRUE(row[2]->is_spark());
-    for (auto* t : row) EXPECT_EQ(t->state, "waiting_still");
-    EXPECT_LT(row[0]->x, row[1]->x);
-    g().end_turn_pressed();
-    // Sparks first, then mana, numbered in that order.
-    ASSERT_EQ(b.wait_items.size(), 3u);
-    auto* first = scene().find<o_wait_token>(b.wait_items[0]);
-    ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->is_spark());
-    EXPECT_EQ(first->wait_item_number, 0);
-    EXPECT_EQ(b.mana, 3);
-    EXPECT_EQ(b.energy_sparks, 1);
-    // While the units act they rest on the ring.
-    ASSERT_TRUE(r.run_until([&] {
-        bool all = true;
-        for (auto* t : tokens()) all = all && t->state == "waiting_anim";
-        return all && !tokens().empty();
-    }, 3000, false));
-    const BattleLayout& l = battle_layout();
-    for (auto* t : tokens()) {
-        const Pt p = wait_ring_point(t->wait_item_number, 3, l.wait_place_x, l.wait_place_y,
-                                     globals().cur_width);
-        EXPECT_NEAR(t->move_to_x_center, p.x, 1e-6);
-        EXPECT_NEAR(t->move_to_y_center, p.y, 1e-6);
+    int mana = 0, sparks = 0;
+    for (auto* t : row) {
+        EXPECT_EQ(t->state, "waiting_still");
+        (t->is_spark() ? sparks : mana) += 1;
     }
-    ASSERT_TRUE(r.run_to_phase(0, 40000, false));
-    EXPECT_TRUE(b.wait_items.empty());
-    until_tokens_gone();
-    EXPECT_EQ(b.mana_to_show, b.mana);
+    EXPECT_EQ(mana, 2);
+    EXPECT_EQ(sparks, reminders + 1);
+    const std::vector<InstanceId> shown_ids = [&] {
+        std::vector<InstanceId> ids;
+        for (auto* t : row) ids.push_back(t->id());
+        return ids;
+    }();
+
+    pointer(bx(), by(), true);
+    ASSERT_NE(b.game_phase, 0);
+    // The very tokens that were shown wait now, sparks first, then mana.
+    ASSERT_EQ(b.wait_items.size(), shown_ids.size());
+    for (std::size_t i = 0; i < b.wait_items.size(); ++i) {
+        auto* t = r.scene().find<o_wait_token>(b.wait_items[i]);
+        ASSERT_NE(t, nullptr);
+        EXPECT_NE(std::find(shown_ids.begin(), shown_ids.end(), t->id()), shown_ids.end());
+        EXPECT_EQ(t->is_spark(), static_cast<int>(i) < sparks) << i;
+        EXPECT_EQ(t->wait_item_number, static_cast<int>(i));
+    }
+    r.scene().each<o_gui_magic_icon>(
+        [&](o_gui_magic_icon& i) { EXPECT_TRUE(i.spark.is_none()) << i.hover_icon; });
+    pointer(1270, 700);
+    // While the units act they rest on the ring; then they fly in, one spark at a time.
+    for (int i = 0; i < 3000 && b.game_phase != 0; ++i) {
+        if (b.game_phase != 0 && !tokens().empty()) {
+            const auto all = tokens();
+            const bool resting = std::all_of(all.begin(), all.end(), [](auto* t) {
+                return t->state == "waiting_anim" || t->state == "moving";
+            });
+            EXPECT_TRUE(resting);
+        }
+        r.frames(1);
+    }
+    ASSERT_EQ(b.game_phase, 0);
+    const int from = b.energy_sparks_to_show;
+    int rises = 0, last = from;
+    for (int f = 0; f < 600 && r.scene().count<o_wait_token>() > 0; ++f) {
+        r.frames(1);
+        EXPECT_LE(b.energy_sparks_to_show - last, 1) << "one slot at a time";
+        rises += b.energy_sparks_to_show > last;
+        last = b.energy_sparks_to_show;
+    }
+    EXPECT_EQ(r.scene().count<o_wait_token>(), 0);
+    EXPECT_EQ(rises, sparks);
     EXPECT_EQ(b.energy_sparks_to_show, b.energy_sparks);
+    EXPECT_EQ(b.mana_to_show, b.mana);
 }
 
 TEST_F(Tokens, AnEndOfTurnWithNoPreviewLosesNothing) {
