@@ -172,9 +172,14 @@ TEST(TutorPages, DeviceVariantsOfThePageTexts) {
 // Keeper "O" placed when the board is ready; the card the hand gets for the swap lesson is the
 // Bandit Rider "e". A text naming a kind must name it as its card does, in every language.
 const std::map<std::string, std::vector<std::string>> kKindsNamed = {
-    {"tutor_4", {"f"}},       {"tutor_4_sd", {"f"}},         {"tutor_4_andr", {"f"}},
-    {"tutor_7", {"O"}},       {"tutor_12", {"e"}},           {"tutor_13", {"e", "f"}},
-    {"tutor_13_andr", {"e", "f"}}, {"tutor_14", {"e"}},
+    {"tutor_4", {"f"}},
+    {"tutor_4_sd", {"f"}},
+    {"tutor_4_andr", {"f"}},
+    {"tutor_7", {"O"}},
+    {"tutor_12", {"e"}},
+    {"tutor_13", {"e", "f"}},
+    {"tutor_13_andr", {"e", "f"}},
+    {"tutor_14", {"e"}},
 };
 
 bool ends_a_sentence(const std::string& t) {
@@ -218,8 +223,10 @@ TEST(TutorPages, EveryPageNamesTheKindsItShowsAndEndsItsSentences) {
             EXPECT_TRUE(ends_a_sentence(text)) << text;
             if (named == kKindsNamed.end()) continue;
             for (const std::string& code : named->second) {
-                const std::string kind = table.text("unit_" + std::string(unit_kind_name(code)), lang);
-                EXPECT_NE(text.find(kind), std::string::npos) << "names no " << kind << ": " << text;
+                const std::string kind =
+                    table.text("unit_" + std::string(unit_kind_name(code)), lang);
+                EXPECT_NE(text.find(kind), std::string::npos)
+                    << "names no " << kind << ": " << text;
             }
         }
     }
