@@ -5,10 +5,10 @@
 #include "battle/battle_setup.h"
 #include "battle/o_game.h"
 #include "campaign/campaign_map.h"
-#include "campaign/hero_trees.h"
 #include "campaign/missions.h"
 #include "campaign/quest_progress.h"
 #include "campaign/shop_trades.h"
+#include "campaign/skill_purchase.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/globals.h"
@@ -212,13 +212,7 @@ std::vector<PrizeSlot>& battle_prizes() {
 std::string campaign_screen_after_battle() {
     if (g_last.next == "tutorial_done") return "";
     if (g_last.run_over || global_progress().game_over) return "Results";
-    const KatkaSave& k = katka();
-    for (std::size_t i = 0; i < k.skill_tree.size(); ++i) {
-        const SkillNode& s = k.skill_tree[i];
-        if (s.locked && s.expa <= k.expa && skill_node_open(k.skill_tree, static_cast<int>(i)))
-            return "Skills";
-    }
-    return "Hand";
+    return skill_ready_to_buy(katka()) ? "Skills" : "Hand";
 }
 
 void install_battle_end() {

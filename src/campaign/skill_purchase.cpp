@@ -52,6 +52,20 @@ bool skill_node_buyable(const KatkaSave& k, int i) {
     return false;
 }
 
+bool skill_ready_to_buy(const KatkaSave& k) {
+    // A prerequisite outside the tree is never bought (unlike skill_node_open, which skips it).
+    const auto bought = [&](int id) {
+        const SkillNode* n = node_at(k, id);
+        return n && n->locked == 0;
+    };
+    for (const SkillNode& n : k.skill_tree) {
+        if (n.locked == 0 || skill_node_penalty(n) || n.expa > k.expa) continue;
+        const bool root = n.id_prev1 == -1 && n.id_prev2 == -1 && n.id_prev3 == -1;
+        if (root || bought(n.id_prev1) || bought(n.id_prev2) || bought(n.id_prev3)) return true;
+    }
+    return false;
+}
+
 bool buy_skill_node(KatkaSave& k, int i) {
     if (!skill_node_buyable(k, i)) return false;
     SkillNode& n = k.skill_tree[static_cast<std::size_t>(i)];

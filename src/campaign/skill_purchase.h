@@ -26,6 +26,11 @@ bool skill_node_reachable(const KatkaSave& k, int i);
 // penalty node only while some node it opens (bought or not) costs at most the experience.
 bool skill_node_buyable(const KatkaSave& k, int i);
 
+// Some node is ready to buy: locked, priced above 0 and at most the run's experience, and with
+// no prerequisite or a bought one. The hub's Skills badge and the screen after a battle ask
+// this; penalty nodes and the floors are the skill tree screen's own business.
+bool skill_ready_to_buy(const KatkaSave& k);
+
 // Buys node i when it is buyable: unlocked, its price taken from the run experience, its
 // effect applied. False, and nothing changed, otherwise.
 bool buy_skill_node(KatkaSave& k, int i);

@@ -9,6 +9,7 @@
 #include "campaign/campaign_battle_end.h"
 #include "campaign/campaign_map.h"
 #include "campaign/katka_create.h"
+#include "campaign/skill_purchase.h"
 #include "meta_ui/meta_art.h"
 #include "meta_ui/meta_common.h"
 #include "meta_ui/meta_ui_install.h"
@@ -107,7 +108,7 @@ std::string report_title_key(bool tutor, int victory, char mission_type) {
 std::string report_continue_target(bool tutor, bool game_over, const KatkaSave& k) {
     if (tutor) return "New";
     if (game_over) return "Results!";
-    return meta_skill_ready(k) ? "Skills" : "Hand";
+    return skill_ready_to_buy(k) ? "Skills" : "Hand";
 }
 
 void report_start_new_run() {

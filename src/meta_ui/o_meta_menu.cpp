@@ -9,6 +9,7 @@
 #include "campaign/campaign_map.h"
 #include "campaign/missions.h"
 #include "campaign/shop_trades.h"
+#include "campaign/skill_purchase.h"
 #include "meta_ui/meta_art.h"
 #include "meta_ui/meta_common.h"
 #include "meta_ui/meta_ui_install.h"
@@ -120,20 +121,6 @@ int meta_hand_badges(const KatkaSave& k) {
     return bits;
 }
 
-bool meta_skill_ready(const KatkaSave& k) {
-    const auto unlocked = [&](int id) {
-        return id >= 0 && static_cast<std::size_t>(id) < k.skill_tree.size() &&
-               k.skill_tree[static_cast<std::size_t>(id)].locked == 0;
-    };
-    for (const SkillNode& n : k.skill_tree) {
-        if (n.locked == 0 || n.expa <= 0 || n.expa > k.expa) continue;
-        const bool root = n.id_prev1 == -1 && n.id_prev2 == -1 && n.id_prev3 == -1;
-        if (root || unlocked(n.id_prev1) || unlocked(n.id_prev2) || unlocked(n.id_prev3))
-            return true;
-    }
-    return false;
-}
-
 bool meta_start_warning(const KatkaSave& k) {
     if (!meta_node_chosen(k)) return false;
     if (is_shop_type(k.campaign[static_cast<std::size_t>(k.mission_id_to)].mission.mission_type))
@@ -206,7 +193,7 @@ bool o_meta_button::button_step(double px, double py, bool pressed) {
     const KatkaSave& k = katka();
     badge = 0;
     if (button_func == "Hand") badge = meta_hand_badges(k);
-    if (button_func == "Skills" && meta_skill_ready(k)) badge = 8;
+    if (button_func == "Skills" && skill_ready_to_buy(k)) badge = 8;
     text = Text(button_func == "Results" ? "continue" : button_func);
     if (!pressed || !mouse_over) return false;
     play_sound(sound_ids().snd_click);

@@ -42,8 +42,6 @@ bool meta_button_enabled(std::string_view button_func, std::string_view screen, 
 // The Hand tab's badge bits: 1 spells, 2 tiles, 4 units (fewer in the hand than its limit
 // while the inventory holds one of that class).
 int meta_hand_badges(const KatkaSave& k);
-// Some skill node can be bought now (the Skills tab's badge, bit 8).
-bool meta_skill_ready(const KatkaSave& k);
 // The warning beside Start: a battle node is chosen and the hand has room the inventory could
 // fill.
 bool meta_start_warning(const KatkaSave& k);

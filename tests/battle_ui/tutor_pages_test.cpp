@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,8 @@
 #include "battle_ui/o_tutor_splash.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input.h"
+#include "rules/kinds/unit_kinds.h"
+#include "shell/app_state.h"
 #include "shell/locale.h"
 
 namespace kv {
@@ -158,6 +162,71 @@ TEST(TutorPages, DeviceVariantsOfThePageTexts) {
              {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
             for (const std::string& k : tutor_page_keys(page, deck, phone)) {
                 EXPECT_TRUE(table.has(k)) << k;
+            }
+        }
+    }
+}
+
+// The kinds the tutorial puts in front of the player while a text names them: the tutor's
+// hand holds the Spearman "f"; the enemy under the marked cell of the tile lesson is the Fire
+// Keeper "O" placed when the board is ready; the card the hand gets for the swap lesson is the
+// Bandit Rider "e". A text naming a kind must name it as its card does, in every language.
+const std::map<std::string, std::vector<std::string>> kKindsNamed = {
+    {"tutor_4", {"f"}},
+    {"tutor_4_sd", {"f"}},
+    {"tutor_4_andr", {"f"}},
+    {"tutor_7", {"O"}},
+    {"tutor_12", {"e"}},
+    {"tutor_13", {"e", "f"}},
+    {"tutor_13_andr", {"e", "f"}},
+    {"tutor_14", {"e"}},
+};
+
+bool ends_a_sentence(const std::string& t) {
+    for (const char* end : {".", "!", "?", "。", "！", "？"}) {
+        const std::string e(end);
+        if (t.size() >= e.size() && t.compare(t.size() - e.size(), e.size(), e) == 0) return true;
+    }
+    return false;
+}
+
+// Every text of the help window's pages and of the mission card's tutorial pages, on every
+// device, in every language: it ends a sentence, and where it names a kind, the kind's name is
+// the one on that kind's card.
+TEST(TutorPages, EveryPageNamesTheKindsItShowsAndEndsItsSentences) {
+    LocaleTable table;
+    ASSERT_TRUE(table.load_file(std::string(KORVANE_DATA_DIR) + "/locale.csv"));
+    ASSERT_EQ(table.width(), 13);  // the key and twelve languages
+    std::set<std::string> keys;
+    for (int page = 0; page < kTutorPageCount; ++page) {
+        for (auto [deck, phone] :
+             {std::pair{false, false}, std::pair{true, false}, std::pair{false, true}}) {
+            for (const std::string& k : tutor_page_keys(page, deck, phone)) keys.insert(k);
+        }
+    }
+    for (int phone : {0, 1}) {
+        app().mobile = phone;
+        for (int step = 0; step <= 60; ++step) {
+            TutorPage card;
+            if (!tutor_page_for(step, card)) continue;
+            for (const std::string& k : card.keys) keys.insert(k);
+        }
+    }
+    app().mobile = 0;
+    for (const auto& [key, codes] : kKindsNamed) EXPECT_EQ(keys.count(key), 1u) << key;
+    for (const std::string& key : keys) {
+        const auto named = kKindsNamed.find(key);
+        for (int lang = 0; lang < table.width() - 1; ++lang) {
+            SCOPED_TRACE(key + " in " + std::string(language_name(lang)));
+            const std::string text = table.text(key, lang);
+            ASSERT_FALSE(text.empty());
+            EXPECT_TRUE(ends_a_sentence(text)) << text;
+            if (named == kKindsNamed.end()) continue;
+            for (const std::string& code : named->second) {
+                const std::string kind =
+                    table.text("unit_" + std::string(unit_kind_name(code)), lang);
+                EXPECT_NE(text.find(kind), std::string::npos)
+                    << "names no " << kind << ": " << text;
             }
         }
     }

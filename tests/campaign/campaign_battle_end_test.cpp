@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <set>
 
 #include "battle_ui/fixtures/game_run.h"
 #include "campaign/campaign_map.h"
+#include "campaign/hero_trees.h"
 #include "campaign/katka_create.h"
 #include "campaign/quest_progress.h"
+#include "campaign/skill_purchase.h"
 #include "campaign_fixture.h"
 #include "platform/files.h"
 #include "rules/globals.h"
@@ -195,6 +198,54 @@ TEST_F(BattleEnd, TheTutorialEndsWithNoRunToResume) {
     EXPECT_EQ(settings().katka_save_exists, 0);
     EXPECT_EQ(settings().tutorial_finished, 1);
     EXPECT_EQ(campaign_screen_after_battle(), "");
+}
+
+// The screen after a won battle, for every hero's fresh tree. With no experience nothing is
+// ready to buy, though several trees start with free penalty nodes open: a penalty is no reason
+// to show the Skills screen. With the price of the cheapest open priced node (past a bought
+// penalty where the tree opens with penalties only) Skills comes up, one short of it the Hand.
+// The hub's Skills badge asks the same rule.
+TEST_F(BattleEnd, TheScreenAfterABattleOffersSkillsOnlyWhenANodeCanBePaid) {
+    battle(0, "EE");
+    ASSERT_EQ(campaign_battle_end(r.st()).next, "node_done");
+    std::set<int> penalty_first;
+    for (int hero = 1; hero <= 11; ++hero) {
+        SCOPED_TRACE(hero);
+        create_katka_with_hero(hero);
+        KatkaSave& k = katka();
+        ASSERT_FALSE(k.skill_tree.empty());
+        k.expa = 0;
+        EXPECT_EQ(campaign_screen_after_battle(), "Hand");
+        EXPECT_FALSE(skill_ready_to_buy(k));
+        const auto cheapest_open = [&k] {
+            int cheapest = 0;
+            for (std::size_t i = 0; i < k.skill_tree.size(); ++i) {
+                const SkillNode& n = k.skill_tree[i];
+                if (n.locked && n.expa > 0 && skill_node_open(k.skill_tree, static_cast<int>(i)) &&
+                    (cheapest == 0 || n.expa < cheapest))
+                    cheapest = n.expa;
+            }
+            return cheapest;
+        };
+        if (cheapest_open() == 0) {
+            penalty_first.insert(hero);
+            k.expa = 1000000;
+            bool bought = false;
+            for (std::size_t i = 0; i < k.skill_tree.size() && !bought; ++i)
+                if (skill_node_penalty(k.skill_tree[i]))
+                    bought = buy_skill_node(k, static_cast<int>(i));
+            ASSERT_TRUE(bought);
+        }
+        const int cheapest = cheapest_open();
+        ASSERT_GT(cheapest, 0);
+        for (const auto& [expa, screen] :
+             {std::pair{cheapest - 1, "Hand"}, std::pair{cheapest, "Skills"}}) {
+            k.expa = expa;
+            EXPECT_EQ(campaign_screen_after_battle(), screen) << "experience " << expa;
+            EXPECT_EQ(skill_ready_to_buy(k), std::string(screen) == "Skills");
+        }
+    }
+    EXPECT_FALSE(penalty_first.empty()) << "no tree opens with penalties only";
 }
 
 // The results phase of a real battle settles into the run once, and the scores go up once.

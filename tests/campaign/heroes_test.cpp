@@ -12,6 +12,7 @@
 
 #include "campaign/hero.h"
 #include "campaign/hero_trees.h"
+#include "campaign/skill_purchase.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 #include "platform/video/sprite_art.h"
@@ -24,6 +25,7 @@
 #include "rules/unit.h"
 #include "rules/unit_table.h"
 #include "shell/locale.h"
+#include "shell/save_katka.h"
 
 namespace kv {
 namespace {
@@ -346,6 +348,30 @@ class HeroKinds : public ::testing::Test {
         return out;
     }
 };
+
+// Hero 8's armour node, bought in a run, must leave Alma with more hit points than the shipped
+// table gives her: the perk replaces the row's value rather than adding to it.
+TEST_F(HeroKinds, HeroEightsArmourNodeRaisesAlmasHitPoints) {
+    reset_globals();
+    const std::optional<Unit> plain = unit_type("G");
+    ASSERT_TRUE(plain.has_value());
+    KatkaSave k;
+    k.skill_tree = hero_skill_tree(8);
+    int armour = -1;
+    for (std::size_t i = 0; i < k.skill_tree.size(); ++i)
+        if (k.skill_tree[i].effect == "alma_has_armor") armour = static_cast<int>(i);
+    ASSERT_GE(armour, 0);
+    SkillNode& n = k.skill_tree[static_cast<std::size_t>(armour)];
+    for (int p : {n.id_prev1, n.id_prev2, n.id_prev3})
+        if (p >= 0) k.skill_tree[static_cast<std::size_t>(p)].locked = 0;
+    k.expa = n.expa;
+    ASSERT_TRUE(buy_skill_node(k, armour));
+    const std::optional<Unit> armoured = unit_type("G");
+    ASSERT_TRUE(armoured.has_value());
+    EXPECT_GT(armoured->extra_hp, plain->extra_hp);
+    EXPECT_EQ(armoured->extra_hp, 1);
+    reset_globals();
+}
 
 TEST_F(HeroKinds, EveryCodeOfEveryHeroNamesItsKind) {
     for (int n = 1; n <= heroes_types_total; ++n) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "campaign/skill_purchase.h"
 #include "meta_ui/draw_snake.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
@@ -141,7 +142,7 @@ TEST_F(MetaRules, TheSkillsBadgeMarksANodeThatCanBeBoughtNow) {
         KatkaSave k;
         k.skill_tree = cases[i].t;
         k.expa = cases[i].expa;
-        EXPECT_EQ(meta_skill_ready(k), cases[i].ready) << i;
+        EXPECT_EQ(skill_ready_to_buy(k), cases[i].ready) << i;
     }
 }
 
