@@ -29,8 +29,10 @@ run_suite() { # build dir, extra cmake flags...
       ctest --output-on-failure --no-tests=error -j "$test_jobs" --timeout 600)
 }
 
-# The code that only the developer and the phone builds compile, with the test programs that
-# test it (both flags at once: they touch different code).
+# The code that only the developer and the phone builds compile, with the tests that only
+# those builds compile (both flags at once: they touch different code). The rest of these
+# programs' tests expect a public desktop build (the developer build keeps its saves in dev/),
+# so only the variant tests run, by name: a test inside such an #ifdef joins variant_tests.
 run_variants() {
   local dir=build/variants
   configure "$dir" -DCMAKE_BUILD_TYPE=Release -DKORVANE_DEV_BUILD=ON -DKORVANE_PHONE=ON \
