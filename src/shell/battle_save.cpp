@@ -57,7 +57,8 @@ class Reader {
     // Clamped into [lo, hi], logged.
     int clamped(const char* key, int lo, int hi) {
         int v = 0;
-        if (!read_int_clamped(obj_, key, v, lo, hi)) fail(std::string("\"") + key + "\" is not a number");
+        if (!read_int_clamped(obj_, key, v, lo, hi))
+            fail(std::string("\"") + key + "\" is not a number");
         return v;
     }
     // Refused below lo, clamped (and logged) above hi.
@@ -81,7 +82,8 @@ class Reader {
     // A real clamped into [lo, hi], logged.
     double clamped_real(const char* key, double lo, double hi) {
         double v = 0;
-        if (!read_real_clamped(obj_, key, v, lo, hi)) fail(std::string("\"") + key + "\" is not a number");
+        if (!read_real_clamped(obj_, key, v, lo, hi))
+            fail(std::string("\"") + key + "\" is not a number");
         return v;
     }
     std::string s(const char* key) {

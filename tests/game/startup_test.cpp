@@ -154,11 +154,11 @@ TEST_F(ProgramTest, TheInputScriptExampleStartsTheGame) {
     ASSERT_NE(script.find("click"), std::string::npos) << script;
     std::ofstream(dir_ / "example.txt") << script;
     const fs::path dump = dir_ / "dump.jsonl";
-    const RunResult r = run("--input-script " + (dir_ / "example.txt").string() + " --dump 100:" +
-                                dump.string(),
-                            "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-                            "SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
-                                kv::test::xvfb_server_num() + " -s \"-screen 0 1920x1080x24\"");
+    const RunResult r =
+        run("--input-script " + (dir_ / "example.txt").string() + " --dump 100:" + dump.string(),
+            "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+            "SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
+                kv::test::xvfb_server_num() + " -s \"-screen 0 1920x1080x24\"");
     ASSERT_EQ(r.status, 0) << r.log;
     EXPECT_NE(r.log.find("application state: not_paused"), std::string::npos) << r.log;
     std::ifstream in(dump);

@@ -512,7 +512,8 @@ TEST_F(SnapshotNumbers, OutsideTheirRangeOrFractionalAreClampedOrRefusedAndLogge
             BattleSave s;
             std::string why;
             const bool loaded = battle_save_from_json(j, s, why);
-            const bool below = probe < n.lo, above = probe > n.hi;
+            const bool below = probe < n.lo;
+            const bool above = probe > n.hi;
             const bool refuse = (n.outside == Outside::refused && (below || above)) ||
                                 (n.outside == Outside::refused_below && below);
             if (refuse) {
