@@ -1,12 +1,36 @@
 // Any bytes as "settings.sav" and as "settings.ini": reading must not crash; settings that are
-// taken are in range, and writing and reading them back gives the same settings, silently.
+// taken are in range, and writing and reading them back gives the same settings with nothing
+// repaired (only the note on a community address that will not be opened, which comes with
+// every read of such an address).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "platform/log.h"
+#include "platform/services/env.h"
 #include "shell/settings_file.h"
+
+namespace {
+
+// The lines a read of these settings gives whatever file they came from.
+bool only_the_address_note(const std::string& log, const kv::SettingsFile& s) {
+    int notes = 0;
+    std::size_t pos = 0;
+    while (pos < log.size()) {
+        std::size_t end = log.find('\n', pos);
+        if (end == std::string::npos) end = log.size();
+        const std::string_view line(log.data() + pos, end - pos);
+        pos = end + 1;
+        if (line.empty()) continue;
+        if (line.find("community_page_url is not a plain https address") == std::string_view::npos)
+            return false;
+        ++notes;
+    }
+    return notes == (kv::url_is_openable(s.community_page_url) ? 0 : 1);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kv::log_set_quiet(true);
@@ -23,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         kv::SettingsFile again;
         if (!kv::settings_from_text(kv::settings_to_ini(s).to_string(), again)) std::abort();
         if (!(again == s)) std::abort();
-        if (!kv::log_take_recent().empty()) std::abort();
+        if (!only_the_address_note(kv::log_take_recent(), s)) std::abort();
     } else if (!(s == kv::SettingsFile())) {
         std::abort();  // a refused file gives the defaults
     }

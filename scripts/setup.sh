@@ -8,7 +8,8 @@ PKGS=(
   fonts-dejavu-core fonts-noto-cjk fonts-opendyslexic
 )
 if [ "${1:-}" = "--tests" ]; then
-  PKGS+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth)
+  # clang and its runtime libraries build the libFuzzer targets (scripts/fuzz.sh).
+  PKGS+=(libgtest-dev libgmock-dev googletest libbenchmark-dev xvfb xauth clang libclang-rt-dev)
 fi
 missing=()
 for p in "${PKGS[@]}"; do

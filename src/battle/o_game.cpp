@@ -198,6 +198,10 @@ bool o_game::start_battle(const MissionArgs& mission, const RunState& run_state,
 
 void o_game::take_run_perks() {
     sparks_per_turn = run.sparks_per_turn;
+    // The action handler was made with the controller, before the run's rules came.
+    actions_->sparks_for_deploy = run.sparks_for_deploy;
+    actions_->sparks_for_tilechange = run.sparks_for_tilechange;
+    actions_->sparks_for_unitchange = run.sparks_for_unitchange;
     units.mana_for_enemy_kill = run.mana_for_enemy_kill;
     units.mana_for_our_kill = run.mana_for_our_kill;
     units.mana_for_our_evac = run.mana_for_our_evac;

@@ -34,13 +34,10 @@ constexpr int kMaxId = 1000000000;   // unit numbers
 constexpr int kMaxHp = 1000;
 constexpr int kIntMax = 2147483647;
 
-std::string number_text(double d) {
-    return json_number(d).dump();
-}
-
 // Strict member reads that remember the first failure. Places, sizes, codes and indices are
 // refused when out of range (nothing sensible can stand in for them); counters and amounts are
-// clamped into their range and the clamp is logged.
+// clamped into their range. Either way a whole number written with a fraction is rounded, and
+// every change to a value read is logged as the run and progress readers log theirs.
 class Reader {
   public:
     Reader(const Json& obj, std::string where, std::string& why)
@@ -55,20 +52,13 @@ class Reader {
             fail(std::string("\"") + key + "\" is not a number in range");
             return 0;
         }
-        int v = 0;
-        read_int(obj_, key, v, lo, hi);
-        return v;
+        return clamped(key, lo, hi);
     }
     // Clamped into [lo, hi], logged.
     int clamped(const char* key, int lo, int hi) {
-        double d = 0;
-        if (!read_real(obj_, key, d)) {
-            fail(std::string("\"") + key + "\" is not a number");
-            return 0;
-        }
         int v = 0;
-        read_int(obj_, key, v, lo, hi);
-        if (d < lo || d > hi) note_clamp(key, d, v);
+        if (!read_int_clamped(obj_, key, v, lo, hi))
+            fail(std::string("\"") + key + "\" is not a number");
         return v;
     }
     // Refused below lo, clamped (and logged) above hi.
@@ -91,13 +81,9 @@ class Reader {
     }
     // A real clamped into [lo, hi], logged.
     double clamped_real(const char* key, double lo, double hi) {
-        double d = 0;
-        if (!read_real(obj_, key, d)) {
+        double v = 0;
+        if (!read_real_clamped(obj_, key, v, lo, hi))
             fail(std::string("\"") + key + "\" is not a number");
-            return 0;
-        }
-        const double v = std::clamp(d, lo, hi);
-        if (v != d) note_clamp(key, d, v);
         return v;
     }
     std::string s(const char* key) {
@@ -134,10 +120,6 @@ class Reader {
     const std::string& where() const { return where_; }
 
   private:
-    void note_clamp(const char* key, double was, double now) {
-        log_warn(where_ + ": \"" + key + "\" " + number_text(was) + " is out of range; " +
-                 number_text(now) + " is used");
-    }
     const Json& obj_;
     std::string where_;
     std::string& why_;
@@ -434,6 +416,7 @@ Json board_to_json(const SavedBoard& b, bool with_deploy_zones) {
 
 bool board_from_json(const Json& j, SavedBoard& b, bool with_deploy_zones, std::string_view file,
                      std::string& why) {
+    const ReadingFile reading{std::string(file)};
     Reader r(j, std::string(file), why);
     b.grid_height = r.i("grid_height", 1, kMaxGrid);
     b.grid_width = r.i("grid_width", 1, kMaxGrid);
@@ -597,6 +580,7 @@ Json to_json(const BattleSave& s) {
 
 bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
     const std::string file(battle_save_file_name);
+    const ReadingFile reading(file);
     if (!j.is_object()) {
         why = "not a JSON object";
         return false;
@@ -623,9 +607,10 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
     } else {
         s.chest_turns.reset();
     }
-    s.mana = r.clamped("mana", -kMaxAmount, kMaxAmount);
+    // The battle never takes mana below 0, nor gives less than none a turn.
+    s.mana = r.clamped("mana", 0, kMaxAmount);
     s.mana_limit = r.clamped("mana_limit", 0, kMaxAmount);
-    s.mana_per_turn = r.clamped("mana_per_turn", -kMaxAmount, kMaxAmount);
+    s.mana_per_turn = r.clamped("mana_per_turn", 0, kMaxAmount);
     s.expa = r.clamped("expa", 0, kIntMax);
     s.frags = r.s("frags");
     s.frags_all_sides = r.s("frags_all_sides");
@@ -1014,10 +999,13 @@ SaveRead read_battle_save(const std::string& path, BattleSave& s) {
     if (!j) return status;
     BattleSave read;
     std::string why;
+    const ReadingFile reading(path);
     if (!battle_save_from_json(*j, read, why)) {
         set_aside_unusable(path, why);
         return SaveRead::unreadable;
     }
+    // A number the game never writes: the file was damaged, so a copy of it is kept.
+    if (reading.clamped()) keep_copy_aside(path, "a value was broken or out of range");
     s = std::move(read);
     return SaveRead::loaded;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // One battle of korvane-battle played inside the test's own process from the program's flags,
-// with the first hero's unlocks as the program has them: its status, output, JSON Lines and
-// what the battle came to.
+// by default with the first hero's unlocks as the program gives them (RunnerProgram's chest
+// test holds the program to that): its status, output, JSON Lines and what the battle came to.
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,12 +18,12 @@ struct RunnerPlayed : ProgramOutput {
 };
 
 // Without `with_ui` the battle plays out the same, without its banners and effects.
-inline RunnerPlayed play_runner(const std::vector<std::string>& args, bool with_ui = true) {
+inline RunnerPlayed play_runner(const std::vector<std::string>& args, bool with_ui = true,
+                                const HeroUnlockLists& unlocks = default_unlock_lists(1, "", "")) {
     RunnerPlayed p;
     RunnerOptions o;
-    const HeroUnlockLists first = default_unlock_lists(1, "", "");
-    o.units_unlocked = first.units;
-    o.spells_unlocked = first.spells;
+    o.units_unlocked = unlocks.units;
+    o.spells_unlocked = unlocks.spells;
     std::string error;
     if (!parse_runner_args(args, o, error)) {
         p.err = error;

@@ -205,41 +205,6 @@ TEST(Runner, TraceBoardsShowTheStateTheEntryLeft) {
     }
 }
 
-// Chest prizes come from the first hero's unlock lists: units and spells turn up, and only
-// codes those lists (or the unlockable kinds) hold.
-TEST(Runner, ChestPrizesDrawFromTheFirstHerosUnlocks) {
-    ASSERT_EQ(play({}).status, 0);  // loads the catalogue
-    const HeroUnlockLists first = default_unlock_lists(1, "", "");
-    const std::string& hero_units = first.units;
-    const Constants& c = constants();
-    ASSERT_FALSE(c.units_all_unlockable.empty());
-    int units = 0, spells = 0, from_hero = 0;
-    Rng rng(7);
-    for (const char size : {'S', 'M', 'L'}) {
-        for (int difficulty = 1; difficulty <= 3; ++difficulty) {
-            const ResultNode node{false, size, difficulty, false};
-            for (int i = 0; i < 60; ++i) {
-                RunTally t = fresh_run_tally(RunState{}, 3, first.units, first.spells);
-                const PrizeSlot s = draw_chest_prize(node, t, rng);
-                ASSERT_NE(s.prize_id, "empty");
-                if (s.prize_id == "0") {
-                    ++units;
-                    const bool hero = utf8::find(hero_units, s.code) != utf8::npos;
-                    from_hero += hero;
-                    EXPECT_TRUE(hero || utf8::find(c.units_all_unlockable, s.code) != utf8::npos)
-                        << s.code;
-                } else if (s.prize_id == "2") {
-                    ++spells;
-                    EXPECT_NE(utf8::find(c.spells_all_unlockable, s.code), utf8::npos) << s.code;
-                }
-            }
-        }
-    }
-    EXPECT_GT(units, 0);
-    EXPECT_GT(spells, 0);
-    EXPECT_GT(from_hero, 0);
-}
-
 // The runner as a program: premade maps come from the data folder, which --data-dir names.
 class RunnerProgram : public ::testing::Test {
   protected:
@@ -260,6 +225,47 @@ class RunnerProgram : public ::testing::Test {
     }
     std::filesystem::path dir_;
 };
+
+// The program's chest prizes come from the first hero's unlock lists, which its own start
+// hands to the battle: over a few capture battles with three chests each prize is the one a
+// battle given those lists draws, and the same battles without the lists draw other ones.
+TEST_F(RunnerProgram, ChestPrizesComeFromTheFirstHerosUnlocks) {
+    const HeroUnlockLists first = default_unlock_lists(1, "", "");
+    int units = 0, spells = 0, told_apart = 0;
+    for (int seed = 1; seed <= 10; ++seed) {
+        const std::vector<std::string> args{"--type",   "H",      "--chests", "3",
+                                            "--policy", "greedy", "--seed",   std::to_string(seed)};
+        std::string line;
+        for (const std::string& a : args) line += a + " ";
+        const Played p = run(line);
+        ASSERT_EQ(p.status, 0) << line << p.err;
+        ASSERT_FALSE(p.lines.empty()) << line;
+        const nlohmann::json prizes = p.lines.back()["prizes"];
+        // (The battle in this process also loads the catalogue read below.)
+        EXPECT_EQ(prizes, test::play_runner(args, true, first).lines.back()["prizes"]) << line;
+        bool drawn = false;  // a unit or a spell, which the lists decide
+        for (const auto& slot : prizes) {
+            if (slot["container_id"] != "chest") continue;
+            if (slot["prize_id"] == "0") {
+                ++units;
+                drawn = true;
+                const std::string code = slot["value"];
+                EXPECT_TRUE(utf8::find(first.units, code) != utf8::npos ||
+                            utf8::find(constants().units_all_unlockable, code) != utf8::npos)
+                    << code;
+            } else if (slot["prize_id"] == "2") {
+                ++spells;
+                drawn = true;
+            }
+        }
+        if (drawn)
+            told_apart +=
+                prizes != test::play_runner(args, true, HeroUnlockLists{}).lines.back()["prizes"];
+    }
+    EXPECT_GT(units, 0);
+    EXPECT_GT(spells, 0);
+    EXPECT_GT(told_apart, 0) << "these seeds no longer tell the lists apart; pick others";
+}
 
 TEST_F(RunnerProgram, PremadeMapsComeFromTheDataFolder) {
     namespace fs = std::filesystem;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -90,10 +91,30 @@ TEST_F(ProgramTest, EscOnTheMainMenuDoesNothingAndQuitEndsTheRun) {
     EXPECT_NE(r.log.find("ended after 61 frames"), std::string::npos) << r.log;
 }
 
+// A second start takes the files the first one wrote as they are: none is set aside, and with
+// nothing played in between every file stays what the first start wrote.
 TEST_F(ProgramTest, SecondStartFindsItsOwnFilesAndStartsAgain) {
-    ASSERT_EQ(run("--headless --frames 30").status, 0);
+    auto save_files = [&] {
+        std::map<std::string, std::string> files;  // name, bytes
+        for (const auto& e : fs::directory_iterator(dir_)) {
+            const std::string name = e.path().filename().string();
+            if (name == "debug.log" || name == "out.txt") continue;
+            std::ifstream in(e.path(), std::ios::binary);
+            std::stringstream ss;
+            ss << in.rdbuf();
+            files[name] = ss.str();
+        }
+        return files;
+    };
+    const RunResult first = run("--headless --frames 30");
+    ASSERT_EQ(first.status, 0) << first.log;
+    const auto written = save_files();
+    ASSERT_TRUE(written.count("savegameG.sav") && written.count("settings.ini")) << first.log;
     const RunResult again = run("--headless --frames 30");
     EXPECT_EQ(again.status, 0) << again.log;
+    EXPECT_EQ(save_files(), written);
+    EXPECT_EQ(count(again.log, "aside"), 0) << again.log;
+    EXPECT_EQ(count(again.log, "[ERROR]"), 0) << again.log;
 }
 
 TEST_F(ProgramTest, SaveAreaThatCannotBeMadeStillStarts) {
@@ -112,6 +133,38 @@ TEST_F(ProgramTest, BadInputScriptStopsBeforeTheFirstFrame) {
     const RunResult r = run("--headless --frames 60 --input-script " + (dir_ / "bad.txt").string());
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.log.find("start-up:"), std::string::npos);
+}
+
+// The example script of docs/input-script.md does what its comment says: in a 1920 x 1080
+// window its click lands on Start and the game begins (a first start: the tutorial battle).
+TEST_F(ProgramTest, TheInputScriptExampleStartsTheGame) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+    std::ifstream doc(fs::path(KORVANE_FIXTURES) / ".." / ".." / ".." / "docs" / "input-script.md");
+    std::string line, script;
+    bool in_example = false, in_block = false;
+    while (std::getline(doc, line)) {
+        if (line.rfind("## ", 0) == 0) in_example = line == "## Example";
+        if (!in_example || line.rfind("```", 0) != 0) {
+            if (in_block) script += line + "\n";
+            continue;
+        }
+        if (in_block) break;
+        in_block = true;
+    }
+    ASSERT_NE(script.find("click"), std::string::npos) << script;
+    std::ofstream(dir_ / "example.txt") << script;
+    const fs::path dump = dir_ / "dump.jsonl";
+    const RunResult r =
+        run("--input-script " + (dir_ / "example.txt").string() + " --dump 100:" + dump.string(),
+            "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
+            "SDL_AUDIODRIVER=dummy xvfb-run -a -n " +
+                kv::test::xvfb_server_num() + " -s \"-screen 0 1920x1080x24\"");
+    ASSERT_EQ(r.status, 0) << r.log;
+    EXPECT_NE(r.log.find("application state: not_paused"), std::string::npos) << r.log;
+    std::ifstream in(dump);
+    int battles = 0;
+    while (std::getline(in, line)) battles += line.find("\"type\":\"o_game\"") != std::string::npos;
+    EXPECT_EQ(battles, 1) << "the example left the game on the main menu";
 }
 
 // Under Xvfb with a window: the first frames show the main menu (the night sky over the whole

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <set>
 
@@ -438,6 +439,183 @@ TEST_P(ClampedSnapshot, LoadsWithTheValueClampedAndLogged) {
 
 INSTANTIATE_TEST_SUITE_P(Files, ClampedSnapshot, ::testing::ValuesIn(kClampCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Every number at the top of the snapshot under one rule, the run's and the progress's: a
+// counter or amount outside its range is clamped into it, a phase or a switch outside its range
+// refuses the file, a whole number written with a fraction is rounded, and every value that had
+// to change is logged by name. (A fractional spark count was rounded silently, and a negative
+// mana loaded and showed.)
+enum class Outside { clamped, refused, refused_below };
+struct SnapshotNumber {
+    const char* key;
+    int BattleSave::*member;
+    int lo, hi;
+    Outside outside;
+};
+const SnapshotNumber kSnapshotNumbers[] = {
+    {"game_turn", &BattleSave::game_turn, 0, 1000000, Outside::clamped},
+    {"game_phase", &BattleSave::game_phase, 0, 12, Outside::refused},
+    {"mana", &BattleSave::mana, 0, 1000000, Outside::clamped},
+    {"mana_limit", &BattleSave::mana_limit, 0, 1000000, Outside::clamped},
+    {"mana_per_turn", &BattleSave::mana_per_turn, 0, 1000000, Outside::clamped},
+    {"expa", &BattleSave::expa, 0, 2147483647, Outside::clamped},
+    // No sparks in an energy would divide by zero.
+    {"sparks_in_energy", &BattleSave::sparks_in_energy, 1, 1000, Outside::refused_below},
+    {"energy_sparks", &BattleSave::energy_sparks, 0, 1000000, Outside::clamped},
+    {"max_energy", &BattleSave::max_energy, 0, 1000, Outside::clamped},
+    {"start_deploy_distance", &BattleSave::start_deploy_distance, 0, 1000000, Outside::clamped},
+    {"deploys_available", &BattleSave::deploys_available, 0, 1000000, Outside::clamped},
+    {"units_limit", &BattleSave::units_limit, 0, 1000000, Outside::clamped},
+    {"take_button", &BattleSave::take_button, 0, 2, Outside::refused},
+    {"zoloto_qty_on_mission_start", &BattleSave::zoloto_qty_on_mission_start, 0, 1000000,
+     Outside::clamped},
+    {"last_unit_id_used", &BattleSave::last_unit_id_used, 0, 1000000000, Outside::clamped},
+    {"tutor_scenario_step", &BattleSave::tutor_scenario_step, 0, 10000019, Outside::clamped},
+};
+// The board's sizes and places: refused outside the board (the bad-snapshot cases above).
+const char* const kSnapshotPlaces[] = {
+    "grid_height",          "grid_width",           "top_left_y",           "bottom_left_y",
+    "top_right_x",          "top_left_x",           "zoloto_spawn_point_x", "zoloto_spawn_point_y",
+    "zoloto_spawn_zone1_x", "zoloto_spawn_zone1_y", "zoloto_spawn_zone2_x", "zoloto_spawn_zone2_y",
+    "zoloto_spawn_zone3_x", "zoloto_spawn_zone3_y", "zoloto_spawn_zone4_x", "zoloto_spawn_zone4_y",
+};
+const double kNumberProbes[] = {2147483647.0, 1e300, -5, -2147483648.0, 2.5, -0.4, 1.5};
+
+class SnapshotNumbers : public BattleSaveTest {
+  protected:
+    // A snapshot of a played turn, as the game wrote it.
+    Json played() {
+        auto r = saving_run();
+        EXPECT_TRUE(r->start(mission_of("C")));
+        EXPECT_TRUE(to_turn(*r, 1));
+        return to_json(read_snapshot());
+    }
+};
+
+TEST_F(SnapshotNumbers, EveryTopLevelNumberIsInTheTable) {
+    std::set<std::string> covered(std::begin(kSnapshotPlaces), std::end(kSnapshotPlaces));
+    for (const SnapshotNumber& n : kSnapshotNumbers) covered.insert(n.key);
+    const Json j = played();
+    for (const auto& [key, value] : j.items())
+        if (value.is_number()) {
+            EXPECT_TRUE(covered.count(key)) << key;
+        }
+}
+
+TEST_F(SnapshotNumbers, OutsideTheirRangeOrFractionalAreClampedOrRefusedAndLogged) {
+    const Json played_json = played();
+    for (const SnapshotNumber& n : kSnapshotNumbers) {
+        for (const double probe : kNumberProbes) {
+            Json j = played_json;
+            j[n.key] = probe;
+            log_take_recent();
+            BattleSave s;
+            std::string why;
+            const bool loaded = battle_save_from_json(j, s, why);
+            const bool below = probe < n.lo;
+            const bool above = probe > n.hi;
+            const bool refuse = (n.outside == Outside::refused && (below || above)) ||
+                                (n.outside == Outside::refused_below && below);
+            if (refuse) {
+                EXPECT_FALSE(loaded) << n.key << " = " << probe;
+                continue;
+            }
+            ASSERT_TRUE(loaded) << n.key << " = " << probe << ": " << why;
+            const double want = std::clamp(std::round(probe), double(n.lo), double(n.hi));
+            EXPECT_EQ(s.*n.member, want) << n.key << " = " << probe;
+            EXPECT_EQ(log_lines_with(std::string("\"") + n.key + "\" was"), want != probe ? 1 : 0)
+                << n.key << " = " << probe;
+        }
+    }
+}
+
+// The bounds and what the game wrote load as they are, silently.
+TEST_F(SnapshotNumbers, AtTheEdgesOfTheirRangeLoadUnchanged) {
+    const Json played_json = played();
+    for (const SnapshotNumber& n : kSnapshotNumbers) {
+        for (const int v : {n.lo, n.hi}) {
+            Json j = played_json;
+            j[n.key] = v;
+            log_take_recent();
+            BattleSave s;
+            std::string why;
+            ASSERT_TRUE(battle_save_from_json(j, s, why)) << n.key << " = " << v << ": " << why;
+            EXPECT_EQ(s.*n.member, v) << n.key;
+            EXPECT_EQ(log_take_recent(), "") << n.key << " = " << v;
+        }
+    }
+}
+
+// Numbers inside the board's cells and units, the chest turns and the prizes.
+TEST_F(SnapshotNumbers, InsideRecordsFollowTheSameRule) {
+    struct Case {
+        const char* key;
+        Json& (*at)(Json&);
+        double (*get)(const BattleSave&);
+        double probe, want;  // want NAN: the file is refused
+    };
+    const Case cases[] = {
+        {"current_hp", [](Json& j) -> Json& { return j["units"][0]["current_hp"]; },
+         [](const BattleSave& s) -> double { return s.board.units[0].current_hp; }, 2.5, 3},
+        {"current_hp", [](Json& j) -> Json& { return j["units"][0]["current_hp"]; },
+         [](const BattleSave& s) -> double { return s.board.units[0].current_hp; }, 5000, 1000},
+        {"player", [](Json& j) -> Json& { return j["units"][0]["player"]; },
+         [](const BattleSave& s) -> double { return s.board.units[0].player; }, 1.4, 1},
+        {"player", [](Json& j) -> Json& { return j["units"][0]["player"]; },
+         [](const BattleSave& s) -> double { return s.board.units[0].player; }, 7, NAN},
+        {"halfroad2", [](Json& j) -> Json& { return j["cells"][0]["halfroad2"]; },
+         [](const BattleSave& s) -> double { return s.board.cells[0].halfroad2; }, 0.4, 0},
+        {"turn", [](Json& j) -> Json& { return j["chest_turns"][0]; },
+         [](const BattleSave& s) -> double { return (*s.chest_turns)[0]; }, 3.5, 4},
+        {"turn", [](Json& j) -> Json& { return j["chest_turns"][0]; },
+         [](const BattleSave& s) -> double { return (*s.chest_turns)[0]; }, -2, 0},
+    };
+    const Json played_json = played();
+    ASSERT_TRUE(played_json.contains("chest_turns") && !played_json["chest_turns"].empty());
+    for (const Case& c : cases) {
+        Json j = played_json;
+        c.at(j) = c.probe;
+        log_take_recent();
+        BattleSave s;
+        std::string why;
+        const bool loaded = battle_save_from_json(j, s, why);
+        if (std::isnan(c.want)) {
+            EXPECT_FALSE(loaded) << c.key << " = " << c.probe;
+            continue;
+        }
+        ASSERT_TRUE(loaded) << c.key << " = " << c.probe << ": " << why;
+        EXPECT_EQ(c.get(s), c.want) << c.key << " = " << c.probe;
+        EXPECT_EQ(log_lines_with(std::string("\"") + c.key + "\" was"), 1)
+            << c.key << " = " << c.probe;
+    }
+}
+
+// A snapshot with a number the game never writes loads, and a copy of it as it was is kept
+// before the next turn's snapshot replaces it; a resumed battle shows the clamped counters.
+TEST_F(SnapshotNumbers, AClampedSnapshotKeepsACopyAndTheBattleShowsTheClampedValues) {
+    auto r = saving_run();
+    ASSERT_TRUE(r->start(mission_of("C")));
+    ASSERT_TRUE(to_turn(*r, 1));
+    const Json clean = to_json(read_snapshot());
+    Json j = clean;
+    j["mana"] = -3;
+    j["energy_sparks"] = 2.5;
+    ASSERT_TRUE(json_write_file(battle_save_path(), j));
+    r->st().undoing = 1;
+    ASSERT_TRUE(load_saved_game(*r->game));
+    EXPECT_EQ(r->st().mana, 0);
+    EXPECT_EQ(r->st().mana_to_show, 0);
+    EXPECT_EQ(r->st().energy_sparks, 3);
+    const auto copies = files_starting("savegameC.sav.damaged-");
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(bytes_of(copies[0]), json_encode(j));
+
+    std::filesystem::remove(copies[0]);
+    BattleSave s;
+    ASSERT_TRUE(json_write_file(battle_save_path(), clean));
+    EXPECT_EQ(read_battle_save(battle_save_path(), s), SaveRead::loaded);
+    EXPECT_TRUE(files_starting("savegameC.sav.damaged-").empty());
+}
 
 // Stored positions only name a grid place: a board whose positions were shifted inside the
 // board's area rests where its grid places are, as it was taken, and the shift is logged.

@@ -6,6 +6,7 @@
 
 #include "battle/battle_hooks.h"
 #include "battle/battle_plan.h"
+#include "battle/cell_actions.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
@@ -30,18 +31,6 @@ void set_unusual_run_rules() {
 
 void reset_run_rules() {
     katka() = KatkaSave{};
-}
-
-TEST(BattleRunRules, ComeFromTheRun) {
-    set_unusual_run_rules();
-    const BattleRunRules r = battle_run_rules();
-    EXPECT_EQ(r.run.deploy_distance, 3);
-    EXPECT_EQ(r.run.can_change_cells_under_enemy, 1);
-    EXPECT_EQ(r.run.mana_for_enemy_kill, 2);
-    EXPECT_EQ(r.run.zoloto_possible_types, "G");
-    EXPECT_EQ(r.run.sparks_per_turn, 2);
-    EXPECT_EQ(r.run.sparks_for_unitchange, 1);
-    reset_run_rules();
 }
 
 namespace {
@@ -111,6 +100,22 @@ const RuleCase kRules[] = {
      [](const o_game& g) { return g.run.campaign_faction == "O"; }},
     {"battles_completed", [](KatkaSave&, GlobalSave& g) { g.battles_completed_total = 17; },
      [](const o_game& g) { return g.run.battles_completed_total == 17; }},
+    // The convoy kinds of the run, the end-turn spark income and the sparks a unit swap pays.
+    {"convoy_kinds", [](KatkaSave& k, GlobalSave&) { k.zoloto_possible_types = "G"; },
+     [](const o_game& g) { return g.run.zoloto_possible_types == "G"; }},
+    {"sparks_per_turn", [](KatkaSave& k, GlobalSave&) { k.sparks_per_turn = 2; },
+     [](const o_game& g) { return g.sparks_per_turn == 2; }},
+    {"sparks_for_actions",
+     [](KatkaSave& k, GlobalSave&) {
+         k.sparks_for_deploy = 3;
+         k.sparks_for_tilechange = 2;
+         k.sparks_for_unitchange = 1;
+     },
+     [](const o_game& g) {
+         const CellActions& a = g.actions();
+         return a.sparks_for_deploy == 3 && a.sparks_for_tilechange == 2 &&
+                a.sparks_for_unitchange == 1;
+     }},
 };
 
 class ResumedRunRules : public SaveAreaTest, public ::testing::WithParamInterface<RuleCase> {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -67,7 +68,12 @@ TEST_F(FuzzSeeds, GameFilesLoadWithoutAClamp) {
         const bool ok = p.extension() == ".ini" ? screen_settings_from_text(text, w, &why)
                                                 : settings_from_text(text, s, &why);
         EXPECT_TRUE(ok) << p << ": " << why;
-        EXPECT_EQ(log_take_recent(), "") << p;
+        // A community address other than https loads and is only noted (one seed has one).
+        std::istringstream log(log_take_recent());
+        for (std::string line; std::getline(log, line);)
+            EXPECT_NE(line.find("community_page_url is not a plain https address"),
+                      std::string::npos)
+                << p << ": " << line;
     }
     // Snapshots and maps name unit kinds, which must be known.
     ASSERT_FALSE(init_units_properties().has_value());
@@ -77,7 +83,9 @@ TEST_F(FuzzSeeds, GameFilesLoadWithoutAClamp) {
         ASSERT_TRUE(j) << p;
         BattleSave s;
         std::string why;
+        log_take_recent();
         EXPECT_TRUE(battle_save_from_json(*j, s, why)) << p << ": " << why;
+        expect_no_clamp(p);
     }
     for (const auto& p : seeds("premade_map")) {
         const auto j = json_of(p);
