@@ -82,8 +82,29 @@ TEST(RoadMapScript, TheRoadMapUnderXvfbIsDrawn) {
     const std::string dump = read_all(dir / "d.json");
     ASSERT_EQ(of_type(dump, "o_meta_mission_menu").size(), 1u) << log;
     EXPECT_TRUE(has(of_type(dump, "o_meta_menu")[0], "\"mission_id_to\":2"));
-    // A full picture of the map, not a blank or a half-drawn one.
-    EXPECT_TRUE(picture_larger_than(shot, 400000u)) << log;
+    // The picture shows the map the dump describes: every node drawn at its place, the three
+    // reachable ones framed in gold and the others not, the chosen node's card with its prizes,
+    // the tabs; the sky above the act's title bare.
+    const Picture pic(shot);
+    ASSERT_TRUE(pic.ok()) << shot;
+    const ScreenMap map = ScreenMap::of(dump, pic);
+    const std::vector<std::string> nodes = of_type(dump, "o_meta_mission_mission");
+    EXPECT_TRUE(all_drawn(pic, map, nodes, 20, 12));
+    EXPECT_TRUE(all_drawn(pic, map, of_type(dump, "o_meta_dummy"), 20, 12));
+    EXPECT_TRUE(all_drawn(pic, map, of_type(dump, "o_meta_button"), 20, 12));
+    int framed = 0, reachable = 0;
+    for (const std::string& n : nodes) {
+        const bool ready = has(n, "\"ready_to_play\":1");
+        reachable += ready;
+        // The boss's figure has some gold of its own: under a tenth of its square.
+        const double gold = pic.share(map.world(n, 45), goldish);
+        framed += gold > 0.11;
+        if (!ready) EXPECT_LT(gold, 0.11) << n;
+    }
+    EXPECT_EQ(reachable, 3);
+    EXPECT_EQ(framed, 3);
+    EXPECT_TRUE(flat_at(pic, {80, 280, 120, 320}, 4));
+    keep_for_a_look(dir, "road_map");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
