@@ -44,21 +44,21 @@ TEST(WaitRing, OneItemAtTheWaitPlaceTwoAtFourTenthsFiveOrMoreAtFullSize) {
         double dx, dy;  // from the wait place
     };
     const Case cases[] = {
-        {0, 1, 1280, 0, 0},         // one item waits at the place itself
-        {0, 2, 1280, 0, -28},       // two: the top and bottom at 0.4 of the size
+        {0, 1, 1280, 0, 0},  // one item waits at the place itself
+        {0, 2, 1280, 0, -28},  // two: the top and bottom at 0.4 of the size
         {1, 2, 1280, 0, 28},
-        {0, 4, 1280, 0, -56},       // four at 0.8: top, right, bottom, left
+        {0, 4, 1280, 0, -56},  // four at 0.8: top, right, bottom, left
         {1, 4, 1280, 73.6, 0},
         {2, 4, 1280, 0, 56},
         {3, 4, 1280, -73.6, 0},
-        {0, 5, 1280, 0, -70},       // five and more at full size
+        {0, 5, 1280, 0, -70},  // five and more at full size
         {2, 8, 1280, 92, 0},
         {6, 8, 1280, -92, 0},
         {6, 12, 1280, 0, 70},
-        {9, 4, 1280, -73.6, 0},     // an index past the end stays on the last place
-        {2, 8, 1920, 115, 0},       // wider than 1800: the ring grows by a quarter
-        {4, 8, 2560, 0, 105},       // wider than 2200: by half
-        {6, 8, 3840, -184, 0},      // wider than 3000: doubled
+        {9, 4, 1280, -73.6, 0},  // an index past the end stays on the last place
+        {2, 8, 1920, 115, 0},  // wider than 1800: the ring grows by a quarter
+        {4, 8, 2560, 0, 105},  // wider than 2200: by half
+        {6, 8, 3840, -184, 0},  // wider than 3000: doubled
     };
     for (const Case& c : cases) {
         const Pt p = wait_ring_point(c.k, c.n, wx, wy, c.cur_width);

@@ -95,8 +95,8 @@ TEST(HandScreenScript, UnderXvfbAUnitIsDrawnBeingDraggedIntoTheHandAndThenInIt) 
     EXPECT_EQ(field(of_type(d2, "o_meta_box_menu")[0], "moves"), "2");
     EXPECT_EQ(units_shown(d2, true), hand1 + inv1.substr(0, 1));
     // Both pictures show the grids the dumps describe: every item drawn at its place (the
-    // held one at the pointer), and in the released hand the free places of its last row
-    // show the bare panel.
+    // held one too, ringed, with the arrow to its new place), and in the released hand the
+    // free place at the end of its last row shows the bare panel.
     for (const auto& [shot, d] : {std::pair{held, d1}, std::pair{after, d2}}) {
         SCOPED_TRACE(shot.filename().string());
         const Picture pic(shot);

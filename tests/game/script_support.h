@@ -203,6 +203,20 @@ class Picture {
         });
         return n ? static_cast<double>(in) / static_cast<double>(n) : 0;
     }
+    // The share of a rectangle's pixels in its most common colour (channels in steps of 16):
+    // near 1 for a solid fill, such as a disc drawn over what should show.
+    double top_share(Rect q) const {
+        std::vector<int> count(16 * 16 * 16);
+        long long n = 0;
+        int top = 0;
+        each(q, [&](Rgb p) {
+            const std::size_t k = static_cast<std::size_t>((p.r >> 4) * 256 + (p.g >> 4) * 16 +
+                                                           (p.b >> 4));
+            top = std::max(top, ++count[k]);
+            ++n;
+        });
+        return n ? static_cast<double>(top) / static_cast<double>(n) : 0;
+    }
     // How many colours a rectangle holds, each channel taken in steps of 16: a flat fill or
     // a blank area has one or two, a drawn card or text many.
     int colours(Rect q) const {
@@ -260,6 +274,10 @@ struct ScreenMap {
         return square((num(line, "x") - view_x) * pic_w / view_w,
                       (num(line, "y") - view_y) * pic_h / view_h, half);
     }
+    // Drawn in window pixels (the mission report).
+    Picture::Rect screen(const std::string& line, int half) const {
+        return square(num(line, "x"), num(line, "y"), half);
+    }
     Picture::Rect gui(const std::string& line, int half) const {
         return square(num(line, "x") * pic_w / gui_w, num(line, "y") * pic_h / gui_h, half);
     }
@@ -274,9 +292,10 @@ struct ScreenMap {
     }
 };
 
-// Gold as the screens draw their chosen and reachable things: a frame, a ring, a title.
+// The gold the screens draw their chosen and reachable things in: a frame, a ring, a hovered
+// entry's disc. The grass of a tile, yellow as it is, keeps more blue.
 inline bool goldish(Picture::Rgb c) {
-    return c.r > 190 && c.g > 150 && c.b < 110 && c.r - c.b > 110;
+    return c.r > 200 && c.g > 160 && c.g < 235 && c.b < 100 && c.r - c.b > 130;
 }
 
 // A region shows little: at most `most` colours (an empty panel, the night sky).
@@ -291,15 +310,16 @@ inline ::testing::AssertionResult flat_at(const Picture& pic, Picture::Rect q, i
 }
 
 // Every line of `lines` that the dump calls visible is drawn at its place, the square of
-// half-size `half` around it in world space holding at least `least` colours.
+// half-size `half` around it in world space (or window pixels) holding at least `least`
+// colours.
 inline ::testing::AssertionResult all_drawn(const Picture& pic, const ScreenMap& map,
                                             const std::vector<std::string>& lines, int half,
-                                            int least) {
+                                            int least, bool in_pixels = false) {
     int checked = 0;
     for (const std::string& l : lines) {
         if (field(l, "visible") != "true") continue;
         ++checked;
-        const Picture::Rect q = map.world(l, half);
+        const Picture::Rect q = in_pixels ? map.screen(l, half) : map.world(l, half);
         const int n = pic.colours(q);
         if (n < least)
             return ::testing::AssertionFailure()

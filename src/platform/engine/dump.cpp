@@ -20,7 +20,7 @@ Json number(double v) {
 }
 
 bool is_standard_key(const std::string& name) {
-    static constexpr const char* standard[] = {"object", "layer",  "active", "x",
+    static constexpr const char* standard[] = {"object", "layer",  "active",  "x",
                                                "y",      "depth",  "visible", "sprite",
                                                "frame",  "xscale", "yscale"};
     for (const char* s : standard)
