@@ -229,7 +229,11 @@ TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
         away.b += shift;
         EXPECT_LT(pic.mean(away).b, 30);
         EXPECT_TRUE(drawn_at(pic, {95, 100, 1800, 1000}, 200));
-        EXPECT_TRUE(flat_at(pic, {490, 100, 506, 1000}, 4));
+        // The gap shows the dimmed backdrop alone: few colours, all dark.
+        EXPECT_TRUE(flat_at(pic, {490, 100, 506, 1000}, 10));
+        EXPECT_EQ(pic.share({490, 100, 506, 1000},
+                            [](Picture::Rgb c) { return c.r + c.g + c.b > 150; }),
+                  0.0);
     }
     // The results: the continue button framed in gold, the experience bar filled from its left
     // end, the first quest card drawn under the bar.

@@ -48,6 +48,16 @@ TEST(ReportShopScript, AWonBattlesReportLeadsOnAndTheTraderSellsAndRerolls) {
     run["campaign"][2]["mission"]["enemy"] = "";
     run["campaign"][2]["mission"]["mission_type"] = "C";
     run["campaign"][5]["mission"]["mission_type"] = "S";
+    // The spell prize of the node becomes a unit prize (a footman): the report shows a unit
+    // prize the pointer then rests on.
+    int units = 0;
+    for (json& prize : run["campaign"][2]["mission"]["prize"])
+        if (prize["prize_id"] == 2 || prize["prize_id"] == "2") {
+            prize["prize_id"] = 0;
+            prize["value"] = "f";
+            ++units;
+        }
+    ASSERT_EQ(units, 1) << run["campaign"][2]["mission"].dump();
     run["money"] = 400;
     std::ofstream(run_file, std::ios::trunc) << run.dump();
 
@@ -127,8 +137,13 @@ TEST(ReportShopScript, AWonBattlesReportLeadsOnAndTheTraderSellsAndRerolls) {
     }
 
     // The report's picture: every prize drawn where the dump puts it, none under a solid disc
-    // (the flattest, the coin, keeps 60 % of one colour), the continue button's green arrow.
+    // (the flattest, the coin, keeps 60 % of one colour), the hovered unit prize included, the
+    // continue button's green arrow.
     {
+        int hovered = 0;
+        for (const json& p : json_of_type(report, "o_prize_dummy"))
+            hovered += p["class"] == 0 && p["selected_for_show"] == 1;
+        EXPECT_EQ(hovered, 1);
         const Picture pic(dir / "report.png");
         ASSERT_TRUE(pic.ok());
         const ScreenMap map = ScreenMap::of(report, pic);
