@@ -154,6 +154,9 @@ TEST(ReportShopScript, AWonBattlesReportLeadsOnAndTheTraderSellsAndRerolls) {
             q.t -= 12;  // the picture stands a little above the prize's anchor
             q.b -= 12;
             EXPECT_LT(pic.top_share(q), 0.75) << p;
+            // A unit prize shows its figure on its dark bubble, hovered or not: gold there
+            // would be a disc over it (the coin is gold of its own).
+            if (field(p, "class") == "0") EXPECT_LT(pic.share(q, goldish), 0.3) << p;
         }
         const std::string cont = first_of_type(report, "o_cont_button");
         EXPECT_GT(pic.share(map.screen(cont, 25),
