@@ -3,7 +3,20 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/dump_fields.h"
+
 namespace kv {
+
+std::string cell_name(const o_cell& c) {
+    return std::to_string(c.grid_x) + " " + std::to_string(c.grid_y);
+}
+
+void o_cell::dump_fields(DumpFields& out) const {
+    out.add("grid_x", grid_x);
+    out.add("grid_y", grid_y);
+    out.add("type", type.letter);
+    out.add("unit", unit ? unit->unit_id : -4);
+}
 
 o_cell* OwningBoardHost::create_cell(double x, double y) {
     cells_.push_back(std::make_unique<o_cell>());

@@ -51,7 +51,14 @@ class o_cell : public Instance {
 
     bool on_road() const { return halfroad[1] != 0; }
     bool has_unit() const { return unit != nullptr; }
+
+    const char* object_name() const override { return "o_cell"; }
+    // Column and row, the tile's code and the occupant's unit_id (-4 none).
+    void dump_fields(DumpFields& out) const override;
 };
+
+// A cell as the dump and the overlays name it: "column row".
+std::string cell_name(const o_cell& c);
 
 // Whether a terrain passability mask shares a bit with a unit mask.
 inline bool shares_bit(int a, int b) {

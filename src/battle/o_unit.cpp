@@ -9,6 +9,7 @@
 #include "battle/movement.h"
 #include "battle/suitability.h"
 #include "battle/unit_art.h"
+#include "platform/engine/dump_fields.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "platform/video/colour.h"
@@ -93,6 +94,24 @@ BattleUnit::BattleUnit() {
     image_alpha = 0;
     image_speed = 0;
     move_val = 1;
+}
+
+void BattleUnit::dump_fields(DumpFields& out) const {
+    out.add("unit_id", unit_id);
+    out.add("type", type.letter);
+    out.add("player", player);
+    out.add("side", side);
+    out.add("current_hp", current_hp);
+    out.add("current_armor", current_armor);
+    out.add("state", state);
+    // Each status effect as "effect:turns left", in the list's order.
+    std::string list;
+    for (const Boost& b : boosts) {
+        if (!list.empty()) list += ' ';
+        list += b.effect + ":" + std::to_string(b.duration);
+    }
+    out.add("boosts", list);
+    out.add("cell", cell ? cell_name(*cell) : std::string());
 }
 
 void BattleUnit::on_create() {

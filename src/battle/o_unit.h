@@ -301,6 +301,9 @@ class BattleUnit : public Instance {
     void on_draw() override;
     void on_draw_end() override;
     void on_destroy() override;
+    const char* object_name() const override { return "o_unit"; }
+    // Its id, kind code, allegiance, hit points and armour, state, status effects and cell.
+    void dump_fields(DumpFields& out) const override;
 
     // Puts the unit on a cell (the cell points back); releases the old one if it still points
     // to this unit.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
@@ -653,6 +654,17 @@ void o_main::publish() {
     v.gui_scale_left = gui_scale_left;
     v.cur_width = static_cast<int>(std::lround(cur_width));
     v.cur_height = static_cast<int>(std::lround(cur_height));
+}
+
+void o_main::dump_fields(DumpFields& out) const {
+    out.add("cur_width", cur_width);
+    out.add("cur_height", cur_height);
+    out.add("gui_scale", gui_scale);
+    const Camera& v = view_state().world;
+    out.add("view_x", v.x);
+    out.add("view_y", v.y);
+    out.add("view_w", v.w);
+    out.add("view_h", v.h);
 }
 
 // ---- draws

@@ -38,6 +38,9 @@ class o_main : public Instance {
     void on_alarm(int which) override;
     void on_draw() override {}
     void on_draw_begin() override;
+    // The window's size, the GUI scale and the world view: what maps a dumped position onto
+    // a screenshot.
+    void dump_fields(DumpFields& out) const override;
     void on_draw_gui() override;
     void on_draw_gui_end() override;
 

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <variant>
+#include <sstream>
+#include <string>
+#include <vector>
 
+#include "battle/o_unit.h"
 #include "battle_ui/details_card.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_gui_feature_icon.h"
 #include "platform/engine/backend.h"
+#include "platform/engine/dump.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/input.h"
+#include "platform/json_io.h"
 #include "platform/video/draw.h"
 #include "platform/video/fonts.h"
 #include "platform/video/richtext.h"
@@ -204,23 +208,103 @@ TEST_F(FeatureIcons, UnitCardIconsFollowTheirCardAndTileCardIconsOnlyItsVisibili
     EXPECT_DOUBLE_EQ(u.x, 730);
 }
 
-TEST_F(FeatureIcons, StateDumpNamesTheFields) {
-    auto& u = make<o_gui_feature_icon_u>(icon_boost_poison());
-    u.num_to_show = "2";
-    u.clr = c_fuchsia;
-    u.duration = 3;
-    u.x_offset = 12;
-    DumpFields out;
-    u.dump_fields(out);
-    std::map<std::string, DumpFields::Value> f(out.items().begin(), out.items().end());
-    EXPECT_EQ(std::get<std::string>(f.at("sprite")), "s_feat_poison");
-    EXPECT_EQ(std::get<long long>(f.at("is_boost")), 1);
-    EXPECT_EQ(std::get<long long>(f.at("mouse_over")), 0);
-    EXPECT_EQ(std::get<long long>(f.at("show_full")), 0);
-    EXPECT_EQ(std::get<std::string>(f.at("num_to_show")), "2");
-    EXPECT_EQ(std::get<std::string>(f.at("clr")), "#FF00FF");
-    EXPECT_EQ(std::get<long long>(f.at("duration")), 3);
-    EXPECT_DOUBLE_EQ(std::get<double>(f.at("x_offset")), 12);
+// The icons of a real card in the state dump: a click on an enemy pins its unit card, the
+// pointer on one of the card's icons makes that icon the hovered one; the dump, read back as a
+// test from outside would, names what each icon shows and where.
+TEST(FeatureIconDump, TheIconsOfAHoveredUnitsCardAsTheDumpGivesThem) {
+    sprite_art_register();
+    test::ScreenRun r;
+    r.windowed(1920, 1080);
+    ASSERT_NE(r.start(), nullptr) << r.error;
+    app().easy_mode = 0;
+    Engine& e = *r.engine;
+    const auto frame_at = [&](double gx, double gy, int button) {
+        const ViewState& vs = view_state();
+        const int hook = e.add_frame_hook(
+            [&e, button, wx = gx / vs.gui_w * vs.window_w, wy = gy / vs.gui_h * vs.window_h] {
+                e.input().on_pointer_move(wx, wy);
+                if (button == 1) e.input().on_button_down(MouseButton::left);
+            });
+        r.frames(1);
+        e.remove_frame_hook(hook);
+        if (button == 1) {
+            e.input().on_button_up(MouseButton::left);
+            r.frames(1);
+        }
+    };
+    for (int i = 0; i < 20000 && r.game->st.game_phase != 0; ++i) {
+        if (r.game->st.game_phase == 5) r.game->end_turn_pressed();
+        r.frames(1);
+    }
+    ASSERT_EQ(r.game->st.game_phase, 0);
+    r.frames(2);
+    for (int i = 0; i < 5000 && r.game->wait_for_anim != 0; ++i) r.frames(1);
+    r.frames(1);
+
+    // An enemy whose card carries icons.
+    const BattleUnit* enemy = nullptr;
+    for (const BattleUnit* u : r.game->all_units())
+        if (!enemy && u->player == 2 && u->cell) enemy = u;
+    ASSERT_NE(enemy, nullptr);
+    const ScreenPt at = board_to_screen(enemy->cell->x, enemy->cell->y);
+    frame_at(at.x, at.y, 0);
+    frame_at(at.x, at.y, 1);  // a click on the cell pins the unit's card
+    ASSERT_EQ(r.game->cell_fixed, enemy->cell->id());
+
+    const auto lines = [&] {
+        std::vector<Json> out;
+        std::istringstream in(dump_scene_lines(r.scene()));
+        for (std::string line; std::getline(in, line);)
+            if (auto j = json_parse(line)) out.push_back(*j);
+        return out;
+    };
+    const auto of = [](const std::vector<Json>& all, const std::string& object) {
+        std::vector<Json> out;
+        for (const Json& j : all)
+            if (j.value("object", "") == object) out.push_back(j);
+        return out;
+    };
+    std::vector<Json> dump = lines();
+    const std::vector<Json> cards = of(dump, "o_gui_unit_details");
+    ASSERT_EQ(cards.size(), 1u);
+    const Json& card = cards[0];
+    ASSERT_TRUE(card["visible"].get<bool>());
+    EXPECT_EQ(card["unit_type_for_show_details"], enemy->type.letter);
+    EXPECT_EQ(card["plr"], 2);
+    std::vector<Json> icons = of(dump, "o_gui_feature_icon_u");
+    ASSERT_GE(icons.size(), 1u);
+    EXPECT_EQ(card["ic_num"], static_cast<int>(icons.size()));
+    for (const Json& i : icons) {
+        // The icon's picture under its own key, and drawn as its sprite.
+        const std::string pic = i["own_sprite"];
+        EXPECT_EQ(pic.rfind("s_feat_", 0), 0u) << i.dump();
+        EXPECT_EQ(i["sprite"], pic);
+        EXPECT_TRUE(i["visible"].get<bool>());
+        // Placed on the card: its offsets from the card's anchor.
+        EXPECT_NEAR(i["x"].get<double>(), card["x"].get<double>() + i["x_offset"].get<double>(),
+                    1e-6);
+        EXPECT_NEAR(i["y"].get<double>(), card["y"].get<double>() + i["y_offset"].get<double>(),
+                    1e-6);
+        EXPECT_EQ(i["mouse_over"], 0);
+        EXPECT_EQ(i["show_full"], 0);
+    }
+
+    // The pointer on the first icon: it alone is hovered, with its short hint.
+    const double ix = icons[0]["x"].get<double>(), iy = icons[0]["y"].get<double>();
+    frame_at(ix, iy, 0);
+    frame_at(ix, iy, 0);
+    dump = lines();
+    icons = of(dump, "o_gui_feature_icon_u");
+    int hovered = 0;
+    for (const Json& i : icons) {
+        if (i["mouse_over"] != 1) continue;
+        ++hovered;
+        EXPECT_NEAR(i["x"].get<double>(), ix, 1e-6);
+        EXPECT_NEAR(i["y"].get<double>(), iy, 1e-6);
+        EXPECT_FALSE(i["hint"].get<std::string>().empty()) << i.dump();
+        EXPECT_EQ(i["show_full"], 0);
+    }
+    EXPECT_EQ(hovered, 1);
 }
 
 // Drawn: a boost of a few turns writes its digit at the lower right, a boost of the whole

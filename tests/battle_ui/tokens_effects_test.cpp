@@ -38,32 +38,45 @@ using test::mission_of;
 
 // ---- the ring and the dispatch, as numbers
 
+// The ring is the stored outline "wait_ring" of data/curves.txt, points 0,-70 64,-50 92,0 64,50
+// 0,70 -64,50 -92,0 -64,-50: symmetric, so a quarter of its length lies at each of its top,
+// right, bottom and left points, where the item of that fraction goes.
 TEST(WaitRing, OneItemAtTheWaitPlaceTwoAtFourTenthsFiveOrMoreAtFullSize) {
     const double wx = 1000, wy = 600;
-    const Pt one = wait_ring_point(0, 1, wx, wy, 1280);
-    EXPECT_DOUBLE_EQ(one.x, wx);
-    EXPECT_DOUBLE_EQ(one.y, wy);
-    // The ring's own point at the item's fraction of its outline, scaled by the size factor.
-    const auto own = [&](int k, int n) {
-        const Pt a = wait_ring_point(k, n, 0, 0, 1280);
-        return std::hypot(a.x, a.y) / wait_ring_size(n);
+    struct Case {
+        int k, n;
+        double cur_width;
+        double dx, dy;  // from the wait place
     };
-    const Pt two = wait_ring_point(1, 2, wx, wy, 1280);
-    EXPECT_NEAR(std::hypot(two.x - wx, two.y - wy), 0.4 * own(1, 2), 1e-9);
-    for (int n : {5, 6, 9}) {
-        EXPECT_DOUBLE_EQ(wait_ring_size(n), 1) << n;
-        const Pt p = wait_ring_point(0, n, wx, wy, 1280);
-        EXPECT_NEAR(std::hypot(p.x - wx, p.y - wy), own(0, n), 1e-9);
+    const Case cases[] = {
+        {0, 1, 1280, 0, 0},  // one item waits at the place itself
+        {0, 2, 1280, 0, -28},  // two: the top and bottom at 0.4 of the size
+        {1, 2, 1280, 0, 28},
+        {0, 4, 1280, 0, -56},  // four at 0.8: top, right, bottom, left
+        {1, 4, 1280, 73.6, 0},
+        {2, 4, 1280, 0, 56},
+        {3, 4, 1280, -73.6, 0},
+        {0, 5, 1280, 0, -70},  // five and more at full size
+        {2, 8, 1280, 92, 0},
+        {6, 8, 1280, -92, 0},
+        {6, 12, 1280, 0, 70},
+        {9, 4, 1280, -73.6, 0},  // an index past the end stays on the last place
+        {2, 8, 1920, 115, 0},  // wider than 1800: the ring grows by a quarter
+        {4, 8, 2560, 0, 105},  // wider than 2200: by half
+        {6, 8, 3840, -184, 0},  // wider than 3000: doubled
+    };
+    for (const Case& c : cases) {
+        const Pt p = wait_ring_point(c.k, c.n, wx, wy, c.cur_width);
+        EXPECT_NEAR(p.x, wx + c.dx, 1e-6) << c.k << " of " << c.n << " at " << c.cur_width;
+        EXPECT_NEAR(p.y, wy + c.dy, 1e-6) << c.k << " of " << c.n << " at " << c.cur_width;
     }
-    // Spread evenly: with four items, no two share a place.
-    std::vector<Pt> four;
-    for (int k = 0; k < 4; ++k) four.push_back(wait_ring_point(k, 4, wx, wy, 1280));
-    for (int a = 0; a < 4; ++a)
-        for (int b = a + 1; b < 4; ++b)
-            EXPECT_GT(std::hypot(four[a].x - four[b].x, four[a].y - four[b].y), 5) << a << b;
-    // The width factor has thresholds of its own.
+    EXPECT_DOUBLE_EQ(wait_ring_size(2), 0.4);
+    EXPECT_DOUBLE_EQ(wait_ring_size(4), 0.8);
+    EXPECT_DOUBLE_EQ(wait_ring_size(5), 1);
+    EXPECT_DOUBLE_EQ(wait_ring_size(9), 1);
     EXPECT_DOUBLE_EQ(wait_ring_width_factor(1800), 1);
     EXPECT_DOUBLE_EQ(wait_ring_width_factor(1801), 1.25);
+    EXPECT_DOUBLE_EQ(wait_ring_width_factor(2200), 1.25);
     EXPECT_DOUBLE_EQ(wait_ring_width_factor(2201), 1.5);
     EXPECT_DOUBLE_EQ(wait_ring_width_factor(3001), 2);
 }

@@ -4,6 +4,7 @@
 // And the same screen under Xvfb, photographed while a unit is being dragged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -93,10 +94,40 @@ TEST(HandScreenScript, UnderXvfbAUnitIsDrawnBeingDraggedIntoTheHandAndThenInIt) 
     ASSERT_EQ(of_type(d2, "o_meta_box_menu").size(), 1u) << log;
     EXPECT_EQ(field(of_type(d2, "o_meta_box_menu")[0], "moves"), "2");
     EXPECT_EQ(units_shown(d2, true), hand1 + inv1.substr(0, 1));
-    // Full pictures of both grids, not blank or half-drawn ones (the figures compress better
-    // than the old lettered discs: the released hand is some 390 KB).
-    for (const fs::path& shot : {held, after})
-        EXPECT_TRUE(picture_larger_than(shot, 300000u)) << log;
+    // Both pictures show the grids the dumps describe: every item drawn at its place (the
+    // held one too, ringed, with the arrow to its new place), and in the released hand the
+    // free place at the end of its last row shows the bare panel.
+    for (const auto& [shot, d] : {std::pair{held, d1}, std::pair{after, d2}}) {
+        SCOPED_TRACE(shot.filename().string());
+        const Picture pic(shot);
+        ASSERT_TRUE(pic.ok()) << shot;
+        const ScreenMap map = ScreenMap::of(d, pic);
+        EXPECT_TRUE(all_drawn(pic, map, of_type(d, "o_meta_box_dummy"), 22, 12));
+        EXPECT_TRUE(all_drawn(pic, map, of_type(d, "o_meta_box_button"), 22, 12));
+    }
+    const Picture pic(after);
+    const ScreenMap map = ScreenMap::of(d2, pic);
+    std::vector<std::string> hand;
+    for (const std::string& l : of_type(d2, "o_meta_box_dummy"))
+        if (field(l, "in_pocket") == "1") hand.push_back(l);
+    ASSERT_GE(hand.size(), 3u);
+    const auto by_i = [](const std::string& a, const std::string& b) {
+        return std::stoi(field(a, "i")) < std::stoi(field(b, "i"));
+    };
+    std::sort(hand.begin(), hand.end(), by_i);
+    // Three to a row: the last row's first item and the step between columns.
+    const std::string& last = hand.back();
+    const int col = std::stoi(field(last, "i")) % 3;
+    ASSERT_LT(col, 2) << "the released hand's last row is full: " << last;
+    const double step = std::atof(field(hand[1], "x").c_str()) -
+                        std::atof(field(hand[0], "x").c_str());
+    ASSERT_GT(step, 20);
+    Picture::Rect end = map.world(last, 22);
+    const int shift = static_cast<int>(step * (2 - col) * pic.w() / map.view_w);
+    end.l += shift;
+    end.r += shift;
+    EXPECT_TRUE(flat_at(pic, end, 3));
+    keep_for_a_look(dir, "hand_screen");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -36,7 +36,7 @@ int units_in_dump(const fs::path& p, const std::string& figure) {
     std::string line;
     int n = 0;
     while (std::getline(in, line)) {
-        n += line.find("\"type\":\"BattleUnit\"") != std::string::npos &&
+        n += line.find("\"object\":\"o_unit\"") != std::string::npos &&
              line.find("\"sprite\":\"" + figure) != std::string::npos;
     }
     return n;

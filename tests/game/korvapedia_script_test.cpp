@@ -105,8 +105,37 @@ TEST(KorvapediaScript, TheKorvapediaUnderXvfbIsDrawn) {
     EXPECT_TRUE(has(of_type(dump, "o_meta_korvapedia_menu")[0], "\"act_chosen\":3"));
     EXPECT_TRUE(
         has(of_type(dump, "o_meta_korvapedia_menu")[0], "\"hovered_pool_unit_type\":\"g\""));
-    // A full picture of the catalogue, not a blank one.
-    EXPECT_TRUE(picture_larger_than(shot, 400000u)) << log;
+    // The picture shows the catalogue the dump describes: every entry drawn at its place, the
+    // hovered one (the King) in gold and no other, its unit card drawn at the lower right, the
+    // sky between the terrain row and the title bare.
+    const Picture pic(shot);
+    ASSERT_TRUE(pic.ok());
+    const ScreenMap map = ScreenMap::of(dump, pic);
+    const std::vector<std::string> entries = of_type(dump, "o_meta_korvapedia_dummy");
+    EXPECT_TRUE(all_drawn(pic, map, entries, 20, 10));
+    int golden = 0;
+    for (const std::string& e : entries) {
+        const double gold = pic.share(map.world(e, 40), goldish);
+        if (has(e, "\"mouse_over\":1")) {
+            EXPECT_TRUE(has(e, "\"type\":\"g\"")) << e;
+            EXPECT_GT(gold, 0.08) << e;
+        } else {
+            EXPECT_LT(gold, 0.08) << e;
+        }
+        golden += gold > 0.08;
+    }
+    EXPECT_EQ(golden, 1);
+    const std::string card = first_of_type(dump, "o_gui_unit_details");
+    EXPECT_TRUE(has(card, "\"unit_type_for_show_details\":\"g\"")) << card;
+    EXPECT_TRUE(has(card, "\"visible\":true")) << card;
+    Picture::Rect body = map.world(card, 100);  // its anchor is the card's lower right corner
+    body.l -= 150;
+    body.r -= 150;
+    body.t -= 150;
+    body.b -= 150;
+    EXPECT_TRUE(drawn_at(pic, body, 200));
+    EXPECT_TRUE(flat_at(pic, {700, 40, 760, 80}, 4));
+    keep_for_a_look(dir, "korvapedia");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

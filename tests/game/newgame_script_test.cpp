@@ -74,7 +74,30 @@ TEST(NewgameScript, TheNewRunScreenUnderXvfbIsDrawn) {
     ASSERT_FALSE(s.empty()) << log;
     EXPECT_TRUE(has(s, "\"hero_active\":1"));
     EXPECT_TRUE(has(s, "\"total_diffic\":3"));
-    EXPECT_TRUE(picture_larger_than(shot, 400000u)) << log;
+    // The picture shows the screen the dump describes: the hero's arrows, perks, level row and
+    // run items drawn where they stand; the chosen difficulty ringed in gold and the others
+    // not; the night sky, where nothing stands, bare.
+    const std::string dump = read_all(dir / "d.json");
+    const Picture pic(shot);
+    ASSERT_TRUE(pic.ok()) << shot;
+    const ScreenMap map = ScreenMap::of(dump, pic);
+    for (const char* object : {"o_meta_newgame_button", "o_meta_perk_icon", "o_meta_skill_icon",
+                               "o_meta_dummy", "o_meta_button"})
+        EXPECT_TRUE(all_drawn(pic, map, of_type(dump, object), 20, 12)) << object;
+    int difficulties = 0;
+    for (const std::string& b : of_type(dump, "o_meta_newgame_button")) {
+        const std::string f = field(b, "button_func");
+        if (f.rfind("diffic_", 0) != 0) continue;
+        ++difficulties;
+        const double gold = pic.share(map.world(b, 50), goldish);
+        if (f == "diffic_hard")
+            EXPECT_GT(gold, 0.05) << b;
+        else
+            EXPECT_LT(gold, 0.01) << b;
+    }
+    EXPECT_EQ(difficulties, 3);
+    EXPECT_TRUE(flat_at(pic, {80, 280, 120, 320}, 4));
+    keep_for_a_look(dir, "newgame");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -196,25 +196,69 @@ TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
         {248, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}};
     for (const auto& [f, name] : frames)
         shots += " --screenshot " + std::to_string(f) + ":" + (dir_ / (name + ".png")).string();
-    const std::string cmd =
-        korvane_command(dir_ / "saves",
-                        "--seed 3 --frames 570 --input-script '" + (dir_ / "script.txt").string() +
-                            "'" + shots + dumps(false),
-                        dir_ / "out.txt");
+    const std::string cmd = korvane_command(
+        dir_ / "saves",
+        "--seed 3 --frames 570 --input-script '" + (dir_ / "script.txt").string() + "'" + shots +
+            dumps(false) + dump_args(dir_, {248, 300, 560}),
+        dir_ / "out.txt");
     const int rc = std::system(under_xvfb(cmd, 540).c_str());
     ASSERT_TRUE(exited_zero(rc)) << read_all(dir_ / "out.txt");
     check_dumps(false);
-    // Full pictures compress far less than a blank or a half-drawn screen: the card panels
-    // more than the kills and the bar over the menu's background alone.
-    for (const auto& [f, name] : frames)
-        EXPECT_TRUE(picture_larger_than(
-            dir_ / (name + ".png"),
-            name.rfind("list", 0) == 0 || name == "results_cards" ? 300000u : 200000u));
-    if (const char* keep = std::getenv("KORVANE_KEEP_SHOTS")) {
-        for (const auto& [f, name] : frames)
-            fs::copy_file(dir_ / (name + ".png"), fs::path(keep) / (name + ".png"),
-                          fs::copy_options::overwrite_existing);
+    // The list's pictures follow their dumps: the count on top, the scroll thumb drawn where
+    // the dump puts it and not at the other end of its track, the gap between the first two
+    // columns of cards bare.
+    for (const auto& [f, name] : std::vector<std::pair<int, std::string>>{
+             {60, "list_top"}, {110, "list_wheel"}, {140, "list_end"}}) {
+        SCOPED_TRACE(name);
+        const std::string d = dump_at(dir_, f);
+        const Picture pic(dir_ / (name + ".png"));
+        ASSERT_TRUE(pic.ok());
+        const ScreenMap map = ScreenMap::of(d, pic);
+        const std::string menu = first_of_type(d, "o_meta_quests_menu");
+        EXPECT_TRUE(has(menu, "\"count_text\":\"Quests completed: ")) << menu;
+        EXPECT_GT(pic.share({700, 20, 1220, 60}, [](Picture::Rgb c) {
+            return c.r > 200 && c.g > 200 && c.b > 200;
+        }),
+                  0.05);
+        const std::string slider = first_of_type(d, "o_meta_results_slider");
+        const Picture::Rect thumb = map.world(slider, 6);
+        EXPECT_GT(pic.mean(thumb).b, 50) << slider;
+        Picture::Rect away = thumb;
+        const int shift = (thumb.t + thumb.b) / 2 < pic.h() / 2 ? 400 : -400;
+        away.t += shift;
+        away.b += shift;
+        EXPECT_LT(pic.mean(away).b, 30);
+        EXPECT_TRUE(drawn_at(pic, {95, 100, 1800, 1000}, 200));
+        // The gap shows the dimmed backdrop alone: few colours, all dark.
+        EXPECT_TRUE(flat_at(pic, {490, 100, 506, 1000}, 10));
+        EXPECT_EQ(pic.share({490, 100, 506, 1000},
+                            [](Picture::Rgb c) { return c.r + c.g + c.b > 150; }),
+                  0.0);
     }
+    // The results: the continue button framed in gold, the experience bar filled from its left
+    // end, the first quest card drawn under the bar.
+    for (const auto& [f, name] : std::vector<std::pair<int, std::string>>{
+             {248, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}}) {
+        SCOPED_TRACE(name);
+        const std::string d = dump_at(dir_, f);
+        const Picture pic(dir_ / (name + ".png"));
+        ASSERT_TRUE(pic.ok());
+        const ScreenMap map = ScreenMap::of(d, pic);
+        ASSERT_EQ(of_type(dir_ / ("d" + std::to_string(f) + ".json"), "o_meta_results_menu").size(),
+                  1u);
+        int shown = 0;
+        for (const std::string& b : kv::test::of_type(d, "o_meta_button")) {
+            if (field(b, "visible") != "true") continue;
+            ++shown;
+            EXPECT_EQ(field(b, "button_func"), "Results");
+            EXPECT_GT(pic.share(map.world(b, 60), goldish), 0.05) << b;
+        }
+        EXPECT_EQ(shown, 1);
+        const Picture::Rgb fill = pic.mean({290, 280, 310, 290});
+        EXPECT_GT(fill.b, fill.g + 60) << fill;
+        if (name == "results_cards") EXPECT_TRUE(drawn_at(pic, {230, 400, 350, 520}, 20));
+    }
+    keep_for_a_look(dir_, "quests");
 }
 
 }  // namespace

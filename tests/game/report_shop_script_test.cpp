@@ -48,6 +48,16 @@ TEST(ReportShopScript, AWonBattlesReportLeadsOnAndTheTraderSellsAndRerolls) {
     run["campaign"][2]["mission"]["enemy"] = "";
     run["campaign"][2]["mission"]["mission_type"] = "C";
     run["campaign"][5]["mission"]["mission_type"] = "S";
+    // The spell prize of the node becomes a unit prize (a footman): the report shows a unit
+    // prize the pointer then rests on.
+    int units = 0;
+    for (json& prize : run["campaign"][2]["mission"]["prize"])
+        if (prize["prize_id"] == 2 || prize["prize_id"] == "2") {
+            prize["prize_id"] = 0;
+            prize["value"] = "f";
+            ++units;
+        }
+    ASSERT_EQ(units, 1) << run["campaign"][2]["mission"].dump();
     run["money"] = 400;
     std::ofstream(run_file, std::ios::trunc) << run.dump();
 
@@ -126,16 +136,59 @@ TEST(ReportShopScript, AWonBattlesReportLeadsOnAndTheTraderSellsAndRerolls) {
         EXPECT_EQ(drop("owned"), 1) << cls;
     }
 
-    // Full pictures compress far less than blank or half-drawn ones (the report's dark panel
-    // compresses better than the shop's scene).
-    for (const auto& [name, least] : std::vector<std::pair<std::string, std::uintmax_t>>{
-             {"report.png", 150000}, {"shop.png", 300000}})
-        EXPECT_TRUE(picture_larger_than(dir / name, least)) << log;
-    // Kept for a look when asked to.
-    if (const char* keep = std::getenv("KORVANE_KEEP_SHOTS")) {
-        for (const char* name : {"report.png", "shop.png", "bought.png", "rerolled.png"})
-            fs::copy_file(dir / name, fs::path(keep) / name, fs::copy_options::overwrite_existing);
+    // The report's picture: every prize drawn where the dump puts it, none under a solid disc
+    // (the flattest, the coin, keeps 60 % of one colour), the hovered unit prize included, the
+    // continue button's green arrow.
+    {
+        int hovered = 0;
+        for (const json& p : json_of_type(report, "o_prize_dummy"))
+            hovered += p["class"] == 0 && p["selected_for_show"] == 1;
+        EXPECT_EQ(hovered, 1);
+        const Picture pic(dir / "report.png");
+        ASSERT_TRUE(pic.ok());
+        const ScreenMap map = ScreenMap::of(report, pic);
+        const std::vector<std::string> prizes = kv::test::of_type(report, "o_prize_dummy");
+        EXPECT_TRUE(all_drawn(pic, map, prizes, 25, 20, true));
+        for (const std::string& p : prizes) {
+            Picture::Rect q = map.screen(p, 25);
+            q.t -= 12;  // the picture stands a little above the prize's anchor
+            q.b -= 12;
+            EXPECT_LT(pic.top_share(q), 0.75) << p;
+            // A unit prize shows its figure on its dark bubble, hovered or not: gold there
+            // would be a disc over it (the coin is gold of its own).
+            if (field(p, "class") == "0") EXPECT_LT(pic.share(q, goldish), 0.3) << p;
+        }
+        const std::string cont = first_of_type(report, "o_cont_button");
+        EXPECT_GT(pic.share(map.screen(cont, 25),
+                            [](Picture::Rgb c) { return c.g > c.r + 60 && c.g > c.b + 40; }),
+                  0.2)
+            << cont;
     }
+    // The trader's pictures: each open offer's green arrow where its button stands, a bought
+    // one without it, the reroll button drawn.
+    const auto green = [](Picture::Rgb c) { return c.g > c.r + 60 && c.g > c.b + 40; };
+    for (const char* name : {"shop", "bought", "rerolled"}) {
+        SCOPED_TRACE(name);
+        const std::string d = read_all(dir / (std::string(name) + ".json"));
+        const Picture pic(dir / (std::string(name) + ".png"));
+        ASSERT_TRUE(pic.ok());
+        const ScreenMap map = ScreenMap::of(d, pic);
+        const std::vector<std::string> offers = kv::test::of_type(d, "o_meta_shop_buybutton");
+        ASSERT_FALSE(offers.empty());
+        int done = 0;
+        for (const std::string& o : offers) {
+            const double g = pic.share(map.world(o, 25), green);
+            if (field(o, "done") == "1") {
+                ++done;
+                EXPECT_LT(g, 0.1) << o;
+            } else {
+                EXPECT_GT(g, 0.4) << o;
+            }
+        }
+        EXPECT_EQ(done, std::string(name) == "bought" ? 1 : 0);
+        EXPECT_TRUE(all_drawn(pic, map, kv::test::of_type(d, "o_meta_shop_rerollbutton"), 25, 20));
+    }
+    keep_for_a_look(dir, "report_shop");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "platform/rng.h"
 #include "script_support.h"
+#include "shell/save_katka.h"
 
 namespace {
 
@@ -52,6 +55,45 @@ TEST(RoadMapScript, ANewRunReachesTheRoadMapPlaysTheChosenNodeAndComesBackToTheH
     EXPECT_TRUE(of_type(d400, "o_meta_menu").empty());
     EXPECT_TRUE(of_type(d400, "o_meta_mission_mission").empty());
     EXPECT_TRUE(of_type(d400, "o_meta_button").empty());
+    // The board read from outside: each cell once by column and row with its tile, each unit
+    // on the cell that names it back, the convoy on the board.
+    const std::vector<nlohmann::json> cells = json_of_type(d400, "o_cell");
+    const std::vector<nlohmann::json> units = json_of_type(d400, "o_unit");
+    ASSERT_FALSE(cells.empty()) << log;
+    std::map<std::string, nlohmann::json> by_place;
+    for (const nlohmann::json& c : cells) {
+        const std::string place = std::to_string(c["grid_x"].get<int>()) + " " +
+                                  std::to_string(c["grid_y"].get<int>());
+        EXPECT_TRUE(by_place.emplace(place, c).second) << place;
+        EXPECT_EQ(c["type"].get<std::string>().size(), 1u) << c.dump();
+    }
+    int convoy = 0, occupied = 0;
+    for (const nlohmann::json& c : cells) occupied += c["unit"] != -4;
+    EXPECT_EQ(occupied, static_cast<int>(units.size()));
+    for (const nlohmann::json& u : units) {
+        ASSERT_TRUE(by_place.count(u["cell"])) << u.dump();
+        EXPECT_EQ(by_place[u["cell"]]["unit"], u["unit_id"]) << u.dump();
+        EXPECT_GE(u["current_hp"].get<int>(), 0);
+        EXPECT_EQ(u["type"].get<std::string>().size(), 1u) << u.dump();
+        if (u["player"] == 3) {
+            ++convoy;
+            EXPECT_EQ(u["side"], 1);
+        }
+    }
+    EXPECT_GT(convoy, 0);
+    // The hand's cards name their kinds: spells, tiles and units in the run's own order.
+    kv::KatkaSave run;
+    kv::Rng rng(1);
+    ASSERT_EQ(kv::load_katka_file((dir / kv::katka_file_name).string(), run, rng),
+              kv::SaveRead::loaded);
+    std::string hand[3];
+    for (const nlohmann::json& c : json_of_type(d400, "o_box_dummy")) {
+        const int cls = c["class"].get<int>();
+        if (cls >= 0 && cls < 3) hand[cls] += c["type"].get<std::string>();
+    }
+    EXPECT_EQ(hand[2], run.spells_available);
+    EXPECT_EQ(hand[1], run.start_tilepool);
+    EXPECT_EQ(hand[0], run.start_unitpool);
 
     // Its end: the mission report over the finished board, settled into the run.
     const std::string d5390 = read_all(dir / "d5390.json");
@@ -82,8 +124,28 @@ TEST(RoadMapScript, TheRoadMapUnderXvfbIsDrawn) {
     const std::string dump = read_all(dir / "d.json");
     ASSERT_EQ(of_type(dump, "o_meta_mission_menu").size(), 1u) << log;
     EXPECT_TRUE(has(of_type(dump, "o_meta_menu")[0], "\"mission_id_to\":2"));
-    // A full picture of the map, not a blank or a half-drawn one.
-    EXPECT_TRUE(picture_larger_than(shot, 400000u)) << log;
+    // The picture shows the map the dump describes: every node drawn at its place, the three
+    // reachable ones framed in gold and the others not, the chosen node's card with its prizes,
+    // the tabs; the sky above the act's title bare.
+    const Picture pic(shot);
+    ASSERT_TRUE(pic.ok()) << shot;
+    const ScreenMap map = ScreenMap::of(dump, pic);
+    const std::vector<std::string> nodes = of_type(dump, "o_meta_mission_mission");
+    EXPECT_TRUE(all_drawn(pic, map, nodes, 20, 12));
+    EXPECT_TRUE(all_drawn(pic, map, of_type(dump, "o_meta_dummy"), 20, 12));
+    EXPECT_TRUE(all_drawn(pic, map, of_type(dump, "o_meta_button"), 20, 12));
+    int framed = 0, reachable = 0;
+    for (const std::string& n : nodes) {
+        const bool ready = has(n, "\"ready_to_play\":1");
+        reachable += ready;
+        const double gold = pic.share(map.world(n, 45), goldish);
+        framed += gold > 0.08;
+        if (!ready) EXPECT_LT(gold, 0.08) << n;
+    }
+    EXPECT_EQ(reachable, 3);
+    EXPECT_EQ(framed, 3);
+    EXPECT_TRUE(flat_at(pic, {80, 280, 120, 320}, 4));
+    keep_for_a_look(dir, "road_map");
     std::error_code ec;
     fs::remove_all(dir, ec);
 }

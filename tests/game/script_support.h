@@ -1,15 +1,19 @@
 #pragma once
 // What the tests that run korvane as a player would share: a save area to start from, the
 // command lines that run it headless or under a virtual display, and its state dumps read back.
+#include <SDL.h>
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <nlohmann/json.hpp>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,7 +34,7 @@ inline std::vector<std::string> of_type(const std::string& dump, const std::stri
         std::size_t end = dump.find('\n', at);
         if (end == std::string::npos) end = dump.size();
         const std::string line = dump.substr(at, end - at);
-        if (line.find("\"type\":\"" + type + "\"") != std::string::npos) out.push_back(line);
+        if (line.find("\"object\":\"" + type + "\"") != std::string::npos) out.push_back(line);
         at = end + 1;
     }
     return out;
@@ -50,7 +54,7 @@ inline std::vector<nlohmann::json> json_of_type(const std::string& dump, const s
         std::size_t end = dump.find('\n', at);
         if (end == std::string::npos) end = dump.size();
         nlohmann::json j = nlohmann::json::parse(dump.substr(at, end - at), nullptr, false);
-        if (j.is_object() && j.value("type", "") == type) out.push_back(std::move(j));
+        if (j.is_object() && j.value("object", "") == type) out.push_back(std::move(j));
         at = end + 1;
     }
     return out;
@@ -141,14 +145,215 @@ inline ::testing::AssertionResult exited_zero(int rc) {
     return ::testing::AssertionSuccess();
 }
 
-// A picture that is there and larger than `bytes`: a full screen compresses far less than a
-// blank or half-drawn one.
-inline ::testing::AssertionResult picture_larger_than(const std::filesystem::path& png,
-                                                      std::uintmax_t bytes) {
+// A screenshot read back, its pixels as 8-bit RGBA; empty when the file cannot be read.
+class Picture {
+  public:
+    struct Rgb {
+        int r = 0, g = 0, b = 0;
+    };
+    struct Rect {
+        int l, t, r, b;  // right and bottom excluded
+    };
+
+    explicit Picture(const std::filesystem::path& png) {
+        if (SDL_Surface* raw = IMG_Load(png.string().c_str())) {
+            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Picture() {
+        if (s_) SDL_FreeSurface(s_);
+    }
+    Picture(const Picture&) = delete;
+    Picture& operator=(const Picture&) = delete;
+
+    bool ok() const { return s_ != nullptr; }
+    int w() const { return s_ ? s_->w : 0; }
+    int h() const { return s_ ? s_->h : 0; }
+    Rgb at(int x, int y) const {
+        const auto* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+    // The mean colour of a rectangle (clipped to the picture).
+    Rgb mean(Rect q) const {
+        long long r = 0, g = 0, b = 0, n = 0;
+        each(q, [&](Rgb c) {
+            r += c.r;
+            g += c.g;
+            b += c.b;
+            ++n;
+        });
+        if (n == 0) return {};
+        return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+    }
+    // The share (0 to 1) of a rectangle's pixels within `tol` of a colour in every channel.
+    double share_near(Rect q, Rgb c, int tol) const {
+        return share(q, [&](Rgb p) {
+            return std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol &&
+                   std::abs(p.b - c.b) <= tol;
+        });
+    }
+    template <class Pred>
+    double share(Rect q, Pred pred) const {
+        long long in = 0, n = 0;
+        each(q, [&](Rgb p) {
+            in += pred(p) ? 1 : 0;
+            ++n;
+        });
+        return n ? static_cast<double>(in) / static_cast<double>(n) : 0;
+    }
+    // The share of a rectangle's pixels in its most common colour (channels in steps of 16):
+    // near 1 for a solid fill, such as a disc drawn over what should show.
+    double top_share(Rect q) const {
+        std::vector<int> count(16 * 16 * 16);
+        long long n = 0;
+        int top = 0;
+        each(q, [&](Rgb p) {
+            const std::size_t k = static_cast<std::size_t>((p.r >> 4) * 256 + (p.g >> 4) * 16 +
+                                                           (p.b >> 4));
+            top = std::max(top, ++count[k]);
+            ++n;
+        });
+        return n ? static_cast<double>(top) / static_cast<double>(n) : 0;
+    }
+    // How many colours a rectangle holds, each channel taken in steps of 16: a flat fill or
+    // a blank area has one or two, a drawn card or text many.
+    int colours(Rect q) const {
+        std::vector<bool> seen(16 * 16 * 16);
+        int n = 0;
+        each(q, [&](Rgb p) {
+            const std::size_t k = static_cast<std::size_t>((p.r >> 4) * 256 + (p.g >> 4) * 16 +
+                                                           (p.b >> 4));
+            if (!seen[k]) {
+                seen[k] = true;
+                ++n;
+            }
+        });
+        return n;
+    }
+
+  private:
+    template <class F>
+    void each(Rect q, F&& f) const {
+        if (!s_) return;
+        for (int y = std::max(0, q.t); y < std::min(s_->h, q.b); ++y)
+            for (int x = std::max(0, q.l); x < std::min(s_->w, q.r); ++x) f(at(x, y));
+    }
+    SDL_Surface* s_ = nullptr;
+};
+
+inline std::ostream& operator<<(std::ostream& o, Picture::Rgb c) {
+    return o << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
+}
+
+// Where a dumped position lies on a screenshot: the application object's line gives the world
+// view and the GUI size of that frame.
+struct ScreenMap {
+    double view_x = 0, view_y = 0, view_w = 1, view_h = 1, gui_w = 1, gui_h = 1;
+    int pic_w = 1, pic_h = 1;
+
+    static ScreenMap of(const std::string& dump, const Picture& pic) {
+        const std::string m = first_of_type(dump, "o_main");
+        const auto num = [&](const char* name) { return std::atof(field(m, name).c_str()); };
+        ScreenMap s;
+        s.view_x = num("view_x");
+        s.view_y = num("view_y");
+        s.view_w = std::max(1.0, num("view_w"));
+        s.view_h = std::max(1.0, num("view_h"));
+        const double scale = std::max(0.01, num("gui_scale"));
+        s.gui_w = std::max(1.0, num("cur_width") / scale);
+        s.gui_h = std::max(1.0, num("cur_height") / scale);
+        s.pic_w = std::max(1, pic.w());
+        s.pic_h = std::max(1, pic.h());
+        return s;
+    }
+    // The square of half-size `half` screen pixels around a line's x and y, drawn in world
+    // space (the board, the between-battle screens) or in GUI space (the battle's panels).
+    Picture::Rect world(const std::string& line, int half) const {
+        return square((num(line, "x") - view_x) * pic_w / view_w,
+                      (num(line, "y") - view_y) * pic_h / view_h, half);
+    }
+    // Drawn in window pixels (the mission report).
+    Picture::Rect screen(const std::string& line, int half) const {
+        return square(num(line, "x"), num(line, "y"), half);
+    }
+    Picture::Rect gui(const std::string& line, int half) const {
+        return square(num(line, "x") * pic_w / gui_w, num(line, "y") * pic_h / gui_h, half);
+    }
+
+  private:
+    static double num(const std::string& line, const char* name) {
+        return std::atof(field(line, name).c_str());
+    }
+    static Picture::Rect square(double x, double y, int half) {
+        const int cx = static_cast<int>(x), cy = static_cast<int>(y);
+        return {cx - half, cy - half, cx + half, cy + half};
+    }
+};
+
+// The gold the screens draw their chosen and reachable things in: a frame, a ring, a hovered
+// entry's disc. The grass of a tile, yellow as it is, keeps more blue.
+inline bool goldish(Picture::Rgb c) {
+    return c.r > 200 && c.g > 160 && c.g < 235 && c.b < 100 && c.r - c.b > 130;
+}
+
+// A region shows little: at most `most` colours (an empty panel, the night sky).
+inline ::testing::AssertionResult flat_at(const Picture& pic, Picture::Rect q, int most) {
+    if (!pic.ok()) return ::testing::AssertionFailure() << "no picture\n";
+    const int n = pic.colours(q);
+    if (n > most)
+        return ::testing::AssertionFailure() << "(" << q.l << "," << q.t << ")-(" << q.r << ","
+                                             << q.b << ") holds " << n << " colours, mean "
+                                             << pic.mean(q) << "\n";
+    return ::testing::AssertionSuccess();
+}
+
+// Every line of `lines` that the dump calls visible is drawn at its place, the square of
+// half-size `half` around it in world space (or window pixels) holding at least `least`
+// colours.
+inline ::testing::AssertionResult all_drawn(const Picture& pic, const ScreenMap& map,
+                                            const std::vector<std::string>& lines, int half,
+                                            int least, bool in_pixels = false) {
+    int checked = 0;
+    for (const std::string& l : lines) {
+        if (field(l, "visible") != "true") continue;
+        ++checked;
+        const Picture::Rect q = in_pixels ? map.screen(l, half) : map.world(l, half);
+        const int n = pic.colours(q);
+        if (n < least)
+            return ::testing::AssertionFailure()
+                   << "(" << q.l << "," << q.t << ")-(" << q.r << "," << q.b << ") holds " << n
+                   << " colours, mean " << pic.mean(q) << ", where the dump has " << l << "\n";
+    }
+    if (checked == 0) return ::testing::AssertionFailure() << "nothing visible to look at\n";
+    return ::testing::AssertionSuccess();
+}
+
+// With KORVANE_KEEP_SHOTS naming a folder, a test's pictures and dumps are copied there
+// (under `prefix`) for a look.
+inline void keep_for_a_look(const std::filesystem::path& dir, const std::string& prefix) {
+    const char* keep = std::getenv("KORVANE_KEEP_SHOTS");
+    if (!keep) return;
     std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(png, ec);
-    if (ec) return ::testing::AssertionFailure() << png << ": " << ec.message() << "\n";
-    if (size <= bytes) return ::testing::AssertionFailure() << png << ": " << size << " bytes\n";
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        const std::string ext = e.path().extension().string();
+        if (ext != ".png" && ext != ".json") continue;
+        std::filesystem::copy_file(e.path(),
+                                   std::filesystem::path(keep) /
+                                       (prefix + "_" + e.path().filename().string()),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+}
+
+// A region of a screenshot is drawn on: at least `least` colours in it.
+inline ::testing::AssertionResult drawn_at(const Picture& pic, Picture::Rect q, int least) {
+    if (!pic.ok()) return ::testing::AssertionFailure() << "no picture\n";
+    const int n = pic.colours(q);
+    if (n < least)
+        return ::testing::AssertionFailure() << "(" << q.l << "," << q.t << ")-(" << q.r << ","
+                                             << q.b << ") holds " << n << " colours, mean "
+                                             << pic.mean(q) << "\n";
     return ::testing::AssertionSuccess();
 }
 

@@ -88,8 +88,39 @@ TEST(SkillTreeScript, ASavedRunsExperienceBuysANodeOnTheSkillsTab) {
     for (const std::string& p : of_type(d250, "o_meta_perk_icon"))
         perk_hovered += has(p, "\"mouse_over\":1");
     EXPECT_EQ(perk_hovered, 1);
-    // A full picture of the tree, not a blank one.
-    EXPECT_TRUE(picture_larger_than(dir / "skills220.png", 400000u)) << log;
+    // The tree's picture after the purchase: every node, perk and buy button drawn where the
+    // dump puts it, each buy button's green plus there, and where the bought node's button
+    // stood (left of the node, as the others stand) no green left.
+    const Picture pic(dir / "skills220.png");
+    ASSERT_TRUE(pic.ok());
+    const ScreenMap map = ScreenMap::of(d220, pic);
+    EXPECT_TRUE(all_drawn(pic, map, of_type(d220, "o_meta_skill_icon"), 20, 12));
+    EXPECT_TRUE(all_drawn(pic, map, of_type(d220, "o_meta_perk_icon"), 20, 12));
+    const auto green = [](Picture::Rgb c) { return c.g > c.r + 60 && c.g > c.b + 40; };
+    const std::vector<std::string> buttons = of_type(d220, "o_meta_skill_buybutton");
+    ASSERT_FALSE(buttons.empty());
+    double offset = 0;
+    for (const std::string& b : buttons) {
+        EXPECT_GT(pic.share(map.world(b, 20), green), 0.4) << b;
+        // The button stands at its node's row, a fixed step to its left.
+        for (const std::string& n : of_type(d220, "o_meta_skill_icon"))
+            if (field(n, "y") == field(b, "y") && has(n, "\"has_button\":1") &&
+                std::atof(field(n, "x").c_str()) > std::atof(field(b, "x").c_str()))
+                offset = std::atof(field(n, "x").c_str()) - std::atof(field(b, "x").c_str());
+    }
+    ASSERT_GT(offset, 0);
+    int checked = 0;
+    for (const std::string& n : of_type(d220, "o_meta_skill_icon")) {
+        if (!has(n, "\"locked\":0")) continue;
+        ++checked;
+        Picture::Rect q = map.world(n, 20);
+        const int dx = static_cast<int>(offset * pic.w() / map.view_w);
+        q.l -= dx;
+        q.r -= dx;
+        EXPECT_LT(pic.share(q, green), 0.05) << n;
+    }
+    EXPECT_EQ(checked, 1);
+    keep_for_a_look(dir, "skill_tree");
     std::error_code ec;
     if (!std::getenv("KORVANE_KEEP_SHOTS")) fs::remove_all(dir, ec);
 }

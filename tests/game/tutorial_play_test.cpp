@@ -30,7 +30,7 @@ std::string splash_line(const fs::path& p) {
     std::istringstream in(read_all(p));
     std::string line;
     while (std::getline(in, line)) {
-        if (line.find("\"type\":\"o_tutor_splash\"") != std::string::npos) return line;
+        if (line.find("\"object\":\"o_tutor_splash\"") != std::string::npos) return line;
     }
     return "";
 }

@@ -27,7 +27,7 @@ env -u KORVANE_DATA_DIR "$prefix/bin/korvane" --headless --frames 200 --save-dir
   --dump 150:"$tmp/dump.jsonl" 2>"$tmp/stderr"
 grep -qF "data folder: $(cd "$prefix/share/korvane/data" && pwd -P)/" "$tmp/save/debug.log" \
   || { echo "the installed game did not use its installed data:"; head -3 "$tmp/save/debug.log"; exit 1; }
-grep -q '"layer":"main_menu","sprite":"s_main_menu_button","type":"o_button"' "$tmp/dump.jsonl" \
+grep -q '"layer":"main_menu","object":"o_button","sprite":"s_main_menu_button"' "$tmp/dump.jsonl" \
   || { echo "no main menu after 150 frames"; exit 1; }
 if grep -q '^\[ERROR\]' "$tmp/save/debug.log"; then
   grep '^\[ERROR\]' "$tmp/save/debug.log"

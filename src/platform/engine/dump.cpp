@@ -19,13 +19,22 @@ Json number(double v) {
     return std::isfinite(v) ? Json(v) : Json(nullptr);
 }
 
+bool is_standard_key(const std::string& name) {
+    static constexpr const char* standard[] = {"object", "layer",  "active",  "x",
+                                               "y",      "depth",  "visible", "sprite",
+                                               "frame",  "xscale", "yscale"};
+    for (const char* s : standard)
+        if (name == s) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string dump_scene_lines(const Scene& scene) {
     std::string out;
     for (const Instance* inst : scene.live_instances()) {
         Json j;
-        j["type"] = instance_type_name(*inst);
+        j["object"] = instance_type_name(*inst);
         j["layer"] = inst->layer_name();
         j["active"] = inst->active;
         j["x"] = number(inst->x);
@@ -39,10 +48,11 @@ std::string dump_scene_lines(const Scene& scene) {
         DumpFields own;
         inst->dump_fields(own);
         for (const auto& [name, value] : own.items()) {
-            // The standard fields keep their meaning; a type cannot overwrite them.
-            if (j.contains(name)) continue;
+            // The standard keys keep their meaning; an own field of the same name (a turn-order
+            // card's `active`, an effect's `frame`) is kept beside them under a prefix.
+            const std::string key = is_standard_key(name) ? own_field_prefix + name : name;
             std::visit(
-                [&, &key = name](const auto& v) {
+                [&](const auto& v) {
                     using V = std::decay_t<decltype(v)>;
                     if constexpr (std::is_same_v<V, double>)
                         j[key] = number(v);

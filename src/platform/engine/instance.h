@@ -80,6 +80,9 @@ class Instance {
     virtual void on_animation_end() {}
     // The state dump's own fields of this type (a card's class, the controller's phase...).
     virtual void dump_fields(DumpFields& /*out*/) const {}
+    // The game object a type stands for when its class is named otherwise (a board cell's
+    // subclass, the battle unit); "" for the class's own name.
+    virtual const char* object_name() const { return ""; }
 
     // Draws the sprite with the standard fields through the video layer's hook; nothing when
     // headless or when sprite_index is "".

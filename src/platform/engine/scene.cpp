@@ -351,6 +351,7 @@ std::vector<Instance*> Scene::live_instances() const {
 }
 
 std::string instance_type_name(const Instance& inst) {
+    if (const char* own = inst.object_name(); own && *own) return own;
     const std::string& reg = registered_type_name(inst);
     if (!reg.empty()) return reg;
     int status = 0;

@@ -119,7 +119,8 @@ void register_type(std::string name) {
 }
 // Registered name of an instance's type, "" when its type was never registered.
 const std::string& registered_type_name(const Instance& inst);
-// The registered name, else the C++ class name without its namespace.
+// The object name the type gives itself, else the registered name, else the C++ class name
+// without its namespace.
 std::string instance_type_name(const Instance& inst);
 
 class Scene {

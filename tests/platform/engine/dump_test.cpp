@@ -24,7 +24,9 @@ struct Card : Instance {
         out.add("class", "unit");
         out.add("halo", true);
         out.add("weird", weird);
-        out.add("x", 12345.0);  // must not replace the standard field
+        out.add("type", "f");       // a hand card's kind: the type's own, not the object's
+        out.add("x", 12345.0);      // must not replace the standard field
+        out.add("frame", "third");  // nor this one
     }
 };
 struct Plain : Instance {};
@@ -53,15 +55,21 @@ TEST(StateDump, OneLinePerLiveInstanceWithStandardAndOwnFields) {
     const std::vector<Json> lines = lines_of(dump_scene_lines(s));
     ASSERT_EQ(lines.size(), 2u);  // the destroyed one is not there
     const Json& card = lines[0];
-    EXPECT_EQ(card["type"], "Card");
+    EXPECT_EQ(card["object"], "Card");
     EXPECT_EQ(card["layer"], "Instances");
     EXPECT_EQ(card["x"], 10.0);
+    EXPECT_EQ(card["frame"], 0.0);
+    // Own fields are all there, those named like a standard key under the prefix.
+    EXPECT_EQ(card["type"], "f");
+    EXPECT_EQ(card["own_x"], 12345.0);
+    EXPECT_EQ(card["own_frame"], "third");
     EXPECT_EQ(card["y"], 20.0);
     EXPECT_EQ(card["pool_num"], 3);
     EXPECT_EQ(card["class"], "unit");
     EXPECT_EQ(card["halo"], true);
     EXPECT_TRUE(card["weird"].is_null());  // NaN keeps the line valid JSON
-    EXPECT_EQ(lines[1]["type"], "Plain");
+    EXPECT_EQ(lines[1]["object"], "Plain");
+    EXPECT_FALSE(lines[1].contains("type"));
     EXPECT_EQ(lines[1]["active"], false);  // inactive instances are live too
 }
 
@@ -77,7 +85,7 @@ TEST_F(StateDumpFlag, WrittenAfterTheNamedFramesOnly) {
     e.run();
     const auto lines = lines_of(read_file(path("two.jsonl")).value_or(""));
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["type"], "Card");
+    EXPECT_EQ(lines[0]["object"], "Card");
     EXPECT_FALSE(std::filesystem::exists(path("never.jsonl")));
 }
 
