@@ -384,9 +384,11 @@ bool o_meta_menu::pointer_on_selectable(double px, double py) {
         [&](o_meta_box_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
     sc.each<o_meta_box_button>(
         [&](o_meta_box_button& b) { on = on || (b.visible && b.covers(px, py)); });
-    if (!sc.at_point<o_gui_details_card>(px, py).empty()) on = true;
-    if (!sc.at_point<o_gui_feature_icon_c>(px, py).empty()) on = true;
-    if (!sc.at_point<o_gui_feature_icon_u>(px, py).empty()) on = true;
+    if (details_card_at(sc, px, py)) on = true;
+    sc.each<o_gui_feature_icon_c>(
+        [&](o_gui_feature_icon_c& f) { on = on || (f.visible && f.covers(px, py)); });
+    sc.each<o_gui_feature_icon_u>(
+        [&](o_gui_feature_icon_u& f) { on = on || (f.visible && f.covers(px, py)); });
     return on;
 }
 

@@ -343,7 +343,11 @@ bool o_meta_shop_buybutton::covers(double px, double py) const {
 void o_meta_shop_buybutton::on_step() {
     Input* in = input_now();
     const int was = mouse_over;
-    mouse_over = in && covers(in->mouse_x(), in->mouse_y()) ? 1 : 0;
+    // A details card shown over the button takes the pointer.
+    mouse_over = in && covers(in->mouse_x(), in->mouse_y()) &&
+                         !(scene() && details_card_at(*scene(), in->mouse_x(), in->mouse_y()))
+                     ? 1
+                     : 0;
     if (mouse_over && !was && ready_to_buy) play_hover_sound();
     const double goal = ready_to_buy ? 1.25 : 1;
     scale += (goal - scale) * 0.3;
@@ -387,7 +391,11 @@ bool o_meta_shop_rerollbutton::covers(double px, double py) const {
 void o_meta_shop_rerollbutton::on_step() {
     Input* in = input_now();
     const int was = mouse_over;
-    mouse_over = in && covers(in->mouse_x(), in->mouse_y()) ? 1 : 0;
+    // A details card shown over the button takes the pointer.
+    mouse_over = in && covers(in->mouse_x(), in->mouse_y()) &&
+                         !(scene() && details_card_at(*scene(), in->mouse_x(), in->mouse_y()))
+                     ? 1
+                     : 0;
     if (mouse_over && !was && ready_to_buy) play_hover_sound();
     const double goal = !ready_to_buy ? 0.8 : (mouse_over ? 1.05 : 1);
     scale += (goal - scale) * 0.3;
