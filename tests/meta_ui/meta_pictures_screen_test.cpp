@@ -415,6 +415,65 @@ TEST(MetaPicturesChild, BadgesOnEveryTab) {
     }
 }
 
+// After a battle the report's continue leads to Skills (a node is ready to buy) or, once the
+// run is over, to Results; the developer panel, asleep in the battle, stays asleep there.
+void after_a_battle(bool run_over) {
+    Screen s(child_dir(), 1920, 1080);
+    ASSERT_NE(s.video, nullptr);
+    app().tutorial_finished = 1;
+    create_katka_with_hero(1);
+    katka().campaign_diffic = 1;
+    create_campaign("I", 1, 10, 3);
+    katka().expa = 500;
+    ASSERT_TRUE(meta_skill_ready(katka()));
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;
+    m.map = "RNDM53211";
+    m.mission_type = "C";
+    m.enemies = "rrrooookkkkuuuu";
+    m.convoy = 1;
+    RunState run;
+    run.start_unitpool = "ffa";
+    std::string error;
+    o_game* g = start_battle_on_screen(s.engine->scene(), m, run, &error);
+    ASSERT_NE(g, nullptr) << error;
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5 || s.phase() == 0; }));
+    battle_prizes().clear();
+    g->st.zoloto_pool.assign(1, Zoloto{});
+    g->st.zoloto_pool[0].status = run_over ? "K" : "E";
+    g->st.zoloto_pool[0].type = "f";
+    g->st.frags = "";
+    global_progress().game_over = run_over ? 1 : 0;
+    o_gui_mission_report* r = create_mission_report(*g, false);
+    ASSERT_NE(r, nullptr);
+    s.frames(2);
+    const auto [kx, ky] = s.from_gui(5, 5);
+    s.click_window(kx, ky, 5);
+    o_cont_button* b = s.engine->scene().find<o_cont_button>(r->cont_button);
+    ASSERT_NE(b, nullptr);
+    const auto [bx, by] = s.from_gui(b->x, b->y);
+    s.click_window(bx, by, 30);
+    const std::string screen = run_over ? "Results" : "Skills";
+    ASSERT_EQ(app().meta_screen, screen);
+    s.move_window(view_state().window_w - 150.0, view_state().window_h / 2.0, 20);
+    shot(s, "after_battle_" + screen);
+    const Instance* panel = s.engine->scene().find_any(s.main->cheats);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->active);
+    battle_prizes().clear();
+}
+
+TEST(MetaPicturesChild, AfterABattleSkills) {
+    if (!child_dir()) GTEST_SKIP() << "run by MetaPicturesScreen";
+    after_a_battle(false);
+}
+
+TEST(MetaPicturesChild, AfterABattleResults) {
+    if (!child_dir()) GTEST_SKIP() << "run by MetaPicturesScreen";
+    after_a_battle(true);
+}
+
 // ---- the outer test
 
 class MetaPicturesScreen : public test::ScreenChildTest {
@@ -443,6 +502,11 @@ TEST_F(MetaPicturesScreen, SixShopOffersKeepTheirRowsApartAtBothSizes) {
 
 TEST_F(MetaPicturesScreen, TheTabsBadgesShowOnEveryTab) {
     run("BadgesOnEveryTab");
+}
+
+TEST_F(MetaPicturesScreen, NoDeveloperPanelOnTheScreensAfterABattle) {
+    run("AfterABattleSkills");
+    run("AfterABattleResults");
 }
 
 }  // namespace
