@@ -1,7 +1,7 @@
 #include "meta_ui/meta_common.h"
+
 #include "battle_ui/o_gui_spell_details.h"
 #include "battle_ui/o_gui_unit_details.h"
-
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "rules/services.h"

@@ -216,8 +216,7 @@ TEST(MetaPicturesChild, ReportHoveredUnitPrize) {
     // Fixed by a click: the same look, a little larger.
     s.click_window(wx, wy, 40);
     ASSERT_EQ(d->fixed, 1);
-    expect_lit_rim(shot(s, "report_fixed_unit"), wx, wy,
-                   d->drawn_scale() * vs.window_w / vs.gui_w);
+    expect_lit_rim(shot(s, "report_fixed_unit"), wx, wy, d->drawn_scale() * vs.window_w / vs.gui_w);
     battle_prizes().clear();
 }
 
@@ -330,9 +329,8 @@ void shop_rows_apart(int w, int h) {
     const std::string name = "shop_six_" + std::to_string(w) + "x" + std::to_string(h);
     shot(s, name);
     for (std::size_t i = 0; i + 1 < rows.size(); ++i)
-        EXPECT_LT(rows[i].b, rows[i + 1].t)
-            << name << ": row " << i << " reaches " << rows[i].b << ", row " << i + 1
-            << " starts at " << rows[i + 1].t;
+        EXPECT_LT(rows[i].b, rows[i + 1].t) << name << ": row " << i << " reaches " << rows[i].b
+                                            << ", row " << i + 1 << " starts at " << rows[i + 1].t;
 
     // A hovered unit offer shows its figure inside a gold rim.
     o_meta_dummy* u = s.first<o_meta_dummy>(

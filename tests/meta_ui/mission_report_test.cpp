@@ -19,10 +19,10 @@
 #include "rules/services.h"
 #include "rules/unit.h"
 #include "shell/main_menu.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
 #include "shell/o_main.h"
 #include "shell/rules_bridge.h"
+#include "shell/save_global.h"
+#include "shell/save_katka.h"
 
 namespace kv {
 namespace {
