@@ -6,6 +6,7 @@
 namespace kv {
 
 class Input;
+class Scene;
 
 // The running frame loop's input; null without one (a screen built alone in a test).
 Input* input_now();
@@ -18,5 +19,12 @@ void save_progress_now();
 // nothing holds them.
 void forget_hovered(DetailsSelection& sel);
 void forget_fixed(DetailsSelection& sel);
+
+// Whether a point of the menu's scene lies on a shown details card's panel. The cards carry
+// no collision box; their anchor is the panel's bottom right corner (the tile card's: top
+// right).
+bool details_card_covers(const o_gui_details_card& card, double px, double py);
+// Whether any shown details card lies at that point.
+bool details_card_at(Scene& scene, double px, double py);
 
 }  // namespace kv

@@ -12,6 +12,7 @@
 #include "platform/engine/scene.h"
 #include "shell/app_state.h"
 #include "shell/main_menu.h"
+#include "shell/o_main.h"
 #include "shell/save_global.h"
 
 namespace kv {
@@ -60,7 +61,11 @@ void meta_return_from_battle(const std::string& screen) {
     Engine* e = engine_ptr();
     if (!e) return;
     Scene& sc = e->scene();
+    // A deactivated controller cannot be destroyed: wake everything first, then put the
+    // developer panel back to sleep unless the developer turned it on.
     sc.activate_all();
+    if (o_main* m = main_object(sc); m && m->cheats_active() == 0)
+        if (Instance* p = sc.find_any(m->cheats)) sc.deactivate(*p);
     shell_links().destroy_battle(sc);
     app().meta_screen = screen;
     app().paused = app_states::to_meta;

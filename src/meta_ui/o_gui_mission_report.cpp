@@ -597,7 +597,8 @@ void o_prize_dummy::on_draw_gui_end() {
     // The highlight of the item shown in the cards, above everything else.
     if (!visible || !draw_active() || !selected_for_show) return;
     const double s = drawn_scale();
-    if (item_class == 0) draw_sprite_ext("s_unit_bubble", 6, x, y, s, s, 0, kGold, 1);
+    // The bubble's rim, not its disc: the disc would hide the figure.
+    if (item_class == 0) draw_sprite_ext("s_unit_bubble", 5, x, y, s, s, 0, kGold, 1);
     if (item_class == 1)
         draw_sprite_ext("s_card_hex_edges", 2, x, y, s * 1.05, s * 1.05, 0, kGold, 1);
     if (item_class == 2)

@@ -23,6 +23,8 @@ namespace {
 constexpr Colour kGold{255, 225, 0};
 constexpr Colour kGrey{128, 128, 128};
 constexpr Colour kRed{255, 60, 60};
+// The coin's and the crystal's reach from their middle, in pixels of their art.
+constexpr double kAmountPictureRadius = 90;
 
 bool on_shop() {
     return app().meta_screen == "Shop";
@@ -39,6 +41,31 @@ double o_meta_dummy::emphasis_goal(bool shown, bool is_fixed, bool shop) {
 double o_meta_dummy::icon_scale() const {
     const double g = constants().gui_sprite_scale > 0 ? constants().gui_sprite_scale : 0.3;
     return g * 0.8 * scale_mul;
+}
+
+o_meta_dummy::AmountPlace o_meta_dummy::amount_place(double text_h) const {
+    const bool shop = on_shop();
+    const double k = scale_mul;
+    const double ps = 2.5 * icon_scale() * 0.45;
+    const double ts = shop ? k : 1.25 * k;
+    const double r = kAmountPictureRadius * ps;
+    // Above the middle the picture reaches 10k + r, below it the amount 22k + its height.
+    const double up = 10 * k + r, down = 22 * k + text_h * ts;
+    double f = 1;
+    if (row_room > 0 && up > 0 && down > 0) f = std::min({1.0, row_room / up, row_room / down});
+    AmountPlace p;
+    p.picture_y = y - 10 * k * f;
+    p.picture_scale = ps * f;
+    p.text_y = y + 22 * k * f;
+    p.text_scale = ts * f;
+    p.top = y - up * f;
+    p.bottom = y + down * f;
+    return p;
+}
+
+FontId o_meta_dummy::amount_font() const {
+    const FontChoice& fc = program_fonts().choice();
+    return font_find(plain_font_name(on_shop() ? fc.main_thick : fc.main_thin));
 }
 
 bool o_meta_dummy::covers(double px, double py) const {
@@ -132,7 +159,9 @@ void o_meta_dummy::on_draw() {
                 draw_sprite_ext("s_shadow_middle", 0, x, y + 80 * fs - 2, fs * dir, fs, 0, tint, 1);
             } else {
                 draw_sprite_ext("s_unit_bubble", 1, x, y, s, s, 0, tint, 0.7);
-                draw_sprite_ext("s_unit_bubble", 6, x, y, s, s, 0, shown ? kGold : c_black, 1);
+                draw_sprite_ext("s_unit_bubble", 6, x, y, s, s, 0, c_black, 1);
+                // Only the rim lights up: the figure stands on the dark bubble either way.
+                draw_sprite_ext("s_unit_bubble", 5, x, y, s, s, 0, shown ? kGold : c_black, 1);
             }
             draw_sprite_ext(fig, 0, x, y + 80 * fs - 2, facing_xscale(fig, fs * dir), fs, 0, tint,
                             1);
@@ -155,20 +184,20 @@ void o_meta_dummy::on_draw() {
         case meta_item_gold:
         case meta_item_expa: {
             const char* pic = item_class == meta_item_gold ? "s_coin" : "s_expa";
-            const double ps = 2.5 * s * 0.45;
-            draw_sprite_ext(pic, 0, x, y - 10 * scale_mul, ps, ps, 0, tint, 1);
-            const FontChoice& fc = program_fonts().choice();
             const FontId old = draw_get_font();
-            draw_set_font(font_find(plain_font_name(shop ? fc.main_thick : fc.main_thin)));
+            draw_set_font(amount_font());
+            const std::string text = amount_text();
+            const AmountPlace p = amount_place(string_height(text));
+            draw_sprite_ext(pic, 0, x, p.picture_y, p.picture_scale, p.picture_scale, 0, tint, 1);
             draw_set_halign(fa_center);
             draw_set_valign(fa_top);
             Colour c = grey ? kGrey : c_white;
             if (dont_have && (reroll_button || !trade_done)) c = kRed;
-            const double ts = shop ? scale_mul : 1.25 * scale_mul;
+            const double ts = p.text_scale;
             draw_set_colour(c_black);
-            draw_text_transformed(x + 2, y + 22 * scale_mul + 2, std::to_string(amount), ts, ts, 0);
+            draw_text_transformed(x + 2, p.text_y + 2, text, ts, ts, 0);
             draw_set_colour(c);
-            draw_text_transformed(x, y + 22 * scale_mul, std::to_string(amount), ts, ts, 0);
+            draw_text_transformed(x, p.text_y, text, ts, ts, 0);
             draw_set_colour(c_white);
             draw_set_halign(fa_left);
             draw_set_font(old);

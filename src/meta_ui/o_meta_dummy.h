@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/engine/instance.h"
+#include "platform/video/fonts.h"
 #include "rules/spell.h"
 #include "rules/tile.h"
 #include "rules/unit.h"
@@ -40,12 +41,27 @@ class o_meta_dummy : public Instance {
     int fixed = 0;
     int selected_for_show = 0;
     double scale_mul = 1, target_scale_mul = 1;
+    // Shop only: how far an offer's icon may reach above and below its row's middle, so that
+    // six rows of offers stay apart; 0 leaves the icon its own size.
+    double row_room = 0;
 
     // The icon's drawn scale: gui_sprite_scale x 0.8 x the emphasis factor.
     double icon_scale() const;
     bool covers(double px, double py) const;
     // The emphasis goal: 1, 1.1 shown, 1.2 fixed, times 1.75 on the shop.
     static double emphasis_goal(bool shown, bool fixed, bool on_shop);
+
+    // Where a gold or experience icon puts its picture and its amount: the amount below the
+    // picture, the two shrunk together about the icon's middle when they would leave
+    // `row_room`. `text_h` is the amount's height at scale 1 in its font.
+    struct AmountPlace {
+        double picture_y = 0, picture_scale = 0, text_y = 0, text_scale = 0;
+        double top = 0, bottom = 0;
+    };
+    AmountPlace amount_place(double text_h) const;
+    // The amount as drawn and the font it is drawn in.
+    std::string amount_text() const { return std::to_string(amount); }
+    FontId amount_font() const;
 };
 
 }  // namespace kv

@@ -223,7 +223,15 @@ void o_meta_button::on_draw() {
     draw_set_halign(fa_left);
     draw_set_valign(fa_top);
     draw_set_font(old);
-    if (badge == 0) return;
+}
+
+void o_meta_button::on_draw_end() {
+    // After every tab: a badge reaches over the neighbouring tab's corner.
+    if (!draw_active() || !visible || badge == 0) return;
+    meta_art_register();
+    const bool start = button_func == "Start";
+    const double yy = y + (start ? -y_offset : y_offset) + (fixed && !start ? 20 : 0);
+    const double s = button_scale;
     const o_main* m = main_object();
     const double pulse = 1 + 0.25 * ((m ? m->image_pulsation2 : 0.7) - 0.7) / 0.25;
     double bx = x + kMetaButtonW / 2.0 * s - 18, by = yy - kMetaButtonH / 2.0 * s + 4;
@@ -371,9 +379,11 @@ bool o_meta_menu::pointer_on_selectable(double px, double py) {
         [&](o_meta_box_dummy& d) { on = on || (d.visible && d.covers(px, py)); });
     sc.each<o_meta_box_button>(
         [&](o_meta_box_button& b) { on = on || (b.visible && b.covers(px, py)); });
-    if (!sc.at_point<o_gui_details_card>(px, py).empty()) on = true;
-    if (!sc.at_point<o_gui_feature_icon_c>(px, py).empty()) on = true;
-    if (!sc.at_point<o_gui_feature_icon_u>(px, py).empty()) on = true;
+    if (details_card_at(sc, px, py)) on = true;
+    sc.each<o_gui_feature_icon_c>(
+        [&](o_gui_feature_icon_c& f) { on = on || (f.visible && f.covers(px, py)); });
+    sc.each<o_gui_feature_icon_u>(
+        [&](o_gui_feature_icon_u& f) { on = on || (f.visible && f.covers(px, py)); });
     return on;
 }
 

@@ -60,6 +60,7 @@ void meta_start_new_run();
 class o_meta_button : public Instance {
   public:
     void on_draw() override;
+    void on_draw_end() override;
     void dump_fields(DumpFields& out) const override;
 
     std::string button_func;  // "Shop", "Skills", "Hand", "Map", "Results" or "Start"

@@ -116,7 +116,7 @@ FontId thick_font() {
 
 // An item icon of the shop: price or goods of an offer, or the reroll's price.
 void make_icon(Scene& sc, const TradeItem& item, double x, double y, InstanceId button, int done,
-               int dont_have, bool reroll_price) {
+               int dont_have, bool reroll_price, double row_room = 0) {
     std::optional<Unit> u;
     std::optional<Tile> t;
     std::optional<Spell> s;
@@ -135,6 +135,7 @@ void make_icon(Scene& sc, const TradeItem& item, double x, double y, InstanceId 
         o.trade_done = done;
         o.dont_have = dont_have;
         o.depth = -10;
+        o.row_room = row_room;
     });
     if (reroll_price) d->reroll_button = 1;
 }
@@ -308,6 +309,8 @@ void meta_shop_rebuild() {
 
     m->trades.clear();
     const std::size_t n = k.trades.size();
+    // Each offer keeps to its own row, with a gap to the next.
+    const double room = shop_row_spacing(n) / 2 - kShopRowGap / 2;
     for (std::size_t i = 0; i < n; ++i) {
         const Trade& t = k.trades[i];
         const double y = shop_row_y(cy, i, n);
@@ -321,10 +324,10 @@ void meta_shop_rebuild() {
         m->trades.push_back(b->id());
         for (std::size_t j = 0; j < t.price.size(); ++j)
             make_icon(sc, t.price[j], cx - 120 - 130 * static_cast<double>(j), y, b->id(), t.done,
-                      pc.dont_have[j], false);
+                      pc.dont_have[j], false, room);
         for (std::size_t j = 0; j < t.goods.size(); ++j)
             make_icon(sc, t.goods[j], cx + 120 + 130 * static_cast<double>(j), y, b->id(), t.done,
-                      0, false);
+                      0, false, room);
     }
 }
 
@@ -343,7 +346,11 @@ bool o_meta_shop_buybutton::covers(double px, double py) const {
 void o_meta_shop_buybutton::on_step() {
     Input* in = input_now();
     const int was = mouse_over;
-    mouse_over = in && covers(in->mouse_x(), in->mouse_y()) ? 1 : 0;
+    // A details card shown over the button takes the pointer.
+    mouse_over = in && covers(in->mouse_x(), in->mouse_y()) &&
+                         !(scene() && details_card_at(*scene(), in->mouse_x(), in->mouse_y()))
+                     ? 1
+                     : 0;
     if (mouse_over && !was && ready_to_buy) play_hover_sound();
     const double goal = ready_to_buy ? 1.25 : 1;
     scale += (goal - scale) * 0.3;
@@ -387,7 +394,11 @@ bool o_meta_shop_rerollbutton::covers(double px, double py) const {
 void o_meta_shop_rerollbutton::on_step() {
     Input* in = input_now();
     const int was = mouse_over;
-    mouse_over = in && covers(in->mouse_x(), in->mouse_y()) ? 1 : 0;
+    // A details card shown over the button takes the pointer.
+    mouse_over = in && covers(in->mouse_x(), in->mouse_y()) &&
+                         !(scene() && details_card_at(*scene(), in->mouse_x(), in->mouse_y()))
+                     ? 1
+                     : 0;
     if (mouse_over && !was && ready_to_buy) play_hover_sound();
     const double goal = !ready_to_buy ? 0.8 : (mouse_over ? 1.05 : 1);
     scale += (goal - scale) * 0.3;

@@ -63,6 +63,8 @@ void meta_shop_rebuild();
 // Where the rows stand: the buy button of offer i of n, around the canvas's centre height cy.
 double shop_row_spacing(std::size_t n);
 double shop_row_y(double cy, std::size_t i, std::size_t n);
+// The least gap between two rows' icons at rest, in units of the menu canvas.
+inline constexpr double kShopRowGap = 12;
 
 // ---- objects
 

@@ -19,6 +19,8 @@
 #include "rules/services.h"
 #include "rules/unit.h"
 #include "shell/main_menu.h"
+#include "shell/o_main.h"
+#include "shell/rules_bridge.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
 
@@ -269,6 +271,36 @@ TEST_F(MissionReport, AfterTheTutorialContinueMakesANewRunOnTheNewRunScreen) {
     EXPECT_EQ(katka().campaign_diffic, 1);
     EXPECT_FALSE(katka().campaign.empty());
     EXPECT_EQ(saves, (std::vector<std::string>{"katka", "global"}));
+}
+
+// The developer panel sleeps through a battle and stays asleep on the screen the report leads
+// to, unless the developer turned it on.
+TEST_F(MissionReport, ContinueLeavesTheDeveloperPanelAsTheDeveloperToggleLeftIt) {
+    for (const int cheats : {0, 1}) {
+        SCOPED_TRACE(cheats);
+        if (cheats) {  // the next battle
+            g = s->start();
+            ASSERT_NE(g, nullptr) << s->error;
+            s->frames(2);
+        }
+        Scene& sc = s->scene();
+        shared_values().cheats_active = cheats;
+        Instance* panel = sc.find_any(s->main->cheats);
+        ASSERT_NE(panel, nullptr);
+        if (cheats) sc.activate(*panel);
+        EXPECT_EQ(panel->active, cheats == 1);  // as the battle left it
+        open_report();
+        click_gui(5, 5);
+        o_cont_button* b = sc.find<o_cont_button>(report()->cont_button);
+        ASSERT_NE(b, nullptr);
+        s->frames(1);
+        click_gui(b->x, b->y);
+        s->frames(3);
+        ASSERT_NE(sc.first<o_meta_menu>(), nullptr);
+        panel = sc.find_any(s->main->cheats);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->active, cheats == 1);
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "battle_ui/o_gui_spell_details.h"
+#include "battle_ui/o_gui_unit_details.h"
 #include "campaign/campaign_install.h"
 #include "campaign/campaign_map.h"
 #include "hub_screen_test.h"
@@ -321,6 +323,62 @@ TEST_F(ShopScreen, BuyingTheLastOpenOfferUnlocksTheAchievement) {
     // A reroll afterwards deals open offers again.
     ASSERT_TRUE(meta_shop_reroll());
     for (const Trade& t : katka().trades) EXPECT_EQ(t.done, 0);
+}
+
+// A click opens an item's card; a press anywhere on that card's panel keeps it open, a press
+// on the empty canvas closes it.
+TEST_F(ShopScreen, APressOnTheOpenCardKeepsTheSelection) {
+    katka().trades.push_back(Trade{{gold(10)}, {spell("t")}, 0});
+    meta_shop_rebuild();
+    s->frames(2);
+    Scene& sc = s->scene();
+    o_meta_menu* hub = meta_hub(sc);
+    ASSERT_NE(hub, nullptr);
+    for (const int cls : {meta_item_unit, meta_item_tile, meta_item_spell}) {
+        SCOPED_TRACE(cls);
+        o_meta_dummy* icon = nullptr;
+        sc.each<o_meta_dummy>([&](o_meta_dummy& d) {
+            if (!icon && d.item_class == cls && !d.reroll_button) icon = &d;
+        });
+        ASSERT_NE(icon, nullptr);
+        const InstanceId picked = icon->id();
+        click_at(icon->x, icon->y);
+        ASSERT_EQ(hub->dummy_fixed, picked);
+        s->frames(2);
+        // The card's panel as the card draws it: the unit and spell cards hang from their
+        // bottom right corner, the tile card from its top right one.
+        double l = 0, t = 0, r = 0, b = 0;
+        const o_gui_details_card* card = nullptr;
+        if (cls == meta_item_unit) {
+            const auto* c = sc.first<o_gui_unit_details>();
+            ASSERT_NE(c, nullptr);
+            card = c;
+            l = c->x - c->card_width, t = c->y - c->card_height, r = c->x, b = c->y;
+        } else if (cls == meta_item_tile) {
+            const auto* c = sc.first<o_gui_cell_details>();
+            ASSERT_NE(c, nullptr);
+            card = c;
+            l = c->x - c->card_width, t = c->y, r = c->x, b = c->y + c->card_height;
+        } else {
+            const auto* c = sc.first<o_gui_spell_details>();
+            ASSERT_NE(c, nullptr);
+            card = c;
+            l = c->x - c->card_width, t = c->y - c->card_height, r = c->x, b = c->y;
+        }
+        ASSERT_TRUE(card->visible);
+        ASSERT_GT(r - l, 50);
+        ASSERT_GT(b - t, 50);
+        // Its left part (the picture and the name) and its lower right corner.
+        for (const auto& [px, py] : {std::pair{l + 15, (t + b) / 2}, std::pair{r - 10, b - 10}}) {
+            click_at(px, py);
+            EXPECT_EQ(hub->dummy_fixed, picked) << px << "," << py;
+            EXPECT_TRUE(card->visible) << px << "," << py;
+        }
+        click_at(960, menu_area().y0 + 20);
+        EXPECT_TRUE(hub->dummy_fixed.is_none());
+        s->frames(2);
+        EXPECT_FALSE(card->visible);
+    }
 }
 
 }  // namespace
