@@ -266,7 +266,7 @@ void move_picture(Canvas& cv, int f) {
 // the right, then glows once full.
 void action_hex_picture(Canvas& cv, int f) {
     const double t = static_cast<double>(f) / kActionHexPictureFrames;
-    const double cx = 112, cy = 110, r = 92;
+    const double cx = kActionHexPictureW / 2.0, cy = 110, r = 92;
     auto corner = [&](int k, double rr) {
         const double a = (-90 + 60 * k) * kPi / 180;
         return Pt{cx + std::cos(a) * rr, cy + std::sin(a) * rr};
@@ -297,7 +297,7 @@ void action_hex_picture(Canvas& cv, int f) {
         const double k = (t - filled * per) / per;  // 0..1 along this spark's flight
         const auto w = wedge(filled);
         const Pt to{(w[0].x + w[1].x + w[2].x) / 3, (w[0].y + w[1].y + w[2].y) / 3};
-        const Pt from{262, 40};
+        const Pt from{kActionHexPictureW - 14.0, 22};
         const Pt at{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k - std::sin(k * kPi) * 30};
         for (int i = 1; i <= 4; ++i) {
             const double kk = std::max(0.0, k - i * 0.06);
