@@ -48,6 +48,7 @@ class SpriteModule {
 };
 // The module that defined a sprite ("" when defined outside any module, or unknown).
 const std::string& sprite_owner(std::string_view name);
+// Whether a module was installed since the registry was cleared.
 bool sprite_module_installed(std::string_view module);
 // How many clashes were refused since the registry was cleared.
 std::size_t sprite_clashes();
