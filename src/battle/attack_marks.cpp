@@ -31,8 +31,11 @@ constexpr int kSignSide = 220;
 constexpr int kPlateSide = 100;
 constexpr int kNumberPx = 56;
 
-void define_art() {
-    if (sprite_exists("s_attack_target_sign")) return;
+}  // namespace
+
+void attack_marks_art_register() {
+    const SpriteModule module("attack_marks_art");
+    if (module.installed_before()) return;
     // A crosshair: a ring round the figure and four bars across it, red on a dark rim so that
     // it reads on every terrain.
     sprite_define("s_attack_target_sign",
@@ -62,6 +65,8 @@ void define_art() {
                       cv.ring(c, c, 38, 4, Colour{235, 235, 240}, 1);
                   });
 }
+
+namespace {
 
 FontId number_font() {
     static const std::string name = "_attack_mark_number";
@@ -127,7 +132,7 @@ bool small_turn_number_shown(const BattleUnit& u) {
 void draw_attack_mark(const BattleUnit& u) {
     const AttackMarkView v = attack_mark_view(u);
     if (!v.shown || !draw_active()) return;
-    define_art();
+    attack_marks_art_register();
     const double a = u.image_alpha;
     const double cx = u.x, cy = u.y - kFigureMidY;
     draw_sprite_ext("s_attack_target_sign", 0, cx, cy, v.size, v.size, 0, c_white, a);

@@ -36,4 +36,7 @@ bool small_turn_number_shown(const BattleUnit& u);
 // Draws the highlight over the unit in the draw-end pass (nothing when not shown).
 void draw_attack_mark(const BattleUnit& u);
 
+// The target sign and the number plate (idempotent).
+void attack_marks_art_register();
+
 }  // namespace kv

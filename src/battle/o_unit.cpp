@@ -705,12 +705,12 @@ void BattleUnit::on_draw() {
 
 void BattleUnit::on_draw_end() {
     if (!draw_active() || !visible || state == "dropping" || !battle || !battle->state) return;
+    unit_art_ready();
     if (small_turn_number_shown(*this)) {
         draw_text_colour(x - 60, y - 90, order_for_show_str, to_colour(order_color), image_alpha);
     }
     if (!hp_string.empty()) {
         // Centred over the figure's head; a boss stands taller.
-        unit_art_ready();
         RichOptions o;
         o.halign = fa_center;
         o.valign = fa_bottom;

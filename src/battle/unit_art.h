@@ -5,8 +5,8 @@
 namespace kv {
 
 // Defines the pips of the hit-point row ("s_armor_icon", "s_armor_icon_empty" and the row's
-// end "s_armor_icon_ending") unless they exist. They are white, so the row's colour tags
-// tint them.
+// end "s_armor_icon_ending"; white, so the row's colour tags tint them), the projectiles and
+// the status badge, once.
 void unit_art_ready();
 
 }  // namespace kv

@@ -22,8 +22,11 @@ constexpr Colour kRoadEdge{96, 70, 40};
 constexpr Colour kRoadFill{214, 182, 120};
 
 // The tower and the chest, in the board's vector style.
-void define_art() {
-    if (sprite_exists("s_tower")) return;
+}  // namespace
+
+void board_art_register() {
+    const SpriteModule module("board_art");
+    if (module.installed_before()) return;
     sprite_define("s_tower", SpriteInfo{120, 170, 1, 60, 140}, [](Canvas& cv, int) {
         const Colour stone{150, 146, 160}, dark{70, 64, 84}, roof{190, 60, 60};
         cv.fill_polygon({{26, 160}, {94, 160}, {86, 62}, {34, 62}}, dark);
@@ -46,6 +49,8 @@ void define_art() {
         cv.fill_polygon({{8, 34}, {92, 34}, {92, 40}, {8, 40}}, gold);
     });
 }
+
+namespace {
 
 o_game* owner(Scene& s, InstanceId id) {
     return dynamic_cast<o_game*>(s.find_any(id));
@@ -154,7 +159,7 @@ void draw_cell_road(double cx, double cy, const std::array<int, 3>& halfroad, do
 }
 
 void o_board_view::draw_overlays(o_game& g) {
-    define_art();
+    board_art_register();
     const o_gui_bg* bg = battle_background(*scene());
     const Colour tint = bg ? bg->cell_blend : c_white;
     const double r = kHexSpriteWidth / 2.0;

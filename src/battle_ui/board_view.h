@@ -48,4 +48,7 @@ void create_board_view(Scene& scene, o_game& g);
 // or a battle that went).
 void destroy_battle_screen(Scene& scene);
 
+// The tower and the shiny chest of the board (idempotent).
+void board_art_register();
+
 }  // namespace kv

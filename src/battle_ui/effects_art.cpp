@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/video/card_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -57,8 +58,13 @@ void paint_hex(Canvas& cv, int f) {
     }
 }
 
-// Frame 1 the full hex, frame 2 the star that pulses over it.
+// Frame 0 the hex's rim, 1 the full hex, 2 the star that pulses over it (the icons' small
+// full-energy mark draws all three, the action hex 1 and 2).
 void paint_full(Canvas& cv, int f) {
+    if (f == 0) {
+        cv.stroke(hex_corners(92), 9, c_white, 1, true);
+        return;
+    }
     if (f == 1) {
         cv.fill_polygon(hex_corners(96), c_white);
         return;
@@ -83,26 +89,6 @@ void paint_spark_token(Canvas& cv, int) {
 // A soft round particle.
 void paint_pool_particle(Canvas& cv, int) {
     for (int k = 0; k < 4; ++k) cv.fill_circle(16, 16, 15 - k * 3.5, c_white, 0.3);
-}
-
-void paint_chest(Canvas& cv, int) {
-    const Colour wood{150, 92, 40}, dark{70, 40, 18}, gold{255, 210, 60};
-    cv.fill_polygon({{6, 20}, {54, 20}, {54, 46}, {6, 46}}, wood);
-    cv.fill_polygon({{6, 20}, {10, 8}, {50, 8}, {54, 20}}, merge_colour(wood, c_white, 0.2));
-    cv.stroke({{6, 20}, {54, 20}, {54, 46}, {6, 46}}, 3, dark, 1, true);
-    cv.stroke({{6, 20}, {10, 8}, {50, 8}, {54, 20}}, 3, dark, 1, true);
-    cv.fill_polygon({{25, 16}, {35, 16}, {35, 30}, {25, 30}}, gold);
-}
-
-// 0 a green check, 1 a red cross, each on a dark disc.
-void paint_statuses(Canvas& cv, int f) {
-    cv.fill_circle(20, 20, 18, Colour{20, 20, 20}, 0.85);
-    if (f == 0) {
-        cv.stroke({{10, 21}, {17, 28}, {30, 12}}, 6, Colour{90, 230, 90});
-    } else {
-        cv.stroke({{12, 12}, {28, 28}}, 6, Colour{255, 70, 70});
-        cv.stroke({{28, 12}, {12, 28}}, 6, Colour{255, 70, 70});
-    }
 }
 
 // A blotch of ink with a ragged edge and a few splashes around it.
@@ -177,23 +163,6 @@ void paint_small_bubble(Canvas& cv, int f) {
             break;
         }
     }
-}
-
-// The hint's picture: the hex with four of its wedges lit and a spark flying in.
-void paint_tutor_hex(Canvas& cv, int) {
-    Canvas hex(kHexArt, kHexArt);
-    paint_hex(hex, 0);
-    cv.blit_canvas(hex, 20, 10);
-    std::vector<Pt> lit;
-    for (int s = 1; s <= 4; ++s) {
-        auto w = wedge(s, 84, 0.12);
-        for (auto& p : w) p = {p.x + 20, p.y + 10};
-        cv.fill_polygon(w, Colour{255, 160, 64});
-    }
-    std::vector<Pt> st;
-    for (int i = 0; i < 8; ++i) st.push_back(polar(250, 60, i % 2 ? 8 : 26, -90 + 45 * i));
-    cv.fill_polygon(st, Colour{255, 190, 90});
-    cv.stroke({{228, 74}, {190, 100}}, 3, Colour{255, 190, 90}, 0.6);
 }
 
 // ---- effect animations
@@ -364,7 +333,9 @@ EffectLook effect_look(std::string_view n) {
 }
 
 void effects_art_register() {
-    if (sprite_exists("s_energy_hex")) return;
+    card_art_register();  // the chest, the convoy marks and the action hex's hint picture
+    const SpriteModule module("effects_art");
+    if (module.installed_before()) return;
     const double T = kSparkTokenArt / 2.0;
     sprite_define("s_energy_hex", SpriteInfo{kHexArt, kHexArt, 12, H, H}, paint_hex);
     sprite_define("s_energy_full", SpriteInfo{kHexArt, kHexArt, 3, H, H}, paint_full);
@@ -378,12 +349,9 @@ void effects_art_register() {
         cv.fill_circle(20, 20, 9, c_white, 0.4);
         cv.fill_polygon(st, c_white);
     });
-    sprite_define("s_chest", SpriteInfo{60, 50, 1, 30, 27}, paint_chest);
-    sprite_define("s_zoloto_statuses", SpriteInfo{40, 40, 2, 20, 20}, paint_statuses);
     sprite_define("s_ink_stain", SpriteInfo{256, 256, 1, 128, 128}, paint_ink);
     sprite_define("s_unit_puff", SpriteInfo{160, 64, 8, 80, 48}, paint_puff);
     sprite_define("s_talkie_small_bubble", SpriteInfo{64, 60, 8, 16, 58}, paint_small_bubble);
-    sprite_define("s_tutor_screen_hex", SpriteInfo{290, 220, 1, 145, 110}, paint_tutor_hex);
     sprite_add_resolver(resolve_effect);
 }
 

@@ -111,12 +111,6 @@ void paint_mana(Canvas& cv, int) {
     cv.fill_polygon(drop, c_white);
 }
 
-void paint_cooldown(Canvas& cv, int) {
-    cv.ring(50, 50, 40, 9, c_white);
-    cv.stroke({{50, 50}, {50, 22}}, 8, c_white);
-    cv.stroke({{50, 50}, {70, 60}}, 8, c_white);
-}
-
 // A slim band from the lower left to the upper right, inside the card.
 void paint_stripe(Canvas& cv, int) {
     cv.fill_polygon({{24, 160}, {160, 24}, {176, 40}, {40, 176}}, c_white);
@@ -490,7 +484,8 @@ void paint_spell(Canvas& cv, Motif m, Colour accent, int points, SpriteId figure
 }  // namespace
 
 void hand_art_register() {
-    if (sprite_exists("s_unit_bubble")) return;
+    const SpriteModule module("hand_art");
+    if (module.installed_before()) return;
     const SpriteInfo card{kCardArt, kCardArt, 17, C, C};
     sprite_define("s_unit_bubble", SpriteInfo{kCardArt, kCardArt, 7, C, C}, paint_bubble);
     sprite_define("s_magic_icons", card, paint_magic_icons);
@@ -498,7 +493,6 @@ void hand_art_register() {
     sprite_define("s_card_hex_edges", SpriteInfo{kCardArt, kCardArt, 3, C, C}, paint_tile_edges);
     sprite_define("s_disabled_stripe", SpriteInfo{200, 200, 1, 100, 100}, paint_stripe);
     sprite_define("s_mana", SpriteInfo{100, 124, 1, 50, 62}, paint_mana);
-    sprite_define("s_cooldown", SpriteInfo{100, 100, 1, 50, 50}, paint_cooldown);
     sprite_define("s_frame_shaped_inventory2", SpriteInfo{kPanelArtW, kPanelArtH, 2, 0, 0},
                   paint_panel_frame);
     sprite_define("s_box_menu", SpriteInfo{120, kPanelBaseH, 1, 0, 0}, nullptr);

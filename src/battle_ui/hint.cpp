@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
+#include "platform/log.h"
 #include "platform/video/draw.h"
 #include "platform/video/richtext.h"
 #include "platform/video/sprites.h"
@@ -61,6 +63,14 @@ bool screen_now(HintScreen& s) {
 
 bool hint_wanted(const std::string& text) {
     return !text.empty() && app().hints_enabled != 0 && draw_active();
+}
+
+// A hint whose picture is not registered still shows its text; the fault is logged once per
+// name, not every frame it is drawn.
+void missing_picture(const std::string& picture) {
+    static std::set<std::string> logged;
+    if (logged.insert(picture).second)
+        log_error("hint: no sprite named \"" + picture + "\" for a hint's picture");
 }
 
 void draw_frame(const HintBox& b, Colour border) {
@@ -153,8 +163,10 @@ void draw_hint_picture(const std::string& text, const std::string& picture, doub
     HintScreen s;
     if (!screen_now(s)) return;
     const double ps = scale * s.gui_scale;
-    const SpriteInfo pic = sprite_get_info(sprite_find(picture));
-    const bool has_picture = sprite_exists(picture);
+    const SpriteId pic_id = sprite_find(picture);
+    const SpriteInfo pic = sprite_get_info(pic_id);
+    const bool has_picture = pic_id != kNoSpriteId;
+    if (!has_picture) missing_picture(picture);
     const double pic_w = has_picture ? pic.w : 0, pic_h = has_picture ? pic.h : 0;
     const double W = hint_picture_width(pic_w, scale, s.gui_scale);
     const std::string body = font_tag() + "[scale," + number_text(s.gui_scale) + "]" + text;

@@ -9,6 +9,8 @@ namespace kv {
 // "click for more" line; `colour` tints the border.
 void draw_hint(const std::string& text, int more = 0, std::uint32_t colour = 0xFFFFFF);
 // A wider box with the text and an animated picture under it; `scale` is before the GUI scale.
+// The picture hangs from the middle of its top edge; an unknown one is logged as an error and
+// the box shows its text alone.
 void draw_hint_picture(const std::string& text, const std::string& picture, double scale = 1);
 
 // The frame both boxes are drawn with: frame 0 the fill, frame 1 the border. Drawn unmirrored

@@ -451,8 +451,7 @@ void o_box_dummy::draw_marks() {
         const auto slot = static_cast<std::size_t>(pool_num);
         const char d = slot < g->st.spells_cd.size() ? g->st.spells_cd[slot] : '0';
         if (d != '0') {
-            draw_sprite_ext("s_cooldown", 0, x - 28 * k, y - 29 * k, 0.25 * k, 0.25 * k, 0, c_white,
-                            1);
+            draw_sprite_ext("s_cooldown", 0, x - 28 * k, y - 29 * k, 0.5 * k, 0.5 * k, 0, c_white, 1);
             draw_set_halign(fa_left);
             draw_set_valign(fa_middle);
             draw_set_colour(c_white);

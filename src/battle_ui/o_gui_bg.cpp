@@ -19,8 +19,11 @@ constexpr double kAreaX = -1000, kAreaY = 0, kAreaW = 640, kAreaH = 1080;
 // The backdrop is a plain 64-unit square tinted by the background's colour; the stripes a
 // band (frame 0 night, a softer frame 1 by day); the side panels a strip with a bright inner
 // edge.
-void define_art() {
-    if (sprite_exists("s_bg")) return;
+}  // namespace
+
+void battle_bg_art_register() {
+    const SpriteModule module("battle_bg_art");
+    if (module.installed_before()) return;
     sprite_define("s_bg", SpriteInfo{64, 64, 1, 0, 0}, [](Canvas& cv, int) {
         cv.fill_polygon({{0, 0}, {64, 0}, {64, 64}, {0, 64}}, c_white);
     });
@@ -35,6 +38,8 @@ void define_art() {
         cv.fill_polygon({{56, 0}, {64, 0}, {64, 64}, {56, 64}}, c_white, 0.5);
     });
 }
+
+namespace {
 
 // Moves v toward t by the fraction k; snaps when within `snap`.
 double ease(double v, double t, double k, double snap) {
@@ -59,7 +64,7 @@ int bg_day_for_phase(int phase) {
 }
 
 void o_gui_bg::on_create() {
-    define_art();
+    battle_bg_art_register();
     Scene& s = *scene();
     auto side = [&](double sx, double xs) {
         return s

@@ -61,4 +61,7 @@ o_gui_bg* create_battle_background(Scene& scene, o_game& g);
 // The background in the scene, or null.
 o_gui_bg* battle_background(Scene& scene);
 
+// The battle backdrop's pictures (idempotent).
+void battle_bg_art_register();
+
 }  // namespace kv

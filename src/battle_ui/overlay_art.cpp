@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/video/canvas.h"
+#include "battle_ui/effects_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -112,6 +113,8 @@ void paint_two_sparks(Canvas& cv, int) {
 // One edge of the hex, the one toward the upper-right neighbour (from the top vertex to the
 // upper-right one), with a little wobble so it reads as drawn. Inset so that at its drawing
 // scale of 1.05 the line keeps inside its own cell rather than spilling onto the neighbour.
+// Both frames the upper-right edge: the zone borders turn frame 0 to each side, the middle
+// line draws frame 1 along its seam.
 void paint_border(Canvas& cv, int) {
     const auto v = hex(14);  // v[k]: the vertices; find top and upper-right
     Pt top = v[0], ur = v[0];
@@ -231,34 +234,18 @@ void paint_icon(Canvas& cv, int frame) {
     }
 }
 
-// The energy mark: a hexagonal cell, its rim and a bolt.
-void paint_energy(Canvas& cv, int frame) {
-    constexpr double c = 60;
-    if (frame == 0) {
-        cv.fill_polygon(Canvas::hex_points(c, c, 96, 110), c_white);
-    } else if (frame == 1) {
-        cv.stroke(Canvas::hex_points(c, c, 100, 114), 8, c_white, 1, true);
-    } else {
-        cv.fill_polygon({{c + 8, c - 40},
-                         {c - 22, c + 6},
-                         {c - 2, c + 6},
-                         {c - 10, c + 40},
-                         {c + 22, c - 8},
-                         {c + 2, c - 8}},
-                        c_white);
-    }
-}
-
 }  // namespace
 
 void overlay_art_register() {
-    if (sprite_exists(kHatchSprite)) return;
+    effects_art_register();  // the full-energy mark of the icons
+    const SpriteModule module("overlay_art");
+    if (module.installed_before()) return;
     const SpriteInfo cell{W, H, 1, CX, CY};
     sprite_define(kHatchSprite, SpriteInfo{W, H, kHatchFrames, CX, CY}, paint_hatch);
     sprite_define(kNoLosSprite, cell, paint_nolos);
     sprite_define(kNoLikeSprite, cell, paint_nolike);
     sprite_define(kTwoSparksSprite, cell, paint_two_sparks);
-    sprite_define(kBorderSprite, cell, paint_border);
+    sprite_define(kBorderSprite, SpriteInfo{W, H, 2, CX, CY}, paint_border);
     sprite_define(kThickOutlineSprite, cell, paint_thick_outline);
     sprite_define(kFrameOutlineSprite, cell, paint_massive_outline);
     sprite_define(kFrameChangeSprite, cell, paint_massive_change);
@@ -267,7 +254,6 @@ void overlay_art_register() {
     sprite_define(kWhiteHexSprite, cell, paint_white_hex);
     sprite_define(kPlayerHexSprite, SpriteInfo{W, H, 4, CX, CY}, paint_player_hex);
     sprite_define(kIconSheetSprite, SpriteInfo{240, 240, 12, 120, 120}, paint_icon);
-    sprite_define(kEnergyFullSprite, SpriteInfo{120, 120, 3, 60, 60}, paint_energy);
 }
 
 }  // namespace kv

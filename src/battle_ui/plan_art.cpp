@@ -4,7 +4,9 @@
 #include <cmath>
 #include <vector>
 
+#include "battle_ui/overlay_art.h"
 #include "platform/video/canvas.h"
+#include "platform/video/card_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -111,31 +113,11 @@ void paint_tut_arrow(Canvas& cv, int f) {
     }
 }
 
-void paint_particle(Canvas& cv, int) {
-    std::vector<Pt> blob;
-    for (int i = 0; i < 24; ++i) {
-        const double a = i * 15.0;
-        const double r = 70 + 6 * std::sin(i * 2.3);
-        blob.push_back(polar(80, 80, r, a));
-    }
-    cv.fill_polygon(blob, c_white);
-}
-
 void paint_snake_cursor(Canvas& cv, int) {
     cv.fill_polygon({{76, 30}, {10, 2}, {26, 30}, {10, 58}}, c_white);
 }
 
-// ---- danger marks
-void paint_danger_dot(Canvas& cv, int f) {
-    const double c = 60;
-    const Colour red = f == 1 ? Colour{255, 70, 50} : Colour{230, 40, 40};
-    cv.fill_circle(c, c, 56, Colour{30, 10, 10});
-    cv.fill_circle(c, c, 50, red);
-    cv.fill_circle(c - 12, c - 14, 20, Colour{255, 140, 120}, 0.5);
-    cv.fill_polygon({{c - 9, 24}, {c + 9, 24}, {c + 5, 76}, {c - 5, 76}}, c_white);
-    cv.fill_circle(c, 92, 8, c_white);
-}
-
+// ---- danger marks (the big dot itself is the shared card art's)
 void paint_pulse(Canvas& cv, int) {
     cv.ring(60, 60, 26, 5, Colour{255, 60, 40});
 }
@@ -151,17 +133,6 @@ void paint_fight_direction(Canvas& cv, int f) {
     }
 }
 
-// ---- middle line
-void paint_hex_borders(Canvas& cv, int f) {
-    const auto hex = Canvas::hex_points(104, 120, 208, 240);
-    if (f == 0) {
-        cv.stroke(hex, 10, c_white, 1, true);
-    } else if (f == 1) {
-        // The up-right edge: from the top corner to the upper right one.
-        cv.stroke({{104, 5}, {203, 62}}, 10, c_white);
-    }
-}
-
 void paint_middleline(Canvas& cv, int) {
     const Colour mag{255, 0, 255}, dark{70, 0, 70};
     // A pennant pointing along the line into the board, on a short staff.
@@ -169,43 +140,6 @@ void paint_middleline(Canvas& cv, int) {
     cv.fill_polygon({{30, 20}, {100, 46}, {30, 72}}, dark);
     cv.fill_polygon({{34, 28}, {88, 46}, {34, 64}}, mag);
     cv.fill_circle(30, 100, 10, mag);
-}
-
-void paint_tutor_move(Canvas& cv, int frame) {
-    const Colour bg{34, 30, 44}, cell{96, 140, 84}, edge{50, 80, 44};
-    cv.fill_polygon({{0, 0}, {400, 0}, {400, 240}, {0, 240}}, bg);
-    const double w = 70, h = 80;
-    for (int row = 0; row < 2; ++row) {
-        for (int col = 0; col < 5; ++col) {
-            const double cx = 60 + col * w + (row ? w / 2 : 0), cy = 80 + row * 60;
-            cv.fill_polygon(Canvas::hex_points(cx, cy, w - 4, h - 4), edge);
-            cv.fill_polygon(Canvas::hex_points(cx, cy, w - 12, h - 12), cell);
-        }
-    }
-    // The seam between the rows.
-    std::vector<Pt> seam;
-    for (int col = 0; col <= 5; ++col) {
-        const double cx = 60 + col * w;
-        seam.push_back({cx - w / 2, 80 + h / 4});
-        seam.push_back({cx, 80 + h / 2});
-    }
-    cv.stroke(seam, 6, Colour{255, 0, 255});
-    // A walker heading for the line.
-    const double t = (frame % 4) / 3.0;
-    const double ux = 80 + t * 220, uy = 200 - t * 60;
-    cv.stroke({{70, 200}, {ux, uy}}, 6, Colour{255, 225, 0}, 0.8);
-    cv.fill_circle(ux, uy, 14, Colour{255, 225, 0});
-}
-
-// ---- turn-order strip
-void paint_rough_hex(Canvas& cv, int) {
-    const auto hex = Canvas::hex_points(104, 120, 200, 232);
-    for (std::size_t i = 0; i < hex.size(); ++i) {
-        const Pt a = hex[i], b = hex[(i + 1) % hex.size()];
-        const Pt m1{a.x + (b.x - a.x) * 0.08, a.y + (b.y - a.y) * 0.08};
-        const Pt m2{a.x + (b.x - a.x) * 0.86, a.y + (b.y - a.y) * 0.86};
-        cv.stroke({m1, m2}, 12, c_white);
-    }
 }
 
 void paint_button_meta(Canvas& cv, int f) {
@@ -239,24 +173,20 @@ void paint_toggle(Canvas& cv, int f) {
 }  // namespace
 
 void plan_art_register() {
-    if (sprite_exists("s_path_arrow")) return;
+    card_art_register();     // the big danger dot, the trail's dot, the move picture of hints
+    overlay_art_register();  // the hex outlines the strip and the middle line draw
+    const SpriteModule module("plan_art");
+    if (module.installed_before()) return;
     sprite_define("s_path_arrow", SpriteInfo{kArrowW, kArrowH, 8, kArrowOx, kArrowOy},
                   paint_path_arrow);
     sprite_define("s_path_semicircle", SpriteInfo{kRing, kRing, 7, kRing / 2.0, kRing / 2.0},
                   paint_semicircle);
     sprite_define("s_fight_dir_triangle", SpriteInfo{40, 40, 1, 20, 20}, paint_triangle);
     sprite_define("s_tut_arrow", SpriteInfo{200, 120, 3, 12, 60}, paint_tut_arrow);
-    sprite_define("rough_white_massive_outline_particle", SpriteInfo{160, 160, 1, 80, 80},
-                  paint_particle);
     sprite_define("s_mouse_cursor_snake_3", SpriteInfo{80, 60, 1, 76, 30}, paint_snake_cursor);
-    sprite_define("s_danger_dot_big", SpriteInfo{120, 120, 3, 60, 60}, paint_danger_dot);
     sprite_define("s_dangerdot_pulse", SpriteInfo{120, 120, 1, 60, 60}, paint_pulse);
     sprite_define("s_fight_direction", SpriteInfo{240, 80, 4, 120, 40}, paint_fight_direction);
-    sprite_define("rough_white_hex_outline_borders", SpriteInfo{208, 240, 2, 104, 120},
-                  paint_hex_borders);
     sprite_define("s_middleline", SpriteInfo{120, 120, 1, 30, 60}, paint_middleline);
-    sprite_define("s_tutor_screen_move", SpriteInfo{400, 240, 4, 200, 120}, paint_tutor_move);
-    sprite_define("rough_white_hex_outlined", SpriteInfo{208, 240, 1, 104, 120}, paint_rough_hex);
     sprite_define("s_button_meta", SpriteInfo{24, 20, 2, 2, 10}, paint_button_meta);
     sprite_define("s_unit_dummy_ready_to_deploy", SpriteInfo{120, 120, 3, 60, 60},
                   paint_deploy_mark);

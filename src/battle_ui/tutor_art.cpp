@@ -387,25 +387,23 @@ void paint_tutor(Canvas& cv, int f) {
     cv.fill_circle(c + 12, 53, 3, Colour{240, 110, 130}, 0.35);
 }
 
-void define_once(const std::string& name, SpriteInfo info, SpritePainter paint) {
-    if (!sprite_exists(name)) sprite_define(name, info, std::move(paint));
-}
-
 }  // namespace
 
 void tutor_art_register() {
     card_art_register();  // the attack and move pictures, the close mark
+    const SpriteModule module("tutor_art");
+    if (module.installed_before()) return;
     const SpriteInfo pic{kW, kH, kFrames, kW / 2.0, 0};
-    define_once("s_tutor_screens1", pic, paint_convoy_road);
-    define_once("s_tutor_screens2", pic, paint_unit_card);
-    define_once("s_tutor_screens3", pic, paint_own_path);
-    define_once("s_tutor_screens4", pic, paint_sparks);
-    define_once("s_tutor_screens5", pic, paint_card_play);
-    define_once("s_tutor_screens6", pic, paint_turn_order);
-    define_once("s_tutor_screens7", pic, paint_undo);
-    define_once("s_tutor_screens8", pic, paint_plan);
-    define_once("s_tutor_button", SpriteInfo{80, 60, 2, 40, 30}, paint_arrow);
-    define_once("s_Succubus_tutor", SpriteInfo{100, 100, 2, 50, 50}, paint_tutor);
+    sprite_define("s_tutor_screens1", pic, paint_convoy_road);
+    sprite_define("s_tutor_screens2", pic, paint_unit_card);
+    sprite_define("s_tutor_screens3", pic, paint_own_path);
+    sprite_define("s_tutor_screens4", pic, paint_sparks);
+    sprite_define("s_tutor_screens5", pic, paint_card_play);
+    sprite_define("s_tutor_screens6", pic, paint_turn_order);
+    sprite_define("s_tutor_screens7", pic, paint_undo);
+    sprite_define("s_tutor_screens8", pic, paint_plan);
+    sprite_define("s_tutor_button", SpriteInfo{80, 60, 2, 40, 30}, paint_arrow);
+    sprite_define("s_Succubus_tutor", SpriteInfo{100, 100, 2, 50, 50}, paint_tutor);
 }
 
 }  // namespace kv

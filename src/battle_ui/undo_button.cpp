@@ -51,10 +51,15 @@ void paint_undo_button(Canvas& cv, int frame) {
     }
 }
 
-void register_art() {
-    if (!sprite_exists(kSprite))
-        sprite_define(kSprite, SpriteInfo{400, 200, 3, 0, 0}, paint_undo_button);
+}  // namespace
+
+void undo_button_art_register() {
+    const SpriteModule module("undo_button_art");
+    if (module.installed_before()) return;
+    sprite_define(kSprite, SpriteInfo{400, 200, 3, 0, 0}, paint_undo_button);
 }
+
+namespace {
 
 bool acting_phase(int p) {
     return p >= 1 && p <= 3;
@@ -97,7 +102,7 @@ void undo_turn(o_game& g) {
 }
 
 void o_gui_undo_button::on_create() {
-    register_art();
+    undo_button_art_register();
     sprite_index = kSprite;
     image_xscale = image_yscale = 0.42 * scale_left(scene());
 }

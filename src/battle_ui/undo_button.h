@@ -38,4 +38,7 @@ bool undo_button_ready(const o_game& g, bool easy_mode);
 // The undo itself: the selection and previews go, then the turn's snapshot is read back.
 void undo_turn(o_game& g);
 
+// The undo button's picture (idempotent).
+void undo_button_art_register();
+
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include "platform/video/canvas.h"
 #include "platform/video/colour.h"
 #include "platform/video/sprite_art.h"
+#include "platform/video/card_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {
@@ -15,7 +16,6 @@ namespace kv {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-bool g_done = false;
 
 std::vector<Pt> rounded_rect(double l, double t, double r, double b, double rad) {
     std::vector<Pt> pts;
@@ -141,8 +141,9 @@ double facing_xscale(std::string_view, double xscale) {
 }
 
 void meta_art_register() {
-    if (g_done && sprite_exists("s_meta_button")) return;
-    g_done = true;
+    card_art_register();  // the dots of the dotted arrow
+    const SpriteModule module("meta_art");
+    if (module.installed_before()) return;
     const int S = kMetaIconArt;
     const double C = S / 2.0;
 
@@ -287,11 +288,7 @@ void meta_art_register() {
             cv.blit_canvas(sprite_paint(heroes[static_cast<std::size_t>(i)], 0), xs[i], ys[i]);
         }
     });
-    // The dotted arrow: a white dot with a dark rim, and the arrow head pointing right.
-    define("rough_white_massive_outline_particle", 180, 180, 1, 90, 90, [](Canvas& cv, int) {
-        cv.fill_circle(90, 90, 86, Colour{20, 20, 20}, 0.9);
-        cv.fill_circle(90, 90, 64, c_white);
-    });
+    // The dotted arrow: its dots are the shared art's, the arrow head points right.
     define("s_mouse_cursor_snake_2", 64, 56, 1, 36, 28, [](Canvas& cv, int) {
         const std::vector<Pt> head = {{4, 4}, {62, 28}, {4, 52}, {18, 28}};
         cv.fill_polygon(head, Colour{20, 20, 20}, 0.9);

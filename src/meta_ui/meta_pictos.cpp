@@ -219,7 +219,6 @@ void paint(Canvas& cv, int f) {
     }
 }
 
-bool g_done = false;
 
 FontId thick_font() {
     return font_find(plain_font_name(program_fonts().choice().main_thick));
@@ -231,8 +230,8 @@ FontId thin_font() {
 }  // namespace
 
 void meta_pictos_register() {
-    if (g_done && sprite_exists(kPictoSprite)) return;
-    g_done = true;
+    const SpriteModule module("meta_pictos");
+    if (module.installed_before()) return;
     sprite_define(kPictoSprite, SpriteInfo{kPictoArt, kPictoArt, picto_count, C, C}, paint);
 }
 

@@ -64,10 +64,11 @@ double pulse() {
     return m ? m->image_pulsation : 0.7;
 }
 
+}  // namespace
+
 void box_art_register() {
-    static bool done = false;
-    if (done) return;
-    done = true;
+    const SpriteModule module("box_art");
+    if (module.installed_before()) return;
     // The screen's picture only gives its size: the panels are drawn to the box's height.
     sprite_define("s_meta_box_panel", SpriteInfo{kPanelW, kPanelH, 1, 0, 0}, nullptr);
     // The arrow button: a fat arrow pointing right, with a dark rim.
@@ -81,6 +82,8 @@ void box_art_register() {
                       cv.fill_polygon(inner, c_white);
                   });
 }
+
+namespace {
 
 bool stale(const std::string& s, int pool_num, const std::string& code) {
     return pool_num < 1 || pool_num > len(s) ||

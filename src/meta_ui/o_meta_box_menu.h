@@ -178,4 +178,7 @@ void meta_box_refresh();
 // saved, the settings saved.
 void meta_box_after_move();
 
+// The box screen's panel and arrow (idempotent).
+void box_art_register();
+
 }  // namespace kv

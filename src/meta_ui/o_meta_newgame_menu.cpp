@@ -93,8 +93,11 @@ void paint_easy(Canvas& cv, int f) {
     if (f == 1) cv.stroke({{c - 58, c + 60}, {c + 58, c - 56}}, 14, c_white);
 }
 
+}  // namespace
+
 void newgame_art_register() {
-    if (sprite_exists("s_newgame_arrow")) return;
+    const SpriteModule module("newgame_art");
+    if (module.installed_before()) return;
     sprite_define("s_newgame_arrow",
                   SpriteInfo{kArrowArt, kArrowArt, 1, kArrowArt / 2.0, kArrowArt / 2.0},
                   paint_arrow);
@@ -104,6 +107,8 @@ void newgame_art_register() {
     sprite_define("s_newgame_easy",
                   SpriteInfo{kEasyArt, kEasyArt, 2, kEasyArt / 2.0, kEasyArt / 2.0}, paint_easy);
 }
+
+namespace {
 
 // ---- helpers
 

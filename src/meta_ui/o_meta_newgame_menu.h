@@ -117,4 +117,7 @@ void meta_newgame_dummies_rebuild();
 // Everything the screen shows again after a change: perks, level row, preview.
 void meta_newgame_rebuild_all();
 
+// The new-run screen's own pictures (idempotent).
+void newgame_art_register();
+
 }  // namespace kv

@@ -14,7 +14,6 @@ namespace kv {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-bool g_done = false;
 
 void define(const std::string& name, int w, int h, int frames, double ox, double oy,
             SpritePainter p) {
@@ -63,8 +62,8 @@ void paint_chest(Canvas& cv, bool open) {
 }  // namespace
 
 void report_art_register() {
-    if (g_done && sprite_exists("s_shop_buy_button")) return;
-    g_done = true;
+    const SpriteModule module("report_art");
+    if (module.installed_before()) return;
 
     // The buy button: a round plaque with an arrow from the price to the goods; frame 1 its rim.
     const double B = kShopBuyArt / 2.0;

@@ -6,8 +6,9 @@
 namespace kv {
 
 void define_anim_clock_sprites() {
+    const SpriteModule module("anim_clocks_art");
+    if (module.installed_before()) return;
     const auto define = [](const char* name, int frames) {
-        if (sprite_get_number(name) == frames) return;
         SpriteInfo info;
         info.frames = frames;
         sprite_define(name, info, [](Canvas&, int) {});

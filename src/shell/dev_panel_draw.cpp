@@ -44,7 +44,8 @@ FontId thin_font() {
 }  // namespace
 
 void dev_panel_art_register() {
-    if (sprite_exists("s_cheats_panel")) return;
+    const SpriteModule module("dev_panel_art");
+    if (module.installed_before()) return;
     sprite_define("s_cheats_panel", SpriteInfo{64, 64, 1, 32, 32},
                   [](Canvas& cv, int) { paint_badge(cv); });
 }

@@ -297,13 +297,12 @@ void paint_worker(Canvas& cv, int frame) {
     if (swing > 0.9) cv.fill_polygon(star(cx + 58, ground - 46, 16, 5, 4), Colour{255, 220, 80});
 }
 
-bool g_defined = false;
 
 }  // namespace
 
 void menu_art_register() {
-    if (g_defined && sprite_exists(kMenuButtonSprite)) return;
-    g_defined = true;
+    const SpriteModule module("main_menu_art");
+    if (module.installed_before()) return;
     sprite_define(kMenuButtonSprite, SpriteInfo{200, 200, button_frame::count, C, C}, paint_button);
     sprite_define("s_game_menu_button", SpriteInfo{200, 200, 4, 0, 0}, paint_game_menu_button);
     sprite_define("s_logo_shield", SpriteInfo{400, 460, 1, 200, 230},

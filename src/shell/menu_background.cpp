@@ -404,13 +404,12 @@ void paint_foreground(Canvas& cv) {
     }
 }
 
-bool g_bg_defined = false;
 
 }  // namespace
 
 void menu_background_art_register() {
-    if (g_bg_defined && sprite_exists("mmbg1")) return;
-    g_bg_defined = true;
+    const SpriteModule module("menu_background_art");
+    if (module.installed_before()) return;
     const SpriteInfo info{BW, BH, 1, BW / 2.0, BH / 2.0};
     sprite_define("mmbg5", info, [](Canvas& cv, int) { paint_sky(cv); });
     sprite_define("mmbg7", info, [](Canvas& cv, int) { paint_far_mountains(cv); });

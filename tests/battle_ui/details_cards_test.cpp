@@ -19,6 +19,8 @@
 #include "battle_ui/o_gui_unit_details.h"
 #include "battle_ui/o_unitorder.h"
 #include "platform/engine/input.h"
+#include "platform/video/draw.h"
+#include "platform/video/video_test_util.h"
 #include "rules/services.h"
 
 namespace kv {
@@ -542,6 +544,45 @@ TEST_F(CardsInBattle, TheTileCardOfTheTowerAndOfARoadCell) {
         EXPECT_TRUE(has(shown(), last ? icon_evac_zone().sprite : icon_enemy_evaczone().sprite))
             << c->grid_x << "," << c->grid_y;
     }
+}
+
+// The mission card once the battle's own art is in: a waiting convoy member still shows the
+// hourglass (the third status frame, not the escorted tick it would wrap to) and a chest on the
+// board is drawn at the chest's full size.
+TEST_F(CardsInBattle, MissionCardKeepsItsStatusMarksAndChestsInBattle) {
+    start("C");
+    BattleState& st = g().st;
+    ASSERT_GE(st.zoloto_qty_on_mission_start, 1);
+    st.zoloto_pool[static_cast<std::size_t>(st.zoloto_qty_on_mission_start - 1)].status = "R";
+    st.chest_pool.assign(3, Chest{});
+    st.chest_pool[0].status = "F";
+    st.chest_pool[1].status = "E";
+    st.chest_pool[2].status = "K";
+    pointer(5, 5);
+    r.frames(1);
+    ASSERT_TRUE(mission_card().visible);
+    ASSERT_EQ(mission_card().chests_to_show, 3);
+
+    testing_video::SoftwareTarget target(1920, 1080);
+    ASSERT_TRUE(target.ok());
+    draw_set_window_size(1920, 1080, 1920, 1080);
+    draw_set_view_gui(1920, 1080);
+    draw_clear(c_black);
+    mission_card().on_draw_gui();
+    draw_flush();
+    const double g = r.main->gui_scale;
+    int wood = 0, hourglass_disc = 0;
+    for (int y = 0; y < 1080; ++y)
+        for (int x = 960; x < 1920; ++x) {
+            const testing_video::Rgb c = target.at(x, y);
+            wood += c.r > 120 && c.r < 200 && c.g > 70 && c.g < 135 && c.b > 25 && c.b < 85;
+            hourglass_disc += std::abs(c.r - 120) < 14 && std::abs(c.g - 128) < 14 &&
+                              std::abs(c.b - 150) < 14;
+        }
+    // The one chest on the board: about 150 x 70 of wood at 0.2 x g.
+    EXPECT_GT(wood, 150 * 70 * 0.04 * g * g * 0.5);
+    // The waiting mark's disc: 38 across at 0.6 x g, the hourglass over it.
+    EXPECT_GT(hourglass_disc, 38 * 38 * 0.36 * g * g * 0.3);
 }
 
 struct MissionCase {

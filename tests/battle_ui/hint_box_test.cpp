@@ -4,11 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "battle_ui/fixtures/screen_run.h"
+#include "battle_ui/effects_art.h"
 #include "battle_ui/hint.h"
+#include "battle_ui/plan_art.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input.h"
+#include "platform/log.h"
 #include "platform/video/draw.h"
 #include "platform/video/fonts.h"
 #include "platform/video/sprite_art.h"
@@ -216,6 +220,86 @@ TEST_F(HintBoxDrawing, BoxShowsOnTheChosenSideAndNothingForEmptyTextOrHintsOff) 
     draw_flush();
     EXPECT_GE(draw_stats_take().sprites, 3);
     EXPECT_GT(frame_pixels(70, 70, 300, 100), 2000);  // at least 300 wide
+}
+
+// The rows of the text (drawn cyan through its markup) and of the picture (grass, wood and
+// fire: red or green well above blue, which the text's blended edges never are).
+struct Rows {
+    int text_first = -1, text_last = -1, picture_first = -1, picture_last = -1;
+};
+
+// A picture hint puts its text first and the picture under it, whichever side of the pointer
+// the box opens to, with the battle's art installed as well as the shared art.
+TEST_F(HintBoxDrawing, PictureLiesUnderItsText) {
+    app().hints_enabled = 1;
+    plan_art_register();
+    effects_art_register();
+    auto rows = [&] {
+        Rows out;
+        for (int y = 0; y < 720; ++y) {
+            bool text = false, pic = false;
+            for (int x = 0; x < 1280; ++x) {
+                const testing_video::Rgb c = target.at(x, y);
+                text = text || (c.g - c.r > 100 && c.b - c.r > 100 && std::abs(c.g - c.b) < 40);
+                pic = pic || c.r - c.b > 60 || c.g - c.b > 40;
+            }
+            if (text) {
+                if (out.text_first < 0) out.text_first = y;
+                out.text_last = y;
+            }
+            if (pic) {
+                if (out.picture_first < 0) out.picture_first = y;
+                out.picture_last = y;
+            }
+        }
+        return out;
+    };
+    struct Case {
+        const char* picture;
+        double scale;  // as the hint's owner asks for it
+    };
+    const Case pictures[] = {{"s_tutor_screen_move", 0.55},  // middle line, unit card moves
+                             {"s_tutor_screens_atk", 0.8},   // unit card attacks
+                             {"s_tutor_screen_hex", 1}};     // action hex, the sparks perk
+    for (const Case& c : pictures) {
+        for (const double py : {40.0, 690.0}) {  // the box opens down, then up
+            SCOPED_TRACE(std::string(c.picture) + (py < 100 ? " below" : " above") + " the pointer");
+            pointer(40, py);
+            clear();
+            draw_hint_picture("[c_aqua]Armor and more armor[/c]", c.picture, c.scale);
+            draw_flush();
+            const Rows r = rows();
+            ASSERT_GE(r.text_first, 0);
+            ASSERT_GE(r.picture_first, 0);
+            EXPECT_LT(r.text_last, r.picture_first);
+            EXPECT_GT(r.picture_last - r.picture_first, 20);
+        }
+    }
+}
+
+// A picture that is not registered is a logged error, once; the hint still shows its text.
+TEST_F(HintBoxDrawing, MissingPictureIsAnErrorAndTheTextStillShows) {
+    app().hints_enabled = 1;
+    log_set_quiet(true);
+    log_take_recent();
+    pointer(40, 40);
+    clear();
+    draw_hint_picture("[c_blue]Armor[/c]", "s_no_such_hint_picture", 1);
+    draw_flush();
+    const std::string log = log_take_recent();
+    EXPECT_NE(log.find("[ERROR]"), std::string::npos) << log;
+    EXPECT_NE(log.find("s_no_such_hint_picture"), std::string::npos) << log;
+    int blue = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const testing_video::Rgb c = target.at(x, y);
+            blue += c.b - c.r > 80 && c.b - c.g > 80;
+        }
+    EXPECT_GT(blue, 30);
+    draw_hint_picture("[c_blue]Armor[/c]", "s_no_such_hint_picture", 1);
+    draw_flush();
+    EXPECT_EQ(log_take_recent().find("[ERROR]"), std::string::npos);  // not every frame
+    log_set_quiet(false);
 }
 
 }  // namespace

@@ -134,9 +134,10 @@ class JuiceDraw : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(target_.ok());
         // 20 x 20 blue square, origin at its centre.
-        sprite_define("t_juice_square", SpriteInfo{20, 20, 1, 10, 10}, [](Canvas& cv, int) {
-            cv.fill_polygon({{0, 0}, {20, 0}, {20, 20}, {0, 20}}, c_blue);
-        });
+        if (!sprite_exists("t_juice_square"))
+            sprite_define("t_juice_square", SpriteInfo{20, 20, 1, 10, 10}, [](Canvas& cv, int) {
+                cv.fill_polygon({{0, 0}, {20, 0}, {20, 20}, {0, 20}}, c_blue);
+            });
         draw_set_window_size(100, 100, 100, 100);
         draw_set_view_gui(100, 100);
         draw_clear(c_black);

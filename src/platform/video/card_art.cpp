@@ -18,10 +18,6 @@ constexpr Colour kGreen{70, 190, 90}, kRed{225, 60, 60}, kAmber{240, 170, 40}, k
     kInk{250, 250, 245}, kWood{150, 96, 50}, kWoodDark{92, 56, 30}, kGold{255, 214, 70},
     kGrass{96, 150, 70}, kForest{50, 110, 60}, kMagenta{255, 60, 255};
 
-void define_once(const std::string& name, SpriteInfo info, SpritePainter paint) {
-    if (!sprite_exists(name)) sprite_define(name, info, std::move(paint));
-}
-
 std::vector<Pt> octagon(double cx, double cy, double r) {
     std::vector<Pt> p;
     for (int i = 0; i < 8; ++i) {
@@ -103,9 +99,39 @@ void zoloto_status(Canvas& cv, int f) {
     }
 }
 
-// ---- a chest, frame 1 closed with its gold rim (frame 0 left empty)
+// ---- a chest: frame 0 opened with its gold showing (the pop-up when a unit takes one), frame 1
+// closed with its gold rim (the mission card). Both stand on the origin at (100, 100).
 
 void chest(Canvas& cv, int f) {
+    if (f == 0) {
+        // Smaller than the closed one: the pop-up draws it far larger than the card does.
+        cv.fill_ellipse(100, 142, 56, 10, c_black, 0.35);
+        cv.fill_polygon({{48, 96}, {152, 96}, {146, 140}, {54, 140}}, kWood, 1, [](double, double y) {
+            return merge_colour(kWood, kWoodDark, (y - 96) / 44);
+        });
+        // The lid thrown back, seen from inside.
+        cv.fill_polygon({{48, 96}, {152, 96}, {142, 52}, {58, 52}}, kWoodDark);
+        cv.stroke({{48, 96}, {152, 96}, {142, 52}, {58, 52}}, 4, kGold, 0.9, true);
+        // The gold heaped over the rim, a few coins catching the light.
+        cv.fill_polygon(arc(100, 100, 50, 180, 360, 20), kGold, 1, [](double, double y) {
+            return merge_colour(Colour{255, 244, 170}, kGold, (y - 50) / 50);
+        });
+        for (int i = 0; i < 7; ++i) {
+            const double a = (200 + i * 23) * kPi / 180;
+            const double cx = 100 + std::cos(a) * 34, cy = 98 + std::sin(a) * 30;
+            cv.fill_ellipse(cx, cy, 9, 6, Colour{255, 236, 120});
+            cv.stroke(arc(cx, cy, 8, 0, 360, 12), 1.5, Colour{190, 140, 30}, 0.8, true);
+        }
+        cv.stroke({{48, 96}, {152, 96}}, 6, kGold);
+        cv.stroke({{74, 96}, {76, 140}}, 7, kGold, 0.9);
+        cv.stroke({{126, 96}, {124, 140}}, 7, kGold, 0.9);
+        for (const Pt p : {Pt{70, 44}, Pt{134, 40}, Pt{102, 28}}) {
+            cv.fill_polygon({{p.x, p.y - 9}, {p.x + 3, p.y - 3}, {p.x + 9, p.y}, {p.x + 3, p.y + 3},
+                             {p.x, p.y + 9}, {p.x - 3, p.y + 3}, {p.x - 9, p.y}, {p.x - 3, p.y - 3}},
+                            Colour{255, 250, 220});
+        }
+        return;
+    }
     if (f != 1) return;
     cv.fill_ellipse(100, 150, 84, 14, c_black, 0.35);
     // Body and lid.
@@ -122,16 +148,18 @@ void chest(Canvas& cv, int f) {
     cv.stroke(arc(100, 80, 80, 180, 360, 24), 5, kWoodDark, 0.8);
 }
 
-// ---- the big danger dot: 1 while it rises, 2 once settled
+// ---- the big danger dot, 120 wide as the battle draws it: 1 while it rises, 2 once settled
 
 void danger_dot(Canvas& cv, int f) {
-    const double r = f == 1 ? 24 : 27;
-    cv.fill_circle(32, 32, r + 4, c_black, 0.4);
-    cv.fill_ellipse(32, 32, r, r, kRed, 1, [r](double, double y) {
-        return merge_colour(Colour{255, 120, 110}, Colour{190, 20, 30}, (y - 32 + r) / (2 * r));
+    const double c = 60;
+    const double r = f == 1 ? 45 : 50;
+    cv.fill_circle(c, c, r + 7, c_black, 0.4);
+    cv.fill_ellipse(c, c, r, r, kRed, 1, [r, c](double, double y) {
+        return merge_colour(Colour{255, 120, 110}, Colour{190, 20, 30}, (y - c + r) / (2 * r));
     });
-    cv.stroke({{32, 17}, {32, 36}}, 7, kInk);
-    cv.fill_circle(32, 45, 4.5, kInk);
+    cv.fill_circle(c - 14, c - 16, r * 0.35, Colour{255, 170, 160}, 0.35);
+    cv.stroke({{c, 32}, {c, 68}}, 13, kInk);
+    cv.fill_circle(c, 85, 8.5, kInk);
 }
 
 // ---- the rule pictures
@@ -234,23 +262,94 @@ void move_picture(Canvas& cv, int f) {
     unit_disc(cv, a.x + (b.x - a.x) * k, a.y + (b.y - a.y) * k + hop, 20, kBlue, true);
 }
 
+// The action hex as a hint shows it: the dark hex fills wedge by wedge as sparks fly in from
+// the right, then glows once full.
+void action_hex_picture(Canvas& cv, int f) {
+    const double t = static_cast<double>(f) / kActionHexPictureFrames;
+    const double cx = kActionHexPictureW / 2.0, cy = 110, r = 92;
+    auto corner = [&](int k, double rr) {
+        const double a = (-90 + 60 * k) * kPi / 180;
+        return Pt{cx + std::cos(a) * rr, cy + std::sin(a) * rr};
+    };
+    auto hex = [&](double rr) {
+        std::vector<Pt> p;
+        for (int k = 0; k < 6; ++k) p.push_back(corner(k, rr));
+        return p;
+    };
+    // Wedge s (0 to 5) between the centre and one edge, pulled in so neighbours show a gap.
+    auto wedge = [&](int w) {
+        const Pt a = corner(w, r - 10), b = corner(w + 1, r - 10);
+        const Pt m{(cx + a.x + b.x) / 3, (cy + a.y + b.y) / 3};
+        auto in = [&](Pt p) { return Pt{p.x + (m.x - p.x) * 0.14, p.y + (m.y - p.y) * 0.14}; };
+        return std::vector<Pt>{in({cx, cy}), in(a), in(b)};
+    };
+    const Colour spark{255, 190, 90}, lit{255, 160, 64};
+    cv.fill_polygon(hex(r + 6), Colour{20, 14, 10}, 0.92);
+    cv.stroke(hex(r), 7, kInk, 1, true);
+    // Six sparks over the first 80 %: each flies in along an arc and fills its wedge.
+    const double per = 0.8 / 6;
+    const int filled = std::min(6, static_cast<int>(t / per));
+    for (int w = 0; w < 6; ++w) {
+        if (w < filled) cv.fill_polygon(wedge(w), lit);
+        else cv.stroke(wedge(w), 2, kInk, 0.35, true);
+    }
+    if (filled < 6) {
+        const double k = (t - filled * per) / per;  // 0..1 along this spark's flight
+        const auto w = wedge(filled);
+        const Pt to{(w[0].x + w[1].x + w[2].x) / 3, (w[0].y + w[1].y + w[2].y) / 3};
+        const Pt from{kActionHexPictureW - 14.0, 22};
+        const Pt at{from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k - std::sin(k * kPi) * 30};
+        for (int i = 1; i <= 4; ++i) {
+            const double kk = std::max(0.0, k - i * 0.06);
+            const Pt p{from.x + (to.x - from.x) * kk,
+                       from.y + (to.y - from.y) * kk - std::sin(kk * kPi) * 30};
+            cv.fill_circle(p.x, p.y, 7 - i * 1.3, spark, 0.5 - i * 0.1);
+        }
+        std::vector<Pt> star;
+        for (int i = 0; i < 8; ++i) {
+            const double a = (-90 + 45 * i) * kPi / 180;
+            const double rr = i % 2 ? 6 : 17;
+            star.push_back({at.x + std::cos(a) * rr, at.y + std::sin(a) * rr});
+        }
+        cv.fill_circle(at.x, at.y, 12, spark, 0.35);
+        cv.fill_polygon(star, spark);
+    } else {
+        // Full: the whole hex glows and pulses.
+        const double glow = 0.35 + 0.3 * std::sin((t - 0.8) / 0.2 * kPi);
+        cv.fill_polygon(hex(r - 6), Colour{255, 220, 140}, glow);
+        cv.stroke(hex(r + 2), 5, spark, 0.9, true);
+    }
+}
+
 }  // namespace
 
 void card_art_register() {
-    define_once("s_good_sign", SpriteInfo{64, 64, 1, 32, 32},
+    const SpriteModule module("card_art");
+    if (module.installed_before()) return;
+    sprite_define("s_good_sign", SpriteInfo{64, 64, 1, 32, 32},
                 [](Canvas& cv, int) { good_sign(cv); });
-    define_once("s_bad_sign", SpriteInfo{64, 64, 1, 32, 32}, [](Canvas& cv, int) { bad_sign(cv); });
-    define_once("s_stop_sign", SpriteInfo{64, 64, 1, 32, 32},
+    sprite_define("s_bad_sign", SpriteInfo{64, 64, 1, 32, 32}, [](Canvas& cv, int) { bad_sign(cv); });
+    sprite_define("s_stop_sign", SpriteInfo{64, 64, 1, 32, 32},
                 [](Canvas& cv, int) { stop_sign(cv); });
-    define_once("s_help1", SpriteInfo{300, 300, 1, 150, 150},
+    sprite_define("s_help1", SpriteInfo{300, 300, 1, 150, 150},
                 [](Canvas& cv, int) { help_sign(cv); });
-    define_once("s_zoloto_statuses", SpriteInfo{48, 48, 3, 24, 24}, zoloto_status);
-    define_once("s_chest", SpriteInfo{200, 170, 2, 100, 100}, chest);
-    define_once("s_danger_dot_big", SpriteInfo{64, 64, 3, 32, 32}, danger_dot);
-    define_once("s_tutor_screens_atk", SpriteInfo{320, 200, kRulePictureFrames, 160, 0},
+    sprite_define("s_zoloto_statuses", SpriteInfo{48, 48, 3, 24, 24}, zoloto_status);
+    sprite_define("s_chest", SpriteInfo{200, 170, 2, 100, 100}, chest);
+    sprite_define("s_danger_dot_big", SpriteInfo{120, 120, 3, 60, 60}, danger_dot);
+    sprite_define("s_tutor_screens_atk", SpriteInfo{320, 200, kRulePictureFrames, 160, 0},
                 attack_picture);
-    define_once("s_tutor_screen_move", SpriteInfo{480, 300, kRulePictureFrames, 240, 0},
+    sprite_define("s_tutor_screen_move", SpriteInfo{480, 300, kRulePictureFrames, 240, 0},
                 move_picture);
+    // A white dot with a dark rim: the dotted arrows of the run map and of the battle's plan.
+    sprite_define("rough_white_massive_outline_particle", SpriteInfo{180, 180, 1, 90, 90},
+                  [](Canvas& cv, int) {
+                      cv.fill_circle(90, 90, 86, Colour{20, 20, 20}, 0.9);
+                      cv.fill_circle(90, 90, 64, c_white);
+                  });
+    sprite_define("s_tutor_screen_hex",
+                  SpriteInfo{kActionHexPictureW, kActionHexPictureH, kActionHexPictureFrames,
+                             kActionHexPictureW / 2.0, 0},
+                  action_hex_picture);
 }
 
 }  // namespace kv

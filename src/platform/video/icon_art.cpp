@@ -876,6 +876,8 @@ IconFamily icon_art_family(std::string_view sprite) {
 }
 
 void icon_art_register() {
+    const SpriteModule module("icon_art");
+    if (module.installed_before()) return;
     for (const IconPicture& p : pictures()) {
         sprite_define(p.sprite, SpriteInfo{kIconArtSize, kIconArtSize, 1, C, C},
                       [&p](Canvas& cv, int) {

@@ -808,6 +808,8 @@ std::vector<std::string> portrait_art_sprites() {
 }
 
 void portrait_art_register() {
+    const SpriteModule module("portrait_art");
+    if (module.installed_before()) return;
     for (const Portrait& p : kPortraits) {
         sprite_define(p.sprite, SpriteInfo{kPortraitSize, kPortraitSize, 1, C, C},
                       [paint = p.paint](Canvas& cv, int) { paint(cv); });

@@ -351,7 +351,6 @@ void define_small(const std::string& name, int w, int h, double xo, double yo,
                   [p = std::move(paint)](Canvas& cv, int) { p(cv); });
 }
 
-bool g_registered = false;
 
 }  // namespace
 
@@ -384,8 +383,8 @@ std::string unit_figure_sprite(std::string_view code, int player, UnitPose pose)
 }
 
 void sprite_art_register() {
-    if (g_registered && sprite_exists("s_cell_plain")) return;
-    g_registered = true;
+    const SpriteModule module("shared_art");
+    if (module.installed_before()) return;
     sprite_define("s_empty", SpriteInfo{1, 1, 1, 0, 0}, nullptr);
     define_cell("s_cell_plain", paint_plain);
     define_cell("s_cell_forest", paint_forest_base);

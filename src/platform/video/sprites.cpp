@@ -6,6 +6,7 @@
 #include <future>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/log.h"
@@ -17,6 +18,7 @@ namespace {
 
 struct Sprite {
     std::string name;
+    std::string owner;  // the art module that defined it
     SpriteInfo info;
     SpritePainter painter;
     SDL_Texture* tex[3] = {nullptr, nullptr, nullptr};  // by SpriteVariant
@@ -36,6 +38,9 @@ struct SpriteState {
     std::vector<std::unique_ptr<Sprite>> sprites;
     std::unordered_map<std::string, SpriteId, NameHash, std::equal_to<>> by_name;
     std::vector<SpriteResolver> resolvers;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> modules;  // installed ones
+    std::string module;  // the module installing now
+    std::size_t clashes = 0;
     std::size_t textures_made = 0;
     bool resolving = false;
 };
@@ -145,21 +150,52 @@ SpriteId sprite_define(const std::string& name, SpriteInfo info, SpritePainter p
     auto& s = st();
     auto it = s.by_name.find(name);
     if (it != s.by_name.end()) {
-        Sprite* old = get(it->second);
-        drop(*old);
-        old->info = info;
-        old->painter = std::move(painter);
-        old->paint_failed = false;
+        // Two pictures under one name: whoever draws it would get one or the other depending
+        // on which screen came first.
+        const Sprite* first = get(it->second);
+        ++s.clashes;
+        log_error("sprites: " + name + " is defined again" +
+                  (s.module.empty() ? std::string() : " by " + s.module) + "; the first" +
+                  (first->owner.empty() ? std::string() : " (" + first->owner + ")") +
+                  " stays");
         return it->second;
     }
     auto sp = std::make_unique<Sprite>();
     sp->name = name;
+    sp->owner = s.module;
     sp->info = info;
     sp->painter = std::move(painter);
     const SpriteId id = static_cast<SpriteId>(s.sprites.size());
     s.sprites.push_back(std::move(sp));
     s.by_name.emplace(name, id);
     return id;
+}
+
+SpriteModule::SpriteModule(std::string_view name) : previous_(st().module) {
+    auto& s = st();
+    // Looked up first: modules are asked every frame by what draws them.
+    before_ = s.modules.find(name) != s.modules.end();
+    if (!before_) s.modules.emplace(name);
+    s.module = std::string(name);
+}
+
+SpriteModule::~SpriteModule() {
+    st().module = std::move(previous_);
+}
+
+const std::string& sprite_owner(std::string_view name) {
+    static const std::string none;
+    const auto it = st().by_name.find(name);
+    const Sprite* s = it == st().by_name.end() ? nullptr : get(it->second);
+    return s ? s->owner : none;
+}
+
+bool sprite_module_installed(std::string_view module) {
+    return st().modules.find(module) != st().modules.end();
+}
+
+std::size_t sprite_clashes() {
+    return st().clashes;
 }
 
 void sprite_paint_ahead(std::string_view name) {
@@ -310,6 +346,8 @@ void sprites_clear() {
     s.sprites.clear();
     s.by_name.clear();
     s.resolvers.clear();
+    s.modules.clear();
+    s.clashes = 0;
 }
 
 namespace video {

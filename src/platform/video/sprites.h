@@ -24,8 +24,34 @@ struct SpriteInfo {
 };
 using SpritePainter = std::function<void(Canvas& canvas, int frame)>;
 
-// Defines (or redefines) a sprite; a redefinition drops its texture.
+// Defines a sprite. A name means one picture: defining a name again is a clash, logged as an
+// error, and the first definition stays (its id is returned).
 SpriteId sprite_define(const std::string& name, SpriteInfo info, SpritePainter painter);
+
+// The install of one art module. The first since the registry was cleared defines the
+// module's sprites; a later one (the battle installs its art again for every battle) finds it
+// done and defines nothing. The sprites defined inside the scope are the module's, so a clash
+// names both modules. Scopes nest (a module may install the shared art it builds on).
+//     const SpriteModule module("plan_art");
+//     if (module.installed_before()) return;
+class SpriteModule {
+  public:
+    explicit SpriteModule(std::string_view name);
+    ~SpriteModule();
+    SpriteModule(const SpriteModule&) = delete;
+    SpriteModule& operator=(const SpriteModule&) = delete;
+    bool installed_before() const { return before_; }
+
+  private:
+    std::string previous_;
+    bool before_ = false;
+};
+// The module that defined a sprite ("" when defined outside any module, or unknown).
+const std::string& sprite_owner(std::string_view name);
+// Whether a module was installed since the registry was cleared.
+bool sprite_module_installed(std::string_view module);
+// How many clashes were refused since the registry was cleared.
+std::size_t sprite_clashes();
 // Consulted for names not yet defined (families made on demand, such as unit figures); it may
 // call sprite_define and returns whether it did. Several resolvers may be added.
 using SpriteResolver = std::function<bool(std::string_view name)>;

@@ -27,10 +27,11 @@ class Draw : public ::testing::Test {
         ASSERT_TRUE(target_.ok());
         sprite_art_register();
         // 20 x 10: left half red, right half blue, origin at the top-left.
-        sprite_define("t_half", SpriteInfo{20, 10, 1, 0, 0}, [](Canvas& cv, int) {
-            cv.fill_polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, c_red);
-            cv.fill_polygon({{10, 0}, {20, 0}, {20, 10}, {10, 10}}, c_blue);
-        });
+        if (!sprite_exists("t_half"))
+            sprite_define("t_half", SpriteInfo{20, 10, 1, 0, 0}, [](Canvas& cv, int) {
+                cv.fill_polygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, c_red);
+                cv.fill_polygon({{10, 0}, {20, 0}, {20, 10}, {10, 10}}, c_blue);
+            });
         draw_set_window_size(200, 200, 200, 200);
         draw_set_view_gui(200, 200);
         draw_set_colour(c_white);

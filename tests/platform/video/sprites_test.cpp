@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/engine/instance.h"
+#include "platform/log.h"
 #include "platform/video/sdl_video.h"
 #include "platform/video/sprite_art.h"
 #include "video_test_util.h"
@@ -212,28 +213,30 @@ TEST(EngineHooks, InstancesSeeFrameCountsAndSizes) {
     EXPECT_EQ(sprite_size("s_nothing_by_this_name").w, 0);
 }
 
-TEST(SpriteRegistry, RedefinitionAndBadInfoAreSafe) {
+TEST(SpriteRegistry, BadInfoIsClampedAndASecondDefinitionKeepsTheId) {
     const SpriteId a = sprite_define("t_redef", SpriteInfo{-5, 99999, 0, 0, 0}, nullptr);
     SpriteInfo i = sprite_get_info(a);
     EXPECT_EQ(i.w, 1);
     EXPECT_EQ(i.h, 4096);
     EXPECT_EQ(i.frames, 1);
+    log_set_quiet(true);
     const SpriteId b = sprite_define("t_redef", SpriteInfo{10, 10, 3, 5, 5}, nullptr);
-    EXPECT_EQ(a, b);  // the same id keeps working
-    EXPECT_EQ(sprite_get_number("t_redef"), 3);
+    log_set_quiet(false);
+    EXPECT_EQ(a, b);  // the same id keeps working, with the first definition
+    EXPECT_EQ(sprite_get_number("t_redef"), 1);
     EXPECT_EQ(sprite_get_info(kNoSpriteId).w, 1);
     EXPECT_EQ(sprite_get_info(123456).frames, 1);
     EXPECT_EQ(sprite_paint(kNoSpriteId, 0).width(), 1);
 }
 
-// A layer painted ahead on a worker is the same picture when first drawn, and a sprite
-// redefined while its picture is still being painted gets the new picture.
+// A layer painted ahead on a worker is the same picture when first drawn, and a second
+// definition while its picture is still being painted changes nothing.
 TEST(SpriteRegistry, PaintedAheadIsTheSamePicture) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     testing_video::SoftwareTarget target(64, 64);
     ASSERT_TRUE(target.ok());
-    std::thread::id painter_thread;
-    auto painter = [&painter_thread](Canvas& cv, int) {
+    static std::thread::id painter_thread;  // the registry keeps the painter past the test
+    auto painter = [](Canvas& cv, int) {
         painter_thread = std::this_thread::get_id();
         cv.fill_circle(16, 16, 12, Colour{200, 40, 40});
     };
@@ -255,15 +258,17 @@ TEST(SpriteRegistry, PaintedAheadIsTheSamePicture) {
         cv.fill_circle(16, 16, 12, Colour{40, 40, 200});
     });
     sprite_paint_ahead("t_ahead2");
+    log_set_quiet(true);
     sprite_define("t_ahead2", SpriteInfo{32, 32, 1, 0, 0}, [](Canvas& cv, int) {
         cv.fill_circle(16, 16, 12, Colour{40, 200, 40});
     });
+    log_set_quiet(false);
     const SpriteFrame g = sprite_frame(sprite_find("t_ahead2"), 0);
     ASSERT_NE(g.tex, nullptr);
     SDL_RenderClear(video_renderer());
     SDL_RenderCopy(video_renderer(), g.tex, nullptr, &dst);
-    EXPECT_GT(target.at(16, 16).g, 190);
-    sprite_define("t_ahead", SpriteInfo{32, 32, 1, 0, 0}, nullptr);  // drops the local's painter
+    EXPECT_GT(target.at(16, 16).b, 190);
+    EXPECT_LT(target.at(16, 16).g, 50);
 
     // Every frame of a sprite of many frames, each in its own place of the texture.
     sprite_define("t_ahead_frames", SpriteInfo{8, 8, 13, 0, 0}, [](Canvas& cv, int f) {
@@ -280,6 +285,65 @@ TEST(SpriteRegistry, PaintedAheadIsTheSamePicture) {
         SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
         EXPECT_NEAR(target.at(4, 4).r, f * 10, 2) << f;
     }
+}
+
+// A name means one picture: a second definition, from another module or from none, is an
+// error in the log and changes nothing; a module installed again defines nothing.
+TEST(SpriteRegistry, ASecondDefinitionIsAnErrorAndTheFirstStays) {
+    sprites_clear();
+    log_set_quiet(true);
+    log_take_recent();
+    auto paint_red = [](Canvas& cv, int) {
+        cv.fill_polygon({{0, 0}, {40, 0}, {40, 20}, {0, 20}}, c_red);
+    };
+    SpriteId first = kNoSpriteId;
+    int installs = 0;
+    auto install_shared = [&] {
+        const SpriteModule module("t_shared");
+        if (module.installed_before()) return;
+        ++installs;
+        first = sprite_define("t_pic", SpriteInfo{40, 20, 3, 20, 0}, paint_red);
+    };
+    install_shared();
+    install_shared();  // installed again: nothing defined twice
+    EXPECT_EQ(installs, 1);
+    EXPECT_EQ(sprite_clashes(), 0u);
+    EXPECT_TRUE(sprite_module_installed("t_shared"));
+    EXPECT_EQ(sprite_owner("t_pic"), "t_shared");
+    EXPECT_EQ(log_take_recent().find("[ERROR]"), std::string::npos);
+
+    {
+        const SpriteModule module("t_battle");
+        ASSERT_FALSE(module.installed_before());
+        EXPECT_EQ(sprite_define("t_pic", SpriteInfo{12, 10, 2, 6, 5},
+                                [](Canvas& cv, int) {
+                                    cv.fill_polygon({{0, 0}, {12, 0}, {12, 10}, {0, 10}}, c_blue);
+                                }),
+                  first);
+    }
+    sprite_define("t_pic", SpriteInfo{8, 8, 1, 4, 4}, nullptr);  // outside any module
+    const std::string log = log_take_recent();
+    log_set_quiet(false);
+    EXPECT_EQ(sprite_clashes(), 2u);
+    EXPECT_NE(log.find("[ERROR] sprites: t_pic is defined again by t_battle; the first (t_shared) stays"),
+              std::string::npos)
+        << log;
+    const SpriteInfo i = sprite_get_info(sprite_find("t_pic"));
+    EXPECT_EQ(i.w, 40);
+    EXPECT_EQ(i.h, 20);
+    EXPECT_EQ(i.frames, 3);
+    EXPECT_DOUBLE_EQ(i.xorigin, 20);
+    EXPECT_DOUBLE_EQ(i.yorigin, 0);
+    EXPECT_EQ(sprite_paint(sprite_find("t_pic"), 0).pixel(30, 10), 0xFF0000FFu);  // still red
+    EXPECT_EQ(sprite_owner("t_pic"), "t_shared");
+
+    // Clearing the registry forgets the modules: the next install defines again.
+    sprites_clear();
+    EXPECT_FALSE(sprite_module_installed("t_shared"));
+    install_shared();
+    EXPECT_EQ(installs, 2);
+    EXPECT_EQ(sprite_clashes(), 0u);
+    sprites_clear();
 }
 
 }  // namespace
