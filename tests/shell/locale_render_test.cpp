@@ -115,7 +115,8 @@ TEST_F(LocaleRender, SettingsCaptionFitsTheRightEdgeInEveryLanguage) {
     SDL_Renderer* r = video_renderer();
     for (int lang = 0; lang < locale_count; ++lang) {
         for (bool dyslexic : {false, true}) {
-            SCOPED_TRACE(std::string(language_name(lang)) + (dyslexic ? " (dyslexia-friendly)" : ""));
+            SCOPED_TRACE(std::string(language_name(lang)) +
+                         (dyslexic ? " (dyslexia-friendly)" : ""));
             fonts_.fonts_set_to_locale(lang, dyslexic);
             SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
             SDL_RenderClear(r);

@@ -143,9 +143,9 @@ TEST_F(SceneTest, ScreenFrontInstancesDrawEachScreenPassLast) {
     curtain->depth = -2000;
     take();
     scene.run_draw_gui();
-    EXPECT_EQ(take(), (Trace{"units:gui", "front_layer:gui", "window:gui", "curtain:gui",
-                             "units:gui_end", "front_layer:gui_end", "window:gui_end",
-                             "curtain:gui_end"}));
+    EXPECT_EQ(take(),
+              (Trace{"units:gui", "front_layer:gui", "window:gui", "curtain:gui", "units:gui_end",
+                     "front_layer:gui_end", "window:gui_end", "curtain:gui_end"}));
     scene.run_draw_world();
     const Trace world = take();
     ASSERT_FALSE(world.empty());
