@@ -586,7 +586,8 @@ void Scene::run_draw_passes(bool gui, VideoBackend* backend) {
             drawing_.push_back({p, mask});
         }
         // Screen overlays draw each screen pass after everyone else, ordered by depth alone.
-        std::vector<Drawing> front;
+        std::vector<Drawing>& front = front_;
+        front.clear();
         if (gui) {
             for (const Drawing& d : drawing_)
                 if (d.inst->screen_front) front.push_back(d);
