@@ -16,6 +16,7 @@
 #include "battle/wait_anim.h"
 #include "platform/engine/instance.h"
 #include "platform/engine/scene.h"
+#include "platform/video/colour.h"
 #include "rules/spell.h"
 #include "rules/tile.h"
 #include "rules/unit.h"
@@ -127,6 +128,8 @@ class o_game : public Instance {
     double anim_speed_spd = 1;  // the speed factor of the automatic phases, 1 to 3
     // Outline glow and the acting unit's ring.
     double image_blend_outline = 0, next_unit_anim = 0;
+    // The danger arrows' pulse: white eased half to two thirds of the way to red.
+    Colour color_dd = merge_colour(c_white, c_red, 0.5);
     o_cell* next_unit_anim_id = nullptr;
     // What the board shows of the selection (the end update): the fade of the plan arrows
     // (below 0 nothing shows, paths grow with it up to 1), the grey wave and where it starts, and whether the pending action costs an energy or two

@@ -136,6 +136,7 @@ void o_game::on_step() {
     const double c = glow_curve(st.anim_step3);
     st.scale_anim_dd = c / 20 + 0.98;
     st.scale_anim_dd2 = 0.95 - c / 18;
+    color_dd = merge_colour(c_white, c_red, c / 6 + 0.5);
     if (next_unit_anim > 0) {
         next_unit_anim += (2.5 - next_unit_anim) / 20;
         if (next_unit_anim > 1.7) next_unit_anim = 0;

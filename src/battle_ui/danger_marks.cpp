@@ -32,12 +32,6 @@ o_game* battle_of(Scene* s) {
     return s ? find_game(*s) : nullptr;
 }
 
-// The controller's pulse: white turning red and back.
-Colour danger_colour(const o_game& g) {
-    const double t = std::clamp((g.st.scale_anim_dd - 0.98) * 20, 0.0, 1.0);
-    return merge_colour(c_white, c_red, t);
-}
-
 }  // namespace
 
 double danger_dot_scale(double a) {
@@ -146,7 +140,7 @@ void o_unit_dangerdot::on_draw() {
     if (!g || !u || g->st.game_phase != 0 || !u->visible || u->state == "dropping") return;
     plan_art_register();
     const double s = image_xscale;
-    const Colour col = danger_colour(*g);
+    const Colour col = g->color_dd;
     const double xs = std::min(2.5, s * g->st.scale_anim_dd2 * 2.1);
     const double ys = std::min(3.0, s * 4 * g->st.scale_anim_dd);
     for (const DangerDir& d : g->rules.marks.dirs_of(*u)) {

@@ -131,7 +131,7 @@ void o_middleline_seam::on_step() {
     if (!scene() || !scene()->find<o_middleline>(marker)) destroy();
 }
 
-void o_middleline_seam::on_draw() {
+void o_middleline_seam::on_draw_begin() {
     if (!draw_active()) return;
     const auto* m = scene()->find<o_middleline>(marker);
     const o_game* g = m ? game_of(scene(), m->game) : nullptr;
@@ -180,9 +180,9 @@ void create_middlelines(Scene& scene, o_game& g) {
             l.game = g.id();
         });
         if (!left) continue;
-        scene.create<o_middleline_seam>("Tiles", 0, 0, [&](o_middleline_seam& seam) {
+        scene.create<o_middleline_seam>("Instances", 0, 0, [&](o_middleline_seam& seam) {
             seam.marker = m->id();
-            seam.depth = -100001;  // in front of every cell and of the road
+            seam.depth = kMiddlelineSeamDepth;
         });
     }
 }

@@ -53,13 +53,16 @@ class o_middleline : public Instance {
     void middleline_rearrange();
 };
 
-// The magenta seam along the line, drawn over the cells and under the units on behalf of the
-// left marker (a marker's own layer lies in front of the units).
+// The magenta seam along the line, drawn on behalf of the left marker in the draw-begin pass:
+// over the battle background, under the cells, so that only the strip between the two middle
+// rows' hexes shows magenta. It stands on the background's layer just in front of it and its
+// sides, since the markers' own layer draws before the background.
+inline constexpr double kMiddlelineSeamDepth = -100;  // the background is 0, its sides -1
 class o_middleline_seam : public Instance {
   public:
     InstanceId marker;
     void on_step() override;
-    void on_draw() override;
+    void on_draw_begin() override;
 };
 
 // The two markers of the battle's new board and the seam (old ones go).

@@ -233,6 +233,8 @@ void o_tutor_splash::on_create() {
     pages = TutorPages::range(tut_screen_min, tut_screen_max);
     width = 600;
     height = 250;
+    // Its curtain lies over the whole battle screen, whichever layer drew before it.
+    screen_front = true;
     if (sc) {
         const char* funcs[] = {"left", "right", "close"};
         for (int i = 0; i < 3; ++i) {
@@ -241,6 +243,7 @@ void o_tutor_splash::on_create() {
                     nb.button_func = funcs[i];
                     nb.splash = id();
                     nb.depth = depth - 10;
+                    nb.screen_front = true;
                     nb.visible = false;
                 });
             buttons[static_cast<std::size_t>(i)] = b->id();

@@ -8,6 +8,7 @@
 
 #include "platform/video/canvas.h"
 #include "platform/video/colour.h"
+#include "platform/video/draw.h"
 #include "platform/video/fonts.h"
 #include "platform/video/sprites.h"
 #include "shell/main_menu.h"
@@ -310,6 +311,18 @@ void menu_art_register() {
     sprite_define("s_logo_shield_1", SpriteInfo{400, 460, 1, 200, 230},
                   [](Canvas& cv, int) { paint_logo_emblem(cv); });
     sprite_define("s_Worker_work", SpriteInfo{240, 240, kWorkerFrames, 120, 150}, paint_worker);
+}
+
+void draw_menu_settings_label(double W, double H, double Y0, FontId font, std::string_view text) {
+    const FontId old = draw_get_font();
+    draw_set_font(font);
+    draw_set_halign(fa_left);
+    draw_set_valign(fa_bottom);
+    draw_set_colour(c_white);
+    // Turned a quarter counter-clockwise, the line's foot faces the right edge.
+    draw_text_transformed(W - kSettingsLabelGap, Y0 + H - 20, text, 1, 1, 90);
+    draw_set_valign(fa_top);
+    draw_set_font(old);
 }
 
 }  // namespace kv

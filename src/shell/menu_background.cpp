@@ -264,11 +264,7 @@ void MenuLook::draw_background(double xo, double yo) const {
                     Colour{255, 240, 127}, std::clamp(pulse, 0.0, 1.0));
 
     const FontChoice& fc = program_fonts().choice();
-    draw_set_font(font_find(plain_font_name(fc.main_thick)));
-    draw_set_halign(fa_left);
-    draw_set_valign(fa_bottom);
-    draw_set_colour(c_white);
-    draw_text_transformed(W - (a.dyslexic ? 10 : 5) + 12, Y0 + H - 20, Text("settings"), 1, 1, 90);
+    draw_menu_settings_label(W, H, Y0, font_find(plain_font_name(fc.main_thick)), Text("settings"));
     draw_set_font(font_find(plain_font_name(fc.main_thin)));
     draw_set_halign(fa_right);
     draw_set_valign(fa_top);

@@ -260,6 +260,7 @@ void o_main::on_create() {
     // 19., 20. Clocks, depth, the first screen.
     anim_step2 = anim_step3 = 0;
     depth = -2000;
+    screen_front = true;  // the all-details curtain and overlay lie over the whole screen
     x_bg_offset = y_bg_offset = 0;
     step("states");
     a.meta_screen = "Hand";

@@ -3,6 +3,9 @@
 // hides the settled dot and takes the ring away, and the usual view brings them back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 #include "battle/cell_actions.h"
 #include "battle_ui/battle_ui_install.h"
 #include "battle_ui/danger_marks.h"
@@ -72,6 +75,31 @@ TEST(DangerDot, RisesSettlesPulsesAndHidesOutsideTheUsualView) {
     enemy->destroy();
     run.frame();
     EXPECT_EQ(sc.find<o_unit_dangerdot>(id), nullptr);
+}
+
+// The threat arrows' colour pulses between half and two thirds of the way from white to red,
+// never white and never full red, over the controller's 50-frame glow period.
+TEST(DangerDot, ArrowColourEasesHalfToTwoThirdsTowardRed) {
+    test::GameRun run(&battle_ui());
+    ASSERT_TRUE(run.catalogue_ok);
+    ASSERT_TRUE(run.start(test::mission_of("C"))) << run.error;
+    ASSERT_TRUE(run.run_to_phase(0));
+    double lo = 1, hi = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        run.frame();
+        const Colour c = run.game->color_dd;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        ASSERT_EQ(static_cast<int>(c.r), 255);
+        EXPECT_EQ(static_cast<int>(c.g), static_cast<int>(c.b));
+        const double toward_red = 1 - c.g / 255.0;
+        EXPECT_GE(toward_red, 0.5 - 0.01);
+        EXPECT_LE(toward_red, 2.0 / 3 + 0.01);
+        lo = std::min(lo, toward_red);
+        hi = std::max(hi, toward_red);
+    }
+    // A whole pulse is seen: both ends reached.
+    EXPECT_NEAR(lo, 0.5, 0.02);
+    EXPECT_NEAR(hi, 2.0 / 3, 0.02);
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 
+#include "battle/board.h"
 #include "battle/cell_actions.h"
 #include "battle/danger.h"
 #include "battle/movement.h"
@@ -124,6 +126,32 @@ TEST(PlanScreenChild, PlayerTurnOnAnMBoard) {
     facts << "threats " << dots << "\n";
     s.frames(120);
     ASSERT_TRUE(s.shot(dir / "usual.png"));
+    // Points across the middle line's edges, from one cell's side to the other's: the seam
+    // lies under the cells, so the tiles show there; with the board's tile layers hidden the
+    // seam itself shows at the same points.
+    {
+        const Board& b = g.st.board;
+        const int off[5][2] = {{0, 0}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+        for (const o_cell* c : b.all_cells) {
+            const MiddleLineEdges e = middleline_edges(b, c->grid_x, c->grid_y);
+            for (int k = 1; k <= 4; ++k) {
+                const o_cell* n = e.e[k] ? shift_cell(c, off[k][0], off[k][1]) : nullptr;
+                if (!n) continue;
+                for (double t : {0.43, 0.46, 0.48, 0.5, 0.52, 0.54, 0.57}) {
+                    const ScreenPt p =
+                        board_to_screen(c->x + (n->x - c->x) * t, c->y + (n->y - c->y) * t);
+                    facts << "seam " << std::lround(p.x) << " " << std::lround(p.y) << "\n";
+                }
+            }
+        }
+        const char* tiles[] = {"Tiles",   "Tiles_1", "Tiles_2", "Tiles_3",
+                               "Tiles_4", "Tiles_5", "Tiles_6"};
+        for (const char* l : tiles) sc.set_layer_visible(l, false);
+        s.frames(1);
+        ASSERT_TRUE(s.shot(dir / "no_tiles.png"));
+        for (const char* l : tiles) sc.set_layer_visible(l, true);
+        s.frames(1);
+    }
 
     // The plan view, held with Shift.
     s.script("0 move 960 40\n0 keydown shift\n40 keyup shift\n");
@@ -209,16 +237,16 @@ struct Picture {
     ~Picture() {
         if (s) SDL_FreeSurface(s);
     }
+    bool magenta_at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
+        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+        return p[0] >= 230 && p[1] <= 40 && p[2] >= 230;
+    }
     // Pixels of pure magenta: the middle line.
     int magenta() const {
         int n = 0;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-            for (int x = 0; x < s->w; ++x) {
-                const Uint8* p = row + x * 4;
-                if (p[0] >= 230 && p[1] <= 40 && p[2] >= 230) ++n;
-            }
-        }
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) n += magenta_at(x, y);
         return n;
     }
     // Pixels that differ from another picture's.
@@ -266,8 +294,28 @@ TEST_F(PlanScreen, PlanViewsDangerDotsMiddleLineAndStripShow) {
     Picture usual(dir_ / "usual.png"), plan(dir_ / "plan.png"), hovered(dir_ / "hovered.png"),
         changes(dir_ / "changes.png");
     ASSERT_TRUE(usual.s && plan.s && hovered.s && changes.s);
-    // The seam of the middle line is magenta in every view.
-    EXPECT_GT(usual.magenta(), 500);
+    // The markers at the line's ends are magenta; the seam lies under the cells, so across
+    // each edge of the line the tiles show, while the bare board shows the seam there.
+    EXPECT_GT(usual.magenta(), 100);
+    Picture bare(dir_ / "no_tiles.png");
+    ASSERT_TRUE(bare.s);
+    int points = 0, on_tiles = 0, on_bare = 0;
+    {
+        std::ifstream in(dir_ / "facts.txt");
+        std::string word;
+        int x, y;
+        std::string line;
+        while (std::getline(in, line)) {
+            std::istringstream ls(line);
+            if (!(ls >> word) || word != "seam" || !(ls >> x >> y)) continue;
+            ++points;
+            on_tiles += usual.magenta_at(x, y);
+            on_bare += bare.magenta_at(x, y);
+        }
+    }
+    EXPECT_GE(points, 7 * 10);
+    EXPECT_EQ(on_tiles, 0) << "the seam is drawn over the cells";
+    EXPECT_GT(on_bare, points / 4) << "no seam under the cells";
     // Each view draws something the usual view does not.
     EXPECT_GT(plan.differs(usual), 5000);
     EXPECT_GT(hovered.differs(usual), 3000);

@@ -5,6 +5,7 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "platform/utf8.h"
@@ -13,6 +14,7 @@
 #include "shell/fonts_choice.h"
 #include "shell/fonts_video.h"
 #include "shell/locale.h"
+#include "shell/main_menu_art.h"
 
 namespace kv {
 namespace {
@@ -97,6 +99,52 @@ TEST_F(LocaleRender, DrawsALineInEachLanguage) {
         }
         EXPECT_GT(light, 400) << language_name(lang);
         EXPECT_GT(rightmost, 300) << language_name(lang);
+    }
+}
+
+// The main menu's upright "Settings" caption at its right edge, drawn as the menu draws it in
+// each language and font style: its ink stays on the screen (none past the right edge, the
+// target being wider than the menu) and clear of the settings buttons, even at their hovered
+// size (the disc is 200 pixels at 1.23 x 0.33, and 1.25 times that while hovered, at
+// W - 90).
+TEST_F(LocaleRender, SettingsCaptionFitsTheRightEdgeInEveryLanguage) {
+    constexpr int kW = 1280, kH = 720, kExtra = 40;
+    const double button_right = kW - 90 + 200 * 0.33 * 1.23 * 1.25 / 2;
+    SoftwareTarget target(kW + kExtra, kH);
+    ASSERT_TRUE(target.ok());
+    SDL_Renderer* r = video_renderer();
+    for (int lang = 0; lang < locale_count; ++lang) {
+        for (bool dyslexic : {false, true}) {
+            SCOPED_TRACE(std::string(language_name(lang)) +
+                         (dyslexic ? " (dyslexia-friendly)" : ""));
+            fonts_.fonts_set_to_locale(lang, dyslexic);
+            SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+            SDL_RenderClear(r);
+            const FontId font = font_find(plain_font_name(fonts_.choice().main_thick));
+            ASSERT_NE(font, kNoFont);
+            const std::string text = table_.text("settings", lang);
+            ASSERT_FALSE(text.empty());
+            draw_menu_settings_label(kW, kH, 0, font, text);
+            SDL_RenderPresent(r);
+            int ink = 0, left = kW + kExtra, right = -1, top = kH, bottom = -1;
+            for (int y = 0; y < kH; ++y) {
+                for (int x = 0; x < kW + kExtra; ++x) {
+                    const auto px = target.at(x, y);
+                    if (px.r + px.g + px.b < 3 * 96) continue;
+                    ++ink;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            EXPECT_GT(ink, 60) << "the caption is drawn";
+            EXPECT_LT(right, kW) << "cut off at the right edge";
+            EXPECT_GT(left, button_right) << "over the settings buttons";
+            EXPECT_GE(top, 0);
+            EXPECT_LE(bottom, kH - 20) << "it reads upward from 20 above the bottom";
+            EXPECT_GT(bottom - top, right - left) << "upright: longer than it is thick";
+        }
     }
 }
 

@@ -119,6 +119,9 @@ class Instance {
     std::array<int, alarm_count> alarm;  // frames left, -1 off
     bool active = true;                  // set through Scene::activate / deactivate
     bool visible = true;
+    // Its screen-space draws come after those of every layer (each pass in turn), as an
+    // overlay over the whole screen does; the world draws keep their layer's place.
+    bool screen_front = false;
 
   private:
     bool destroyed_ = false;

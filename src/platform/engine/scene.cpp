@@ -586,13 +586,27 @@ void Scene::run_draw_passes(bool gui, VideoBackend* backend) {
             if (!p->sprite_index.empty()) mask |= detail::ev_draw;  // on_draw draws the sprite
             drawing_.push_back({p, mask});
         }
-        auto pass = [&](std::uint32_t bit, EventFn fn) {
+        // Screen overlays draw each screen pass after everyone else, ordered by depth alone.
+        std::vector<Drawing>& front = front_;
+        front.clear();
+        if (gui) {
+            for (const Drawing& d : drawing_)
+                if (d.inst->screen_front) front.push_back(d);
+            std::stable_sort(front.begin(), front.end(), [](const Drawing& a, const Drawing& b) {
+                const double da = std::isnan(a.inst->depth) ? 0 : a.inst->depth;
+                const double db = std::isnan(b.inst->depth) ? 0 : b.inst->depth;
+                return da > db;
+            });
+        }
+        auto pass = [&](const std::vector<Drawing>& list, std::uint32_t bit, EventFn fn) {
             const bool by_layer = backend && bit == detail::ev_draw;
+            const bool fronts = &list == &front;
             int open = -1;  // the layer whose begin_layer was called last
-            for (const Drawing& d : drawing_) {
+            for (const Drawing& d : list) {
                 if (!(d.mask & bit)) continue;
                 Instance* p = d.inst;
                 if (!p->alive() || !p->visible) continue;
+                if (gui && !fronts && p->screen_front) continue;
                 if (by_layer && p->layer_ != open) {
                     if (open >= 0) backend->end_layer(layers_[open]);
                     open = p->layer_;
@@ -603,12 +617,14 @@ void Scene::run_draw_passes(bool gui, VideoBackend* backend) {
             if (open >= 0) backend->end_layer(layers_[open]);
         };
         if (gui) {
-            pass(detail::ev_draw_gui, &Instance::on_draw_gui);
-            pass(detail::ev_draw_gui_end, &Instance::on_draw_gui_end);
+            pass(drawing_, detail::ev_draw_gui, &Instance::on_draw_gui);
+            pass(front, detail::ev_draw_gui, &Instance::on_draw_gui);
+            pass(drawing_, detail::ev_draw_gui_end, &Instance::on_draw_gui_end);
+            pass(front, detail::ev_draw_gui_end, &Instance::on_draw_gui_end);
         } else {
-            pass(detail::ev_draw_begin, &Instance::on_draw_begin);
-            pass(detail::ev_draw, &Instance::on_draw);
-            pass(detail::ev_draw_end, &Instance::on_draw_end);
+            pass(drawing_, detail::ev_draw_begin, &Instance::on_draw_begin);
+            pass(drawing_, detail::ev_draw, &Instance::on_draw);
+            pass(drawing_, detail::ev_draw_end, &Instance::on_draw_end);
         }
     }
     after_pass();

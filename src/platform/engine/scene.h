@@ -371,6 +371,7 @@ class Scene {
         std::uint32_t mask;
     };
     std::vector<Drawing> drawing_;
+    std::vector<Drawing> front_;  // of them, the screen overlays (Instance::screen_front)
     std::vector<Timer> timers_;
     std::int64_t next_timer_ = 1;
     std::uint64_t next_serial_ = 1;

@@ -130,6 +130,28 @@ TEST_F(SceneTest, EachDrawPassCompletesBeforeTheNext) {
     EXPECT_EQ(take(), (Trace{"b:gui", "a:gui", "b:gui_end", "a:gui_end"}));
 }
 
+// A screen overlay on the furthest layer (the application object on "main_layer") still draws
+// each screen pass after every layer's instances; the world passes keep the layer order.
+TEST_F(SceneTest, ScreenFrontInstancesDrawEachScreenPassLast) {
+    Tracer* curtain = make("curtain", "main_layer");
+    curtain->screen_front = true;
+    make("units", "Units");
+    make("front_layer", "InkStainLayer");
+    Tracer* window = make("window", "GUI_1");
+    window->screen_front = true;
+    window->depth = 5;  // further back than the curtain among the front ones
+    curtain->depth = -2000;
+    take();
+    scene.run_draw_gui();
+    EXPECT_EQ(take(),
+              (Trace{"units:gui", "front_layer:gui", "window:gui", "curtain:gui", "units:gui_end",
+                     "front_layer:gui_end", "window:gui_end", "curtain:gui_end"}));
+    scene.run_draw_world();
+    const Trace world = take();
+    ASSERT_FALSE(world.empty());
+    EXPECT_EQ(world.front(), "curtain:draw_begin");
+}
+
 TEST_F(SceneTest, InvisibleInstancesGetNoDrawEvents) {
     make("a")->visible = false;
     take();
