@@ -225,7 +225,8 @@ TEST_F(EffectsScreen, TokensRingCountersEffectsSpeechAndBanners) {
         }
     }
     EXPECT_EQ(mana, 2) << "two mana a turn";
-    EXPECT_EQ(sparks, 2) << "two sparks a turn";
+    // The free action left reminds with a spark of its own, which flies with the income.
+    EXPECT_EQ(sparks, 3) << "two sparks a turn and the reminder";
     Picture preview(dir_ / "preview.png"), ring(dir_ / "ring.png");
     Picture turn(dir_ / "banner_turn.png"), end(dir_ / "banner_end.png");
     Picture spell(dir_ / "boost_spell.png"), counted(dir_ / "counted.png");

@@ -163,7 +163,7 @@ TEST_F(ProgramTest, TheInputScriptExampleStartsTheGame) {
     EXPECT_NE(r.log.find("application state: not_paused"), std::string::npos) << r.log;
     std::ifstream in(dump);
     int battles = 0;
-    while (std::getline(in, line)) battles += line.find("\"type\":\"o_game\"") != std::string::npos;
+    while (std::getline(in, line)) battles += line.find("\"object\":\"o_game\"") != std::string::npos;
     EXPECT_EQ(battles, 1) << "the example left the game on the main menu";
 }
 
