@@ -22,6 +22,7 @@
 #include "campaign/campaign_battle_end.h"
 #include "campaign/campaign_map.h"
 #include "campaign/katka_create.h"
+#include "campaign/skill_purchase.h"
 #include "game/screen_harness.h"
 #include "meta_ui/meta_art.h"
 #include "meta_ui/o_gui_mission_report.h"
@@ -365,7 +366,7 @@ TEST(MetaPicturesChild, BadgesOnEveryTab) {
         k.start_unitpool.pop_back();
     ASSERT_FALSE(k.skill_tree.empty());
     k.expa = 500;
-    ASSERT_TRUE(meta_skill_ready(k));
+    ASSERT_TRUE(skill_ready_to_buy(k));
     const auto tab = [&](const std::string& f) {
         return s.first<o_meta_button>([&](o_meta_button& b) { return b.button_func == f; });
     };
@@ -423,7 +424,7 @@ void after_a_battle(bool run_over) {
     katka().campaign_diffic = 1;
     create_campaign("I", 1, 10, 3);
     katka().expa = 500;
-    ASSERT_TRUE(meta_skill_ready(katka()));
+    ASSERT_TRUE(skill_ready_to_buy(katka()));
     s.frames(10);
     s.main->game_unpause();
     MissionArgs m;
