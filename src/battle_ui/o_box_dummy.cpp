@@ -150,10 +150,11 @@ void o_box_dummy::on_create() {
         blend_frm = c_fuchsia;
         if (spell) sprite_index = spell_card_picture(*spell);
     }
-    if (stopped) alarm[1] = kReleaseFrames;
     move_from_x = x;
     move_from_y = y;
     scale = gss() * scale_mul;
+    // A card held back for the board's animation is not drawn even in the frame it is made.
+    if (stopped) visible = false;
 }
 
 void o_box_dummy::on_alarm(int which) {
@@ -164,9 +165,6 @@ void o_box_dummy::on_alarm(int which) {
             just_spawned = 0;
             play_sound(sound_ids().snd_fly_across_screen);
             if (g && scene()) box_dummy_rearrange(*scene(), *g);
-            break;
-        case 1:
-            stopped = 0;
             break;
         case 2:
             if (just_spawned && g && g->st.game_phase != 0) {

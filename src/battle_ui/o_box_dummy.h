@@ -67,10 +67,6 @@ class o_box_dummy : public Instance {
     // The letter of the card's record ("" for the take-back card).
     std::string letter() const;
 
-    // Hidden cards created by a swap show when this many frames have passed (the time of the
-    // board's swap animation).
-    static constexpr int kReleaseFrames = 40;
-
   private:
     void motion();
     void emit_particles();

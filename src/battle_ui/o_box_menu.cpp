@@ -8,8 +8,12 @@
 #include "battle_ui/hand_art.h"
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/o_gui_counters.h"
+#include "battle_ui/o_gui_feature_icon.h"
+#include "battle_ui/o_gui_spell_details.h"
+#include "battle_ui/o_gui_unit_details.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/undo_button.h"
+#include "battle_ui/view_toggles.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -183,19 +187,52 @@ void o_box_menu::on_end_step() {
     }
 }
 
+namespace {
+
+bool in_rect(double px, double py, double l, double t, double r, double b) {
+    return px >= l && px <= r && py >= t && py <= b;
+}
+
+}  // namespace
+
+bool pointer_on_battle_gui(Scene& s, const o_game& g, double px, double py) {
+    // The cells and the turn-order cards publish the pointer in their update.
+    if (g.cell_hovered || g.mouse_over || !g.hovered_order_unit.is_none()) return true;
+    bool on = false;
+    s.each<o_box_dummy>([&](o_box_dummy& c) { on = on || (c.visible && c.mouse_over); });
+    s.each<o_gui_undo_button>([&](o_gui_undo_button& b) { on = on || b.mouse_over; });
+    s.each<o_gui_feature_icon>(
+        [&](o_gui_feature_icon& f) { on = on || (f.visible && f.covers(px, py)); });
+    s.each<o_gui_show_toggle>([&](o_gui_show_toggle& t) {
+        on = on || (t.visible && Scene::box_contains(t.bbox(), px, py));
+    });
+    // The details cards: the unit and spell cards hang from their bottom right corner, the
+    // tile card from its top right one.
+    s.each<o_gui_unit_details>([&](o_gui_unit_details& c) {
+        on = on || (c.in_battle() && c.visible && c.unit_type_for_show_details &&
+                    in_rect(px, py, c.x - c.card_width, c.y - c.card_height, c.x, c.y));
+    });
+    s.each<o_gui_spell_details>([&](o_gui_spell_details& c) {
+        on = on || (c.in_battle() && c.visible && c.has_record() &&
+                    in_rect(px, py, c.x - c.card_width, c.y - c.card_height, c.x, c.y));
+    });
+    s.each<o_gui_cell_details>([&](o_gui_cell_details& c) {
+        on = on || (c.in_battle() && c.visible && c.cell_type_for_show_details &&
+                    in_rect(px, py, c.x - c.card_width, c.y, c.x, c.y + c.card_height));
+    });
+    return on;
+}
+
 void o_box_menu::end_on_press_elsewhere(o_game& g) {
-    // A left press on nothing that takes part in choosing (a cell, a card, the buttons) ends
-    // the selection, the panel's own background and the action icons included.
+    // A left press on nothing that takes part in choosing ends the selection, the panel's own
+    // background and the action icons included; a press on a card, an icon, the strip or a
+    // button is the player looking or acting, not cancelling.
     Engine* e = engine_ptr();
     Scene* s = scene();
     const int p = g.st.game_phase;
     if (!e || !s || (p != 0 && p != 5) || g.show_tutor_splash) return;
     if (!e->input().mouse_pressed(MouseButton::left)) return;
-    if (g.cell_hovered || g.mouse_over) return;
-    bool taken = false;
-    s->each<o_box_dummy>([&](o_box_dummy& c) { taken = taken || c.mouse_over; });
-    s->each<o_gui_undo_button>([&](o_gui_undo_button& b) { taken = taken || b.mouse_over; });
-    if (taken) return;
+    if (pointer_on_battle_gui(*s, g, e->input().gui_mouse_x(), e->input().gui_mouse_y())) return;
     const bool chosen = !g.dummy_fixed.is_none() || !g.no_magic_menus_active() ||
                         !g.cell_fixed.is_none() || g.cell_selected();
     if (chosen) cancel_selection(g);

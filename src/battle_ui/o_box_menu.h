@@ -88,6 +88,10 @@ void box_dummy_rebuild(Scene& scene, o_game& g);
 void box_dummy_rearrange(Scene& scene, o_game& g);
 // Whether every hand card rests in its place.
 bool hand_settled(Scene& scene);
+// Whether a GUI point is on something of the battle screen that a press means for itself: a
+// cell, a hand card, a feature icon, a details card, a view toggle, a turn-order card or a
+// button.
+bool pointer_on_battle_gui(Scene& scene, const o_game& g, double px, double py);
 
 // The milder GUI scale of the application object (1 without one).
 double gui_scale_left_now(Scene* scene);

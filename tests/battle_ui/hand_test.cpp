@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/battle_setup.h"
 #include "battle/cell_actions.h"
+#include "battle_ui/cell_frame.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/o_box_menu.h"
+#include "battle_ui/o_gui_feature_icon.h"
+#include "battle_ui/o_gui_unit_details.h"
+#include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/undo_button.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input.h"
+#include "platform/video/sprite_art.h"
 #include "shell/battle_save.h"
 #include "shell/sound_ids.h"
 
@@ -368,6 +374,90 @@ TEST_F(Hand, PressSequencesChooseRechooseSwitchRefuseCancel) {
     EXPECT_EQ(g().no_magic_menus_active(), 1);
 }
 
+// A left press on a details card, one of its feature icons or a turn-order card is the player
+// reading, not cancelling: the chosen card stays chosen.
+TEST_F(Hand, PressesOnCardsIconsAndTheStripKeepTheChoice) {
+    sprite_art_register();  // the icons answer the pointer by their pictures' size
+    ASSERT_NE(start(run_of("ffa")), nullptr) << r.error;
+    to_turn();
+    o_box_dummy* unit = card(0, 0);
+    ASSERT_NE(unit, nullptr);
+    struct Target {
+        std::string name;
+        std::function<std::optional<ScreenPt>()> where;
+    };
+    // A point of the rectangle off every board cell (and off every feature icon unless one is
+    // wanted), found by moving the pointer over it.
+    auto off_cells = [&](double l, double t, double rr, double bb,
+                         bool icon) -> std::optional<ScreenPt> {
+        for (double fy = 0.1; fy < 1; fy += 0.2)
+            for (double fx = 0.1; fx < 1; fx += 0.2) {
+                const double px = l + (rr - l) * fx, py = t + (bb - t) * fy;
+                bool on_icon = false;
+                r.scene().each<o_gui_feature_icon>([&](o_gui_feature_icon& f) {
+                    on_icon = on_icon || (f.visible && f.covers(px, py));
+                });
+                if (on_icon != icon) continue;
+                hover(px, py);
+                if (!g().cell_hovered) return ScreenPt{px, py};
+            }
+        return std::nullopt;
+    };
+    const std::vector<Target> targets = {
+        {"unit card",
+         [&]() -> std::optional<ScreenPt> {
+             std::optional<ScreenPt> at;
+             r.scene().each<o_gui_unit_details>([&](o_gui_unit_details& c) {
+                 if (!at && c.visible && c.unit_type_for_show_details)
+                     at = off_cells(c.x - c.card_width, c.y - c.card_height, c.x, c.y, false);
+             });
+             return at;
+         }},
+        {"feature icon",
+         [&]() -> std::optional<ScreenPt> {
+             std::optional<ScreenPt> at;
+             r.scene().each<o_gui_feature_icon>([&](o_gui_feature_icon& f) {
+                 if (!at && f.visible && f.covers(f.x, f.y)) {
+                     hover(f.x, f.y);
+                     if (!g().cell_hovered) at = ScreenPt{f.x, f.y};
+                 }
+             });
+             return at;
+         }},
+        {"deploy card of the strip",
+         [&]() -> std::optional<ScreenPt> {
+             std::optional<ScreenPt> at;
+             std::vector<o_unitorder_dummy*> deploys;
+             r.scene().each<o_unitorder_dummy>([&](o_unitorder_dummy& c) {
+                 if (c.visible && c.purpose == "deploy") deploys.push_back(&c);
+             });
+             for (o_unitorder_dummy* c : deploys)
+                 for (double dy : {0.0, -10.0, -20.0, -30.0, 10.0}) {
+                     if (at) break;
+                     hover(c->x, c->y + dy);
+                     if (c->hovered && !g().cell_hovered) at = ScreenPt{c->x, c->y + dy};
+                 }
+             return at;
+         }},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        click_card(*unit);
+        ASSERT_EQ(g().dummy_fixed, unit->id());
+        const std::optional<ScreenPt> at = t.where();
+        ASSERT_TRUE(at.has_value()) << "nothing to press on";
+        click(at->x, at->y);
+        r.frames(2);
+        EXPECT_EQ(g().dummy_fixed, unit->id());
+        EXPECT_EQ(unit->fixed, 1);
+        EXPECT_EQ(g().actions().unit_deploy_mode, 1);
+        // A press on the empty screen beside the board still ends the choice.
+        const o_box_menu& p = *hand_panel(r.scene());
+        click(p._x, p.y + 10);
+        EXPECT_TRUE(g().dummy_fixed.is_none());
+    }
+}
+
 TEST_F(Hand, ACardThenAMarkedCellDeploysAndPays) {
     ASSERT_NE(start(run_of("ffa")), nullptr) << r.error;
     to_turn();
@@ -421,11 +511,32 @@ TEST_F(Hand, TileAndUnitSwapsByThePointerPaidAsTheCostsSay) {
     EXPECT_EQ(b.energy_sparks, 6);
     EXPECT_EQ(b.mana, mana);
     EXPECT_EQ(b.magic_cell_succ, 1);
+    // The old tile's card stays out of sight for as long as the cell's swap animation runs,
+    // its white fade included, and shows once the fade is over.
+    o_box_dummy* back = card(1, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->letter(), old);
+    o_cell_overlay2* anim = nullptr;
+    r.scene().each<o_cell_overlay2>([&](o_cell_overlay2& o) {
+        if (o.cell == cell->id()) anim = &o;
+    });
+    ASSERT_NE(anim, nullptr);
+    int frames = 0;
+    bool faded = false;
+    for (; anim->animating() && frames < 600; ++frames) {
+        faded = faded || anim->anim_state == "change_2";
+        EXPECT_FALSE(back->visible) << "frame " << frames << " " << anim->anim_state;
+        r.frames(1);
+    }
+    EXPECT_TRUE(faded);
+    EXPECT_FALSE(anim->animating());
+    EXPECT_GT(frames, 60);  // about 74 frames at normal speed
+    r.frames(1);
+    EXPECT_EQ(back->stopped, 0);
+    EXPECT_TRUE(back->visible);
     settle();
     expect_books_match();
     EXPECT_EQ(card(1, 0)->letter(), old);
-    r.frames(o_box_dummy::kReleaseFrames);
-    EXPECT_EQ(card(1, 0)->stopped, 0);
 
     o_box_dummy* tile2 = card(1, 2);
     click_card(*tile2);
