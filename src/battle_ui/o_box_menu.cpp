@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "battle/o_game.h"
 #include "battle_ui/action_icons.h"
@@ -258,7 +260,9 @@ void o_box_menu::on_draw_gui() {
     draw_set_halign(fa_center);
     draw_set_valign(fa_top);
     draw_text_transformed(_x, y + 5 * gsl, Text("actions"), gsl * 0.8, gsl * 0.8, 0);
-    draw_text_transformed(_x, box_y + 25 * gsl, Text("hand"), gsl * 0.8, gsl * 0.8, 0);
+    const BBox cap = hand_caption_box();
+    draw_text_transformed((cap.left + cap.right) / 2, cap.top, Text("hand"), gsl * 0.8, gsl * 0.8,
+                          0);
     // The unit counter.
     const Rgb pc = constants().side_color[1];
     draw_sprite_ext("s_hex_overlay_players", 1, unit_limit_x, mana_y, 0.3 * gsl, 0.3 * gsl, 0,
@@ -276,6 +280,49 @@ void o_box_menu::on_draw_gui() {
     draw_set_colour(c_white);
     draw_set_halign(fa_left);
     draw_set_valign(fa_top);
+}
+
+BBox o_box_menu::hand_caption_box() const {
+    const FontId old = draw_get_font();
+    draw_set_font(plain_font(true));
+    const std::string t = Text("hand");
+    const double w = string_width(t) * gsl * 0.8, h = string_height(t) * gsl * 0.8;
+    draw_set_font(old);
+    const BBox usual{_x - w / 2, box_y + 25 * gsl, _x + w / 2, box_y + 25 * gsl + h};
+    // Spell cards of the first row carry their cooldown mark over their top left corner.
+    std::vector<BBox> marks;
+    if (Scene* s = scene()) {
+        s->each<o_box_dummy>([&](o_box_dummy& c) {
+            if (c.box != id()) return;
+            if (const std::optional<BBox> m = c.cooldown_mark_box()) marks.push_back(*m);
+        });
+    }
+    const double gap = 2 * gsl;
+    const auto meets = [&](const BBox& b, const BBox& m) {
+        return m.left < b.right + gap && m.right > b.left - gap && m.top < b.bottom + gap &&
+               m.bottom > b.top - gap;
+    };
+    const auto clear = [&](const BBox& b) {
+        return std::none_of(marks.begin(), marks.end(), [&](const BBox& m) { return meets(b, m); });
+    };
+    if (clear(usual)) return usual;
+    // Raised over the marks, but not into the frame's own top border ...
+    BBox raised = usual;
+    for (const BBox& m : marks)
+        if (meets(usual, m)) raised.top = std::min(raised.top, m.top - gap - h);
+    raised.top = std::max(box_y + 4 * gsl, raised.top);
+    raised.bottom = raised.top + h;
+    if (clear(raised)) return raised;
+    // ... else beside them, to the right, within the panel.
+    for (BBox b : {usual, raised}) {
+        double left = b.left;
+        for (const BBox& m : marks)
+            if (meets(b, m)) left = std::max(left, m.right + gap);
+        b.right = left + w;
+        b.left = left;
+        if (b.right <= x + panel_width() - 8 * gsl && clear(b)) return b;
+    }
+    return raised;
 }
 
 void o_box_menu::dump_fields(DumpFields& out) const {

@@ -66,6 +66,9 @@ class o_box_menu : public Instance {
     void dump_fields(DumpFields& out) const override;
 
     double panel_width() const { return image_xscale * 120; }
+    // The "Hand" caption's box this frame: in its place under the hand's top edge, raised
+    // above the cooldown marks of the first row where they would reach it.
+    BBox hand_caption_box() const;
     // The scale, the centre line, the counters' and the icons' row and the hand's top from the
     // current milder GUI scale.
     void gui_box_rescale();

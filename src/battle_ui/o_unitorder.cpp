@@ -165,6 +165,19 @@ double strip_row_y(double baseline, double c) {
     return baseline - 105 * gss() * 1.25 * c;
 }
 
+double strip_caption_y(double baseline, double c) {
+    return baseline - 105 * gss() * 2.2 * c;
+}
+
+double strip_band_top(double cur_height, double gui_scale) {
+    const double c = std::clamp(3 * battle_layout().display_scalex, 1.0, 2.0);
+    const FontId old = draw_get_font();
+    draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thick)));
+    const double h = string_height(Text("timeline")) * gui_scale;
+    draw_set_font(old);
+    return strip_caption_y(cur_height - 20, c) - h / 2;
+}
+
 std::vector<std::string> deploy_codes_this_turn(const o_game& g) {
     std::vector<std::string> out;
     const int t = g.st.game_turn;
@@ -700,7 +713,7 @@ void o_unitorder_main::on_draw_gui() {
     draw_set_valign(fa_middle);
     draw_set_colour(c_white);
     draw_set_alpha(1);
-    draw_text_transformed(left + 20, y - 105 * gss() * 2.2 * c, Text("timeline"), gs, gs, 0);
+    draw_text_transformed(left + 20, strip_caption_y(y, c), Text("timeline"), gs, gs, 0);
     draw_set_valign(fa_top);
 }
 

@@ -23,6 +23,8 @@
 #include "platform/engine/input.h"
 #include "platform/video/sprite_art.h"
 #include "shell/battle_save.h"
+#include "shell/fonts_choice.h"
+#include "shell/fonts_video.h"
 #include "shell/sound_ids.h"
 
 namespace kv {
@@ -456,6 +458,67 @@ TEST_F(Hand, PressesOnCardsIconsAndTheStripKeepTheChoice) {
         click(p._x, p.y + 10);
         EXPECT_TRUE(g().dummy_fixed.is_none());
     }
+}
+
+// The "Hand" caption stays clear of the spell cards' cooldown marks at every column count, at
+// both window sizes.
+TEST_F(Hand, TheHandCaptionKeepsClearOfCooldownMarks) {
+    // The game's own fonts, so that the caption has its real size.
+    program_fonts().set_backend(&video_font_backend());
+    program_fonts().fonts_get_ready();
+    struct Case {
+        int w, h;
+        std::string units, tiles, spells;
+        int columns;
+    };
+    const Case cases[] = {
+        {1280, 720, "f", "", "s", 1},
+        {1280, 720, "f", "PF", "sU", 2},
+        {1280, 720, "ffaf", "PFSML", "sUR", 3},
+        {1280, 720, "ffffffffffff", "PFSML", "sUR", 4},
+        {1920, 1080, "f", "", "s", 1},
+        {1920, 1080, "f", "PF", "sU", 2},
+        {1920, 1080, "ffafffff", "PFSML", "sUR", 3},
+        {1920, 1080, std::string(36, 'f'), "PFSML", "sUR", 4},
+    };
+    bool reached_default_place = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", " +
+                     std::to_string(c.columns) + " columns");
+        if (r.game) {
+            r.game->destroy();
+            r.frames(1);
+        }
+        r.windowed(c.w, c.h);
+        ASSERT_NE(start(run_of(c.units, c.tiles, c.spells)), nullptr) << r.error;
+        to_turn();
+        for (char& d : g().st.spells_cd) d = '3';
+        r.frames(2);
+        const o_box_menu& p = *hand_panel(r.scene());
+        ASSERT_EQ(p.box_items_in_row, c.columns);
+        const BBox cap = p.hand_caption_box();
+        EXPECT_GE(cap.top, p.box_y);
+        const double default_top = p.box_y + 25 * p.gsl;
+        int marks = 0;
+        for (o_box_dummy* card : cards()) {
+            const std::optional<BBox> m = card->cooldown_mark_box();
+            if (!m) continue;
+            ++marks;
+            const bool meets = m->left < cap.right && m->right > cap.left && m->top < cap.bottom &&
+                               m->bottom > cap.top;
+            EXPECT_FALSE(meets) << "mark of spell " << card->letter() << " [" << m->left << ", "
+                                << m->top << ", " << m->right << ", " << m->bottom
+                                << "] caption [" << cap.left << ", " << cap.top << ", "
+                                << cap.right << ", " << cap.bottom << "]";
+            const double h = cap.bottom - cap.top;
+            reached_default_place = reached_default_place ||
+                                    (m->left < cap.right && m->right > cap.left &&
+                                     m->top < default_top + h && m->bottom > default_top);
+        }
+        EXPECT_EQ(marks, static_cast<int>(c.spells.size()));
+    }
+    // The marks do reach the caption's usual place in some of these hands.
+    EXPECT_TRUE(reached_default_place);
 }
 
 TEST_F(Hand, ACardThenAMarkedCellDeploysAndPays) {
