@@ -83,8 +83,9 @@ class o_unitorder_dummy : public Instance {
     // The arrival: a white flash fading while the card widens into place.
     void start_adding();
 
-    // Whether a GUI point is on the card's figure at its drawing scale.
+    // Whether a GUI point is on the card's figure at its drawing scale, and that figure's box.
     bool pointer_on(double px, double py) const;
+    BBox figure_box() const;
 
   private:
     void draw_card(bool end_pass);
@@ -109,6 +110,8 @@ class o_unitorder_main : public Instance {
     void on_step() override;
     void on_end_step() override;
     void on_draw() override {}
+    // The caption's box this frame (empty without cards).
+    BBox caption_box() const;
     void on_draw_gui() override;
     void on_draw_gui_end() override;
     void dump_fields(DumpFields& out) const override;
