@@ -665,7 +665,8 @@ std::optional<CornerHint> corner_hint(Scene& s, const o_game& g, double gs) {
     if (p == 0 || p == 5) {
         if (details_card_visible(s) || g.show_tutor_splash) return std::nullopt;
         if (!g_flags.show_order) {
-            c.markup = prefix + Text(device_key("plan_view", app_state.steamdeck, app_state.mobile));
+            c.markup =
+                prefix + Text(device_key("plan_view", app_state.steamdeck, app_state.mobile));
             c.x = w - 30;
         } else {
             c.markup = prefix + Text("attention");

@@ -273,8 +273,8 @@ IconPlace zone_cell_offset(cell_xy c, double s) {
     return {dx, c.y * 0.75 * (tiny_h() + 1) * s};
 }
 
-ZoneFit zone_fit(const CellList& forward, const CellList& back, double C, double left,
-                 double right, double s) {
+ZoneFit zone_fit(const CellList& forward, const CellList& back, double C, double left, double right,
+                 double s) {
     const double half = tiny_w() / 2 * s;
     double lo = -half, hi = half;
     for (const CellList* l : {&forward, &back}) {

@@ -60,8 +60,8 @@ IconPlace zone_cell_offset(cell_xy c, double s);
 struct ZoneFit {
     double centre = 0, scale = 1;
 };
-ZoneFit zone_fit(const CellList& forward, const CellList& back, double C, double left,
-                 double right, double s);
+ZoneFit zone_fit(const CellList& forward, const CellList& back, double C, double left, double right,
+                 double s);
 // The room of the zone diagram in a card whose right edge is x: right of the labels, inside
 // the card's border.
 double zone_room_left(double x, double s);

@@ -444,8 +444,9 @@ TEST_F(CardsInBattle, EveryAttackZoneFitsInsideTheUnitCard) {
                     SCOPED_TRACE(code + (dir > 0 ? " right" : " left") + (back ? " back" : ""));
                     const CellList& fwd = dir > 0 ? k->attack_cells_pos : k->attack_cells_neg;
                     const CellList none;
-                    const CellList& bck =
-                        !back ? none : dir > 0 ? k->attack_cells_neg : k->attack_cells_pos;
+                    const CellList& bck = !back     ? none
+                                          : dir > 0 ? k->attack_cells_neg
+                                                    : k->attack_cells_pos;
                     const ZoneFit f = zone_fit(fwd, bck, C, room_l, room_r, s);
                     const double zs = s * f.scale;
                     // A hex is the offset step less one pixel wide.

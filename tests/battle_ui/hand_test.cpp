@@ -507,13 +507,13 @@ TEST_F(Hand, TheHandCaptionKeepsClearOfCooldownMarks) {
             const bool meets = m->left < cap.right && m->right > cap.left && m->top < cap.bottom &&
                                m->bottom > cap.top;
             EXPECT_FALSE(meets) << "mark of spell " << card->letter() << " [" << m->left << ", "
-                                << m->top << ", " << m->right << ", " << m->bottom
-                                << "] caption [" << cap.left << ", " << cap.top << ", "
-                                << cap.right << ", " << cap.bottom << "]";
+                                << m->top << ", " << m->right << ", " << m->bottom << "] caption ["
+                                << cap.left << ", " << cap.top << ", " << cap.right << ", "
+                                << cap.bottom << "]";
             const double h = cap.bottom - cap.top;
-            reached_default_place = reached_default_place ||
-                                    (m->left < cap.right && m->right > cap.left &&
-                                     m->top < default_top + h && m->bottom > default_top);
+            reached_default_place =
+                reached_default_place || (m->left < cap.right && m->right > cap.left &&
+                                          m->top < default_top + h && m->bottom > default_top);
         }
         EXPECT_EQ(marks, static_cast<int>(c.spells.size()));
     }
