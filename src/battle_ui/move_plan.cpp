@@ -659,8 +659,11 @@ std::optional<CornerHint> corner_hint(Scene& s, const o_game& g, double gs) {
     o.halign = fa_right;
     o.valign = fa_bottom;
     const double w = battle_layout().cur_width, h = battle_layout().cur_height;
-    // Above the turn-order strip, whose last cards reach the right part of the bottom edge.
-    const double bottom = std::min(h - 20, strip_band_top(h, gs) - 8 * gs);
+    // Above the turn-order strip while it shows: its last cards reach the right part of the
+    // bottom edge.
+    bool strip = false;
+    s.each<o_unitorder_dummy>([&](o_unitorder_dummy& c) { strip = strip || c.visible; });
+    const double bottom = strip ? std::min(h - 20, strip_band_top(h, gs) - 8 * gs) : h - 20;
     CornerHint c;
     if (p == 0 || p == 5) {
         if (details_card_visible(s) || g.show_tutor_splash) return std::nullopt;
