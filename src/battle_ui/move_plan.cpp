@@ -9,6 +9,7 @@
 #include "battle_ui/hint.h"
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/o_box_menu.h"
+#include "battle_ui/o_unitorder.h"
 #include "battle_ui/plan_art.h"
 #include "battle_ui/view_toggles.h"
 #include "platform/engine/dump_fields.h"
@@ -637,6 +638,19 @@ bool details_card_visible(Scene& s) {
 }
 
 void draw_corner_hints(Scene& s, const o_game& g, double gs) {
+    const std::optional<CornerHint> h = corner_hint(s, g, gs);
+    if (!h) return;
+    RichOptions o;
+    o.halign = fa_right;
+    o.valign = fa_bottom;
+    rich_draw(h->x, h->y, h->markup, o);
+    if (h->danger_dot)
+        draw_sprite_ext("s_danger_dot_big", 1, h->dot_x, h->dot_y, 0.2, 0.2, 0, c_white, 1);
+}
+
+}  // namespace
+
+std::optional<CornerHint> corner_hint(Scene& s, const o_game& g, double gs) {
     const AppState& app_state = app();
     const int p = g.st.game_phase;
     const std::string prefix =
@@ -645,26 +659,40 @@ void draw_corner_hints(Scene& s, const o_game& g, double gs) {
     o.halign = fa_right;
     o.valign = fa_bottom;
     const double w = battle_layout().cur_width, h = battle_layout().cur_height;
+    // Above the turn-order strip while it shows: its last cards reach the right part of the
+    // bottom edge.
+    bool strip = false;
+    s.each<o_unitorder_dummy>([&](o_unitorder_dummy& c) { strip = strip || c.visible; });
+    const double bottom = strip ? std::min(h - 20, strip_band_top(h, gs) - 8 * gs) : h - 20;
+    CornerHint c;
     if (p == 0 || p == 5) {
-        if (details_card_visible(s) || g.show_tutor_splash) return;
+        if (details_card_visible(s) || g.show_tutor_splash) return std::nullopt;
         if (!g_flags.show_order) {
-            rich_draw(w - 30, h - 20,
-                      prefix + Text(device_key("plan_view", app_state.steamdeck, app_state.mobile)),
-                      o);
+            c.markup =
+                prefix + Text(device_key("plan_view", app_state.steamdeck, app_state.mobile));
+            c.x = w - 30;
         } else {
-            const std::string text = prefix + Text("attention");
-            rich_draw(w - 20, h - 10, text, o);
-            const RichSize sz = rich_measure(text, o);
-            draw_sprite_ext("s_danger_dot_big", 1, w - 20 - sz.w / 2, h - 30 - sz.h, 0.2, 0.2, 0,
-                            c_white, 1);
+            c.markup = prefix + Text("attention");
+            c.x = w - 20;
+            c.danger_dot = true;
         }
     } else if (p >= 1 && p <= 4 && globals().anim_speed_setting < 3) {
-        rich_draw(w - 30, h - 20,
-                  prefix + Text(device_key("speed_up", app_state.steamdeck, app_state.mobile)), o);
+        c.markup = prefix + Text(device_key("speed_up", app_state.steamdeck, app_state.mobile));
+        c.x = w - 30;
+    } else {
+        return std::nullopt;
     }
+    c.y = bottom;
+    const RichSize sz = rich_measure(c.markup, o);
+    c.box = {c.x - sz.w, c.y - sz.h, c.x, c.y};
+    if (c.danger_dot) {
+        c.dot_x = c.x - sz.w / 2;
+        c.dot_y = c.y - 20 - sz.h;
+        const SpriteSize d = sprite_size("s_danger_dot_big");
+        c.box.top = std::min(c.box.top, c.dot_y - d.h * 0.2 / 2);
+    }
+    return c;
 }
-
-}  // namespace
 
 void o_plan_display::draw_screen(o_game& g) {
     plan_art_register();

@@ -6,6 +6,7 @@
 //
 // The same object carries the controller's screen end pass: the end-turn hint, the tutorial
 // arrows, the wavy line from the chosen card to the pointer and the hints at the bottom right.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -128,6 +129,18 @@ class o_plan_display : public Instance {
     void draw_board(o_game& g);
     void draw_screen(o_game& g);
 };
+
+// The hint at the bottom right of this frame (the plan view's, the danger reminder's or the
+// speed-up one) and the box it covers in GUI pixels, its mark included; none when no hint
+// shows.
+struct CornerHint {
+    std::string markup;
+    double x = 0, y = 0;  // right and bottom of the text
+    bool danger_dot = false;
+    double dot_x = 0, dot_y = 0;
+    BBox box;
+};
+std::optional<CornerHint> corner_hint(Scene& s, const o_game& g, double gui_scale);
 
 // Makes the battle's plan display (one per battle; an old one goes).
 void create_plan_display(Scene& scene, o_game& g);

@@ -150,10 +150,11 @@ void o_box_dummy::on_create() {
         blend_frm = c_fuchsia;
         if (spell) sprite_index = spell_card_picture(*spell);
     }
-    if (stopped) alarm[1] = kReleaseFrames;
     move_from_x = x;
     move_from_y = y;
     scale = gss() * scale_mul;
+    // A card held back for the board's animation is not drawn even in the frame it is made.
+    if (stopped) visible = false;
 }
 
 void o_box_dummy::on_alarm(int which) {
@@ -164,9 +165,6 @@ void o_box_dummy::on_alarm(int which) {
             just_spawned = 0;
             play_sound(sound_ids().snd_fly_across_screen);
             if (g && scene()) box_dummy_rearrange(*scene(), *g);
-            break;
-        case 1:
-            stopped = 0;
             break;
         case 2:
             if (just_spawned && g && g->st.game_phase != 0) {
@@ -447,20 +445,44 @@ void o_box_dummy::draw_marks() {
         draw_text_transformed(x + 20 * k, y + 30 * k, std::to_string(manacost()), 0.7 * k, 0.7 * k,
                               0);
     }
-    if (card_class == 2) {
+    if (cooldown_mark_box()) {
         const auto slot = static_cast<std::size_t>(pool_num);
-        const char d = slot < g->st.spells_cd.size() ? g->st.spells_cd[slot] : '0';
-        if (d != '0') {
-            draw_sprite_ext("s_cooldown", 0, x - 28 * k, y - 29 * k, 0.5 * k, 0.5 * k, 0, c_white, 1);
-            draw_set_halign(fa_left);
-            draw_set_valign(fa_middle);
-            draw_set_colour(c_white);
-            draw_text_transformed(x - 20 * k, y - 30 * k, std::string(1, d), 0.7 * k, 0.7 * k, 0);
-        }
+        draw_sprite_ext("s_cooldown", 0, x - 28 * k, y - 29 * k, 0.5 * k, 0.5 * k, 0, c_white, 1);
+        draw_set_halign(fa_left);
+        draw_set_valign(fa_middle);
+        draw_set_colour(c_white);
+        draw_text_transformed(x - 20 * k, y - 30 * k, std::string(1, g->st.spells_cd[slot]),
+                              0.7 * k, 0.7 * k, 0);
     }
     draw_set_colour(c_white);
     draw_set_halign(fa_left);
     draw_set_valign(fa_top);
+}
+
+std::optional<BBox> o_box_dummy::cooldown_mark_box() const {
+    const o_box_menu* p = panel();
+    const o_game* g = battle();
+    if (card_class != 2 || !p || !g || !visible || !resting() || x >= p->right_border)
+        return std::nullopt;
+    const auto slot = static_cast<std::size_t>(pool_num);
+    if (slot >= g->st.spells_cd.size() || g->st.spells_cd[slot] == '0') return std::nullopt;
+    const double k = scale_mul * p->box_items_scale_mul * 1.25;
+    const SpriteInfo info = sprite_get_info(sprite_find("s_cooldown"));
+    const double px = x - 28 * k, py = y - 29 * k, ps = 0.5 * k;
+    BBox b{px - info.xorigin * ps, py - info.yorigin * ps, px + (info.w - info.xorigin) * ps,
+           py + (info.h - info.yorigin) * ps};
+    // The digit, left-aligned and centred on its line.
+    const FontId old = draw_get_font();
+    draw_set_font(thick_font());
+    const std::string d(1, g->st.spells_cd[slot]);
+    const double tw = string_width(d) * 0.7 * k, th = string_height(d) * 0.7 * k;
+    draw_set_font(old);
+    const double tx = x - 20 * k, ty = y - 30 * k;
+    b.left = std::min(b.left, tx);
+    b.right = std::max(b.right, tx + tw);
+    b.top = std::min(b.top, ty - th / 2);
+    b.bottom = std::max(b.bottom, ty + th / 2);
+    return b;
 }
 
 void o_box_dummy::dump_fields(DumpFields& out) const {

@@ -66,10 +66,9 @@ class o_box_dummy : public Instance {
     void fly_to(double tx, double ty);
     // The letter of the card's record ("" for the take-back card).
     std::string letter() const;
-
-    // Hidden cards created by a swap show when this many frames have passed (the time of the
-    // board's swap animation).
-    static constexpr int kReleaseFrames = 40;
+    // The cooldown mark (picture and digit) this frame, in GUI pixels; none when it is not
+    // drawn.
+    std::optional<BBox> cooldown_mark_box() const;
 
   private:
     void motion();

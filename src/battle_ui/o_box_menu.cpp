@@ -2,14 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 #include "battle/o_game.h"
 #include "battle_ui/action_icons.h"
 #include "battle_ui/hand_art.h"
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/o_gui_counters.h"
+#include "battle_ui/o_gui_feature_icon.h"
+#include "battle_ui/o_gui_spell_details.h"
+#include "battle_ui/o_gui_unit_details.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/undo_button.h"
+#include "battle_ui/view_toggles.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -183,19 +189,52 @@ void o_box_menu::on_end_step() {
     }
 }
 
+namespace {
+
+bool in_rect(double px, double py, double l, double t, double r, double b) {
+    return px >= l && px <= r && py >= t && py <= b;
+}
+
+}  // namespace
+
+bool pointer_on_battle_gui(Scene& s, const o_game& g, double px, double py) {
+    // The cells and the turn-order cards publish the pointer in their update.
+    if (g.cell_hovered || g.mouse_over || !g.hovered_order_unit.is_none()) return true;
+    bool on = false;
+    s.each<o_box_dummy>([&](o_box_dummy& c) { on = on || (c.visible && c.mouse_over); });
+    s.each<o_gui_undo_button>([&](o_gui_undo_button& b) { on = on || b.mouse_over; });
+    s.each<o_gui_feature_icon>(
+        [&](o_gui_feature_icon& f) { on = on || (f.visible && f.covers(px, py)); });
+    s.each<o_gui_show_toggle>([&](o_gui_show_toggle& t) {
+        on = on || (t.visible && Scene::box_contains(t.bbox(), px, py));
+    });
+    // The details cards: the unit and spell cards hang from their bottom right corner, the
+    // tile card from its top right one.
+    s.each<o_gui_unit_details>([&](o_gui_unit_details& c) {
+        on = on || (c.in_battle() && c.visible && c.unit_type_for_show_details &&
+                    in_rect(px, py, c.x - c.card_width, c.y - c.card_height, c.x, c.y));
+    });
+    s.each<o_gui_spell_details>([&](o_gui_spell_details& c) {
+        on = on || (c.in_battle() && c.visible && c.has_record() &&
+                    in_rect(px, py, c.x - c.card_width, c.y - c.card_height, c.x, c.y));
+    });
+    s.each<o_gui_cell_details>([&](o_gui_cell_details& c) {
+        on = on || (c.in_battle() && c.visible && c.cell_type_for_show_details &&
+                    in_rect(px, py, c.x - c.card_width, c.y, c.x, c.y + c.card_height));
+    });
+    return on;
+}
+
 void o_box_menu::end_on_press_elsewhere(o_game& g) {
-    // A left press on nothing that takes part in choosing (a cell, a card, the buttons) ends
-    // the selection, the panel's own background and the action icons included.
+    // A left press on nothing that takes part in choosing ends the selection, the panel's own
+    // background and the action icons included; a press on a card, an icon, the strip or a
+    // button is the player looking or acting, not cancelling.
     Engine* e = engine_ptr();
     Scene* s = scene();
     const int p = g.st.game_phase;
     if (!e || !s || (p != 0 && p != 5) || g.show_tutor_splash) return;
     if (!e->input().mouse_pressed(MouseButton::left)) return;
-    if (g.cell_hovered || g.mouse_over) return;
-    bool taken = false;
-    s->each<o_box_dummy>([&](o_box_dummy& c) { taken = taken || c.mouse_over; });
-    s->each<o_gui_undo_button>([&](o_gui_undo_button& b) { taken = taken || b.mouse_over; });
-    if (taken) return;
+    if (pointer_on_battle_gui(*s, g, e->input().gui_mouse_x(), e->input().gui_mouse_y())) return;
     const bool chosen = !g.dummy_fixed.is_none() || !g.no_magic_menus_active() ||
                         !g.cell_fixed.is_none() || g.cell_selected();
     if (chosen) cancel_selection(g);
@@ -221,7 +260,9 @@ void o_box_menu::on_draw_gui() {
     draw_set_halign(fa_center);
     draw_set_valign(fa_top);
     draw_text_transformed(_x, y + 5 * gsl, Text("actions"), gsl * 0.8, gsl * 0.8, 0);
-    draw_text_transformed(_x, box_y + 25 * gsl, Text("hand"), gsl * 0.8, gsl * 0.8, 0);
+    const BBox cap = hand_caption_box();
+    draw_text_transformed((cap.left + cap.right) / 2, cap.top, Text("hand"), gsl * 0.8, gsl * 0.8,
+                          0);
     // The unit counter.
     const Rgb pc = constants().side_color[1];
     draw_sprite_ext("s_hex_overlay_players", 1, unit_limit_x, mana_y, 0.3 * gsl, 0.3 * gsl, 0,
@@ -239,6 +280,49 @@ void o_box_menu::on_draw_gui() {
     draw_set_colour(c_white);
     draw_set_halign(fa_left);
     draw_set_valign(fa_top);
+}
+
+BBox o_box_menu::hand_caption_box() const {
+    const FontId old = draw_get_font();
+    draw_set_font(plain_font(true));
+    const std::string t = Text("hand");
+    const double w = string_width(t) * gsl * 0.8, h = string_height(t) * gsl * 0.8;
+    draw_set_font(old);
+    const BBox usual{_x - w / 2, box_y + 25 * gsl, _x + w / 2, box_y + 25 * gsl + h};
+    // Spell cards of the first row carry their cooldown mark over their top left corner.
+    std::vector<BBox> marks;
+    if (Scene* s = scene()) {
+        s->each<o_box_dummy>([&](o_box_dummy& c) {
+            if (c.box != id()) return;
+            if (const std::optional<BBox> m = c.cooldown_mark_box()) marks.push_back(*m);
+        });
+    }
+    const double gap = 2 * gsl;
+    const auto meets = [&](const BBox& b, const BBox& m) {
+        return m.left < b.right + gap && m.right > b.left - gap && m.top < b.bottom + gap &&
+               m.bottom > b.top - gap;
+    };
+    const auto clear = [&](const BBox& b) {
+        return std::none_of(marks.begin(), marks.end(), [&](const BBox& m) { return meets(b, m); });
+    };
+    if (clear(usual)) return usual;
+    // Raised over the marks, but not into the frame's own top border ...
+    BBox raised = usual;
+    for (const BBox& m : marks)
+        if (meets(usual, m)) raised.top = std::min(raised.top, m.top - gap - h);
+    raised.top = std::max(box_y + 4 * gsl, raised.top);
+    raised.bottom = raised.top + h;
+    if (clear(raised)) return raised;
+    // ... else beside them, to the right, within the panel.
+    for (BBox b : {usual, raised}) {
+        double left = b.left;
+        for (const BBox& m : marks)
+            if (meets(b, m)) left = std::max(left, m.right + gap);
+        b.right = left + w;
+        b.left = left;
+        if (b.right <= x + panel_width() - 8 * gsl && clear(b)) return b;
+    }
+    return raised;
 }
 
 void o_box_menu::dump_fields(DumpFields& out) const {

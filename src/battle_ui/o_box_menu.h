@@ -66,6 +66,9 @@ class o_box_menu : public Instance {
     void dump_fields(DumpFields& out) const override;
 
     double panel_width() const { return image_xscale * 120; }
+    // The "Hand" caption's box this frame: in its place under the hand's top edge, raised
+    // above the cooldown marks of the first row where they would reach it.
+    BBox hand_caption_box() const;
     // The scale, the centre line, the counters' and the icons' row and the hand's top from the
     // current milder GUI scale.
     void gui_box_rescale();
@@ -88,6 +91,10 @@ void box_dummy_rebuild(Scene& scene, o_game& g);
 void box_dummy_rearrange(Scene& scene, o_game& g);
 // Whether every hand card rests in its place.
 bool hand_settled(Scene& scene);
+// Whether a GUI point is on something of the battle screen that a press means for itself: a
+// cell, a hand card, a feature icon, a details card, a view toggle, a turn-order card or a
+// button.
+bool pointer_on_battle_gui(Scene& scene, const o_game& g, double px, double py);
 
 // The milder GUI scale of the application object (1 without one).
 double gui_scale_left_now(Scene* scene);

@@ -273,6 +273,38 @@ IconPlace zone_cell_offset(cell_xy c, double s) {
     return {dx, c.y * 0.75 * (tiny_h() + 1) * s};
 }
 
+ZoneFit zone_fit(const CellList& forward, const CellList& back, double C, double left, double right,
+                 double s) {
+    const double half = tiny_w() / 2 * s;
+    double lo = -half, hi = half;
+    for (const CellList* l : {&forward, &back}) {
+        for (const cell_xy& c : *l) {
+            const double dx = zone_cell_offset(c, s).x;
+            lo = std::min(lo, dx - half);
+            hi = std::max(hi, dx + half);
+        }
+    }
+    ZoneFit f;
+    f.centre = C;
+    const double room = right - left;
+    if (hi - lo <= room) {
+        if (C + lo < left) f.centre = left - lo;
+        if (C + hi > right) f.centre = right - hi;
+        return f;
+    }
+    f.scale = room / (hi - lo);
+    f.centre = left - lo * f.scale;
+    return f;
+}
+
+double zone_room_left(double x, double s) {
+    return x - kWidthUnits * s + 125 * s;
+}
+
+double zone_room_right(double x, double s) {
+    return x - 12 * s;
+}
+
 double unit_card_base_height(const Unit& k, int manacost) {
     double h = 95;
     h += k.attack_cells_pos.empty() && k.attack_cells_neg.empty()
@@ -622,17 +654,21 @@ void o_gui_unit_details::draw_card(double s) {
         const CellList& bck = dir > 0 ? k.attack_cells_neg : k.attack_cells_pos;
         const int h = zone_rows(fwd, back ? bck : CellList{});
         cur += h * 0.75 * (tiny_h() + 1) / 2 * s + 45 * s;
-        draw_sprite_ext("pointyhex_sprite_tiny", 2, C, cur, s, s, 0, c_white, 1);
+        const ZoneFit z = zone_fit(fwd, back ? bck : CellList{}, C, zone_room_left(x, s),
+                                   zone_room_right(x, s), s);
+        const double zs = s * z.scale;
+        draw_sprite_ext("pointyhex_sprite_tiny", 2, z.centre, cur, zs, zs, 0, c_white, 1);
         if (back) {
             for (const cell_xy& c : bck) {
-                const IconPlace o = zone_cell_offset(c, s);
-                draw_sprite_ext("pointyhex_sprite_tiny", 5, C + o.x, cur + o.y, s, s, 0, c_white,
-                                1);
+                const IconPlace o = zone_cell_offset(c, zs);
+                draw_sprite_ext("pointyhex_sprite_tiny", 5, z.centre + o.x, cur + o.y, zs, zs, 0,
+                                c_white, 1);
             }
         }
         for (const cell_xy& c : fwd) {
-            const IconPlace o = zone_cell_offset(c, s);
-            draw_sprite_ext("pointyhex_sprite_tiny", 3, C + o.x, cur + o.y, s, s, 0, c_white, 1);
+            const IconPlace o = zone_cell_offset(c, zs);
+            draw_sprite_ext("pointyhex_sprite_tiny", 3, z.centre + o.x, cur + o.y, zs, zs, 0,
+                            c_white, 1);
         }
         set_main_thin();
         draw_set_halign(fa_center);

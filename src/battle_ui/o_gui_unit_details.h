@@ -53,6 +53,20 @@ double zone_block_height(int rows);
 // Where a zone cell lies from the unit's own hex at card scale s (the board's offset rows).
 IconPlace zone_cell_offset(cell_xy c, double s);
 
+// How the zone diagram stands in the card: the unit's own hex at `centre`, every offset and
+// hex drawn `scale` times their natural size at card scale s. The diagram keeps its natural
+// size with the own hex at C when it fits between `left` and `right`; otherwise it is moved,
+// and when that is not enough shrunk, until it does (long shooting lines).
+struct ZoneFit {
+    double centre = 0, scale = 1;
+};
+ZoneFit zone_fit(const CellList& forward, const CellList& back, double C, double left, double right,
+                 double s);
+// The room of the zone diagram in a card whose right edge is x: right of the labels, inside
+// the card's border.
+double zone_room_left(double x, double s);
+double zone_room_right(double x, double s);
+
 // The card's height before its icon rows, unscaled: 95, the zone block or 60, 30 for a cost
 // line, 85 for the terrain row of a kind that is not a road user.
 double unit_card_base_height(const Unit& kind, int manacost);

@@ -165,6 +165,19 @@ double strip_row_y(double baseline, double c) {
     return baseline - 105 * gss() * 1.25 * c;
 }
 
+double strip_caption_y(double baseline, double c) {
+    return baseline - 105 * gss() * 2.2 * c;
+}
+
+double strip_band_top(double cur_height, double gui_scale) {
+    const double c = std::clamp(3 * battle_layout().display_scalex, 1.0, 2.0);
+    const FontId old = draw_get_font();
+    draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thick)));
+    const double h = string_height(Text("timeline")) * gui_scale;
+    draw_set_font(old);
+    return strip_caption_y(cur_height - 20, c) - h / 2;
+}
+
 std::vector<std::string> deploy_codes_this_turn(const o_game& g) {
     std::vector<std::string> out;
     const int t = g.st.game_turn;
@@ -399,11 +412,24 @@ void o_unitorder_dummy::start_adding() {
     juice.juice_apply_scaling(0, 1.2, 1, 1, 0.08);
 }
 
+BBox o_unitorder_dummy::figure_box() const {
+    if (sprite_index.empty()) return {x, y, x, y};
+    SpriteSize sz = sprite_size(sprite_index);
+    // From the sprite factory itself when the engine has no size hook (headless runs).
+    if (sz.w <= 0 || sz.h <= 0)
+        if (const SpriteId id = sprite_find(sprite_index); id != kNoSpriteId) {
+            const SpriteInfo i = sprite_get_info(id);
+            sz.w = i.w;
+            sz.h = i.h;
+        }
+    const double xs = std::abs(image_xscale) * kFigureArt, ys = std::abs(image_yscale) * kFigureArt;
+    return {x - sz.w * xs / 2, y - sz.h * ys / 2, x + sz.w * xs / 2, y + sz.h * ys / 2};
+}
+
 bool o_unitorder_dummy::pointer_on(double px, double py) const {
     if (sprite_index.empty()) return false;
-    const SpriteSize sz = sprite_size(sprite_index);
-    const double xs = std::abs(image_xscale) * kFigureArt, ys = std::abs(image_yscale) * kFigureArt;
-    return std::abs(px - x) <= sz.w * xs / 2 && std::abs(py - y) <= sz.h * ys / 2;
+    const BBox b = figure_box();
+    return px >= b.left && px <= b.right && py >= b.top && py <= b.bottom;
 }
 
 namespace {
@@ -684,23 +710,36 @@ void o_unitorder_main::on_end_step() {
     }
 }
 
+BBox o_unitorder_main::caption_box() const {
+    const auto list = cards();
+    if (list.empty() || !scene()) return {};
+    const o_main* m = main_object(*scene());
+    const double gs = m ? m->gui_scale : 1;
+    const double c = std::clamp(3 * battle_layout().display_scalex, 1.0, 2.0);
+    const double left = list.front()->x - 30 - 104 * gss() * std::abs(list.front()->image_xscale);
+    const FontId old = draw_get_font();
+    draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thick)));
+    const std::string t = Text("timeline");
+    const double w = string_width(t) * gs, h = string_height(t) * gs;
+    draw_set_font(old);
+    const double cy = strip_caption_y(y, c);
+    return {left + 20, cy - h / 2, left + 20 + w, cy + h / 2};
+}
+
 void o_unitorder_main::on_draw_gui() {
     if (!visible || !draw_active()) return;
     const o_game* g = game_in(scene());
     if (!g || g->st.game_phase != 0) return;
-    const auto list = cards();
-    if (list.empty()) return;
+    const BBox b = caption_box();
+    if (b.empty()) return;
     const o_main* m = main_object(*scene());
     const double gs = m ? m->gui_scale : 1;
-    const BattleLayout& l = battle_layout();
-    const double c = std::clamp(3 * l.display_scalex, 1.0, 2.0);
-    const double left = list.front()->x - 30 - 104 * gss() * std::abs(list.front()->image_xscale);
     draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thick)));
     draw_set_halign(fa_left);
     draw_set_valign(fa_middle);
     draw_set_colour(c_white);
     draw_set_alpha(1);
-    draw_text_transformed(left + 20, y - 105 * gss() * 2.2 * c, Text("timeline"), gs, gs, 0);
+    draw_text_transformed(b.left, (b.top + b.bottom) / 2, Text("timeline"), gs, gs, 0);
     draw_set_valign(fa_top);
 }
 

@@ -40,6 +40,11 @@ StripLayout order_strip_layout(int n, const StripRoom& room, double cur_width, d
                                double x_offset = -30);
 // The row the cards rest on, above the baseline.
 double strip_row_y(double baseline, double c);
+// The height of the strip's caption line, centred over the cards.
+double strip_caption_y(double baseline, double c);
+// The top of the strip's band (its caption included) on a screen of this height: what stands
+// at the bottom right beside the strip keeps above it.
+double strip_band_top(double cur_height, double gui_scale);
 
 // ---- the objects
 
@@ -78,9 +83,12 @@ class o_unitorder_dummy : public Instance {
     // The arrival: a white flash fading while the card widens into place.
     void start_adding();
 
+    // Whether a GUI point is on the card's figure at its drawing scale, and that figure's box.
+    bool pointer_on(double px, double py) const;
+    BBox figure_box() const;
+
   private:
     void draw_card(bool end_pass);
-    bool pointer_on(double px, double py) const;
 };
 
 class o_unitorder_main : public Instance {
@@ -102,6 +110,8 @@ class o_unitorder_main : public Instance {
     void on_step() override;
     void on_end_step() override;
     void on_draw() override {}
+    // The caption's box this frame (empty without cards).
+    BBox caption_box() const;
     void on_draw_gui() override;
     void on_draw_gui_end() override;
     void dump_fields(DumpFields& out) const override;

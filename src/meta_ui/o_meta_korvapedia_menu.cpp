@@ -109,7 +109,10 @@ std::vector<PediaEntry> korvapedia_entries(std::string_view units_all, std::stri
                                            bool all_open) {
     std::vector<PediaEntry> out;
     const int n = std::max(1, per_row);
-    int slot = 0;
+    // The top left corner is the in-game menu button's: the terrains start one place in, when
+    // the row has room for them after it.
+    const int terrains = static_cast<int>(utf8::length(kTerrains));
+    int slot = n > terrains ? 1 : 0;
     for (std::size_t i = 0; i < utf8::length(kTerrains); ++i)
         out.push_back({pedia_terrain, utf8::char_at(kTerrains, i), slot++, false});
     // The unit kinds begin a row of their own.

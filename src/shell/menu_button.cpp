@@ -123,7 +123,7 @@ void o_gui_game_menu_button::on_step() {
     w.paused = app_states::pausing;
 }
 
-void o_gui_game_menu_button::on_draw_gui() {
+void o_gui_game_menu_button::on_draw_gui_end() {
     if (!visible || !draw_active()) return;
     const bool handheld = app().steamdeck && !app().mobile;
     draw_sprite_ext(sprite_index, 0, x, y, kScale, kScale, 0, blend_bg, 1);

@@ -24,7 +24,9 @@ class o_gui_game_menu_button : public Instance {
     void on_create() override;
     void on_step() override;
     void on_draw() override {}
-    void on_draw_gui() override;
+    // In the screen's end pass, so that the battle's panels, drawn in the screen pass, lie
+    // under it; the curtains of the end pass (drawn after it) still cover it.
+    void on_draw_gui_end() override;
 
     std::string hint;
     int mouse_over = 0;

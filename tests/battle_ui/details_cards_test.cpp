@@ -423,6 +423,62 @@ class CardsInBattle : public ::testing::Test {
     test::ScreenRun r;
 };
 
+// Every kind's attack zone, either way round and with its back cells, stays inside the unit
+// card, right of its labels; a zone that fits keeps its place and size.
+TEST_F(CardsInBattle, EveryAttackZoneFitsInsideTheUnitCard) {
+    start();
+    for (const auto& size : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
+        r.windowed(size.first, size.second);
+        r.frames(2);
+        const o_gui_unit_details& card = unit_card();
+        const double s = card.card_scale();
+        const double right = card.x, left = card.x - 300 * s;
+        const double C = card.right_centre();
+        const double room_l = zone_room_left(card.x, s), room_r = zone_room_right(card.x, s);
+        EXPECT_GT(room_l, left);
+        EXPECT_LT(room_r, right);
+        bool ran_off_before = false;
+        for (const std::string& code : registered_unit_codes()) {
+            const auto k = unit_type(code);
+            if (!k || (k->attack_cells_pos.empty() && k->attack_cells_neg.empty())) continue;
+            for (int dir : {1, -1}) {
+                for (bool back : {false, true}) {
+                    SCOPED_TRACE(code + (dir > 0 ? " right" : " left") + (back ? " back" : ""));
+                    const CellList& fwd = dir > 0 ? k->attack_cells_pos : k->attack_cells_neg;
+                    const CellList none;
+                    const CellList& bck = !back     ? none
+                                          : dir > 0 ? k->attack_cells_neg
+                                                    : k->attack_cells_pos;
+                    const ZoneFit f = zone_fit(fwd, bck, C, room_l, room_r, s);
+                    const double zs = s * f.scale;
+                    // A hex is the offset step less one pixel wide.
+                    const double hw = (zone_cell_offset({1, 0}, zs).x - zs) / 2;
+                    double lo = f.centre - hw, hi = f.centre + hw;
+                    double lo1 = C - hw / f.scale, hi1 = C + hw / f.scale;  // as it was drawn
+                    for (const CellList* l : {&fwd, &bck}) {
+                        for (const cell_xy& c : *l) {
+                            lo = std::min(lo, f.centre + zone_cell_offset(c, zs).x - hw);
+                            hi = std::max(hi, f.centre + zone_cell_offset(c, zs).x + hw);
+                            lo1 = std::min(lo1, C + zone_cell_offset(c, s).x - hw / f.scale);
+                            hi1 = std::max(hi1, C + zone_cell_offset(c, s).x + hw / f.scale);
+                        }
+                    }
+                    EXPECT_GE(lo, room_l - 1e-6);
+                    EXPECT_LE(hi, room_r + 1e-6);
+                    EXPECT_LE(f.scale, 1);
+                    if (lo1 >= room_l && hi1 <= room_r) {
+                        EXPECT_DOUBLE_EQ(f.centre, C);
+                        EXPECT_DOUBLE_EQ(f.scale, 1);
+                    }
+                    if (code == "b" && hi1 > right) ran_off_before = true;
+                }
+            }
+        }
+        // The bandit crossbowman's line is longer than the card is wide.
+        EXPECT_TRUE(ran_off_before);
+    }
+}
+
 TEST_F(CardsInBattle, ABoardUnitAnEnemyAndAHandCard) {
     start();
     pointer(5, 5);  // nothing under the pointer

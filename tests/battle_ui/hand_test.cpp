@@ -4,19 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "battle/battle_setup.h"
 #include "battle/cell_actions.h"
+#include "battle_ui/cell_frame.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/o_box_menu.h"
+#include "battle_ui/o_gui_feature_icon.h"
+#include "battle_ui/o_gui_unit_details.h"
+#include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
 #include "battle_ui/undo_button.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input.h"
+#include "platform/video/sprite_art.h"
 #include "shell/battle_save.h"
+#include "shell/fonts_choice.h"
+#include "shell/fonts_video.h"
 #include "shell/sound_ids.h"
 
 namespace kv {
@@ -368,6 +376,151 @@ TEST_F(Hand, PressSequencesChooseRechooseSwitchRefuseCancel) {
     EXPECT_EQ(g().no_magic_menus_active(), 1);
 }
 
+// A left press on a details card, one of its feature icons or a turn-order card is the player
+// reading, not cancelling: the chosen card stays chosen.
+TEST_F(Hand, PressesOnCardsIconsAndTheStripKeepTheChoice) {
+    sprite_art_register();  // the icons answer the pointer by their pictures' size
+    ASSERT_NE(start(run_of("ffa")), nullptr) << r.error;
+    to_turn();
+    o_box_dummy* unit = card(0, 0);
+    ASSERT_NE(unit, nullptr);
+    struct Target {
+        std::string name;
+        std::function<std::optional<ScreenPt>()> where;
+    };
+    // A point of the rectangle off every board cell (and off every feature icon unless one is
+    // wanted), found by moving the pointer over it.
+    auto off_cells = [&](double l, double t, double rr, double bb,
+                         bool icon) -> std::optional<ScreenPt> {
+        for (double fy = 0.1; fy < 1; fy += 0.2)
+            for (double fx = 0.1; fx < 1; fx += 0.2) {
+                const double px = l + (rr - l) * fx, py = t + (bb - t) * fy;
+                bool on_icon = false;
+                r.scene().each<o_gui_feature_icon>([&](o_gui_feature_icon& f) {
+                    on_icon = on_icon || (f.visible && f.covers(px, py));
+                });
+                if (on_icon != icon) continue;
+                hover(px, py);
+                if (!g().cell_hovered) return ScreenPt{px, py};
+            }
+        return std::nullopt;
+    };
+    const std::vector<Target> targets = {
+        {"unit card",
+         [&]() -> std::optional<ScreenPt> {
+             std::optional<ScreenPt> at;
+             r.scene().each<o_gui_unit_details>([&](o_gui_unit_details& c) {
+                 if (!at && c.visible && c.unit_type_for_show_details)
+                     at = off_cells(c.x - c.card_width, c.y - c.card_height, c.x, c.y, false);
+             });
+             return at;
+         }},
+        {"feature icon",
+         [&]() -> std::optional<ScreenPt> {
+             std::optional<ScreenPt> at;
+             r.scene().each<o_gui_feature_icon>([&](o_gui_feature_icon& f) {
+                 if (!at && f.visible && f.covers(f.x, f.y)) {
+                     hover(f.x, f.y);
+                     if (!g().cell_hovered) at = ScreenPt{f.x, f.y};
+                 }
+             });
+             return at;
+         }},
+        {"deploy card of the strip",
+         [&]() -> std::optional<ScreenPt> {
+             std::optional<ScreenPt> at;
+             std::vector<o_unitorder_dummy*> deploys;
+             r.scene().each<o_unitorder_dummy>([&](o_unitorder_dummy& c) {
+                 if (c.visible && c.purpose == "deploy") deploys.push_back(&c);
+             });
+             for (o_unitorder_dummy* c : deploys)
+                 for (double dy : {0.0, -10.0, -20.0, -30.0, 10.0}) {
+                     if (at) break;
+                     hover(c->x, c->y + dy);
+                     if (c->hovered && !g().cell_hovered) at = ScreenPt{c->x, c->y + dy};
+                 }
+             return at;
+         }},
+    };
+    for (const Target& t : targets) {
+        SCOPED_TRACE(t.name);
+        click_card(*unit);
+        ASSERT_EQ(g().dummy_fixed, unit->id());
+        const std::optional<ScreenPt> at = t.where();
+        ASSERT_TRUE(at.has_value()) << "nothing to press on";
+        click(at->x, at->y);
+        r.frames(2);
+        EXPECT_EQ(g().dummy_fixed, unit->id());
+        EXPECT_EQ(unit->fixed, 1);
+        EXPECT_EQ(g().actions().unit_deploy_mode, 1);
+        // A press on the empty screen beside the board still ends the choice.
+        const o_box_menu& p = *hand_panel(r.scene());
+        click(p._x, p.y + 10);
+        EXPECT_TRUE(g().dummy_fixed.is_none());
+    }
+}
+
+// The "Hand" caption stays clear of the spell cards' cooldown marks at every column count, at
+// both window sizes.
+TEST_F(Hand, TheHandCaptionKeepsClearOfCooldownMarks) {
+    // The game's own fonts, so that the caption has its real size.
+    program_fonts().set_backend(&video_font_backend());
+    program_fonts().fonts_get_ready();
+    struct Case {
+        int w, h;
+        std::string units, tiles, spells;
+        int columns;
+    };
+    const Case cases[] = {
+        {1280, 720, "f", "", "s", 1},
+        {1280, 720, "f", "PF", "sU", 2},
+        {1280, 720, "ffaf", "PFSML", "sUR", 3},
+        {1280, 720, "ffffffffffff", "PFSML", "sUR", 4},
+        {1920, 1080, "f", "", "s", 1},
+        {1920, 1080, "f", "PF", "sU", 2},
+        {1920, 1080, "ffafffff", "PFSML", "sUR", 3},
+        {1920, 1080, std::string(36, 'f'), "PFSML", "sUR", 4},
+    };
+    bool reached_default_place = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + " x " + std::to_string(c.h) + ", " +
+                     std::to_string(c.columns) + " columns");
+        if (r.game) {
+            r.game->destroy();
+            r.frames(1);
+        }
+        r.windowed(c.w, c.h);
+        ASSERT_NE(start(run_of(c.units, c.tiles, c.spells)), nullptr) << r.error;
+        to_turn();
+        for (char& d : g().st.spells_cd) d = '3';
+        r.frames(2);
+        const o_box_menu& p = *hand_panel(r.scene());
+        ASSERT_EQ(p.box_items_in_row, c.columns);
+        const BBox cap = p.hand_caption_box();
+        EXPECT_GE(cap.top, p.box_y);
+        const double default_top = p.box_y + 25 * p.gsl;
+        int marks = 0;
+        for (o_box_dummy* card : cards()) {
+            const std::optional<BBox> m = card->cooldown_mark_box();
+            if (!m) continue;
+            ++marks;
+            const bool meets = m->left < cap.right && m->right > cap.left && m->top < cap.bottom &&
+                               m->bottom > cap.top;
+            EXPECT_FALSE(meets) << "mark of spell " << card->letter() << " [" << m->left << ", "
+                                << m->top << ", " << m->right << ", " << m->bottom << "] caption ["
+                                << cap.left << ", " << cap.top << ", " << cap.right << ", "
+                                << cap.bottom << "]";
+            const double h = cap.bottom - cap.top;
+            reached_default_place =
+                reached_default_place || (m->left < cap.right && m->right > cap.left &&
+                                          m->top < default_top + h && m->bottom > default_top);
+        }
+        EXPECT_EQ(marks, static_cast<int>(c.spells.size()));
+    }
+    // The marks do reach the caption's usual place in some of these hands.
+    EXPECT_TRUE(reached_default_place);
+}
+
 TEST_F(Hand, ACardThenAMarkedCellDeploysAndPays) {
     ASSERT_NE(start(run_of("ffa")), nullptr) << r.error;
     to_turn();
@@ -421,11 +574,32 @@ TEST_F(Hand, TileAndUnitSwapsByThePointerPaidAsTheCostsSay) {
     EXPECT_EQ(b.energy_sparks, 6);
     EXPECT_EQ(b.mana, mana);
     EXPECT_EQ(b.magic_cell_succ, 1);
+    // The old tile's card stays out of sight for as long as the cell's swap animation runs,
+    // its white fade included, and shows once the fade is over.
+    o_box_dummy* back = card(1, 0);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->letter(), old);
+    o_cell_overlay2* anim = nullptr;
+    r.scene().each<o_cell_overlay2>([&](o_cell_overlay2& o) {
+        if (o.cell == cell->id()) anim = &o;
+    });
+    ASSERT_NE(anim, nullptr);
+    int frames = 0;
+    bool faded = false;
+    for (; anim->animating() && frames < 600; ++frames) {
+        faded = faded || anim->anim_state == "change_2";
+        EXPECT_FALSE(back->visible) << "frame " << frames << " " << anim->anim_state;
+        r.frames(1);
+    }
+    EXPECT_TRUE(faded);
+    EXPECT_FALSE(anim->animating());
+    EXPECT_GT(frames, 60);  // about 74 frames at normal speed
+    r.frames(1);
+    EXPECT_EQ(back->stopped, 0);
+    EXPECT_TRUE(back->visible);
     settle();
     expect_books_match();
     EXPECT_EQ(card(1, 0)->letter(), old);
-    r.frames(o_box_dummy::kReleaseFrames);
-    EXPECT_EQ(card(1, 0)->stopped, 0);
 
     o_box_dummy* tile2 = card(1, 2);
     click_card(*tile2);

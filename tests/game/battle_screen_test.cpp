@@ -122,6 +122,34 @@ TEST(BattleScreenChild, EnterPlaysATurn) {
     std::ofstream(dir / "turns.txt") << s.game()->st.game_turn << "\n";
 }
 
+// The in-game menu button over the hand panel's corner in the player's turn: shot with the
+// button and with the button put away, so the outer test can tell what the button adds.
+TEST(BattleScreenChild, MenuButtonOverThePanel) {
+    if (!child_dir()) GTEST_SKIP() << "run by BattleScreen";
+    const fs::path dir = child_dir();
+    Screen s(dir, 1280, 720);
+    ASSERT_NE(s.video, nullptr);
+    s.frames(10);
+    s.main->game_unpause();
+    MissionArgs m;
+    m.enemies = "rrrooookkkkuuuu";
+    RunState run;
+    run.start_unitpool = "ffa";
+    std::string error;
+    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
+    s.enter();
+    ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 0; }));
+    s.frames(40);
+    Instance* button = s.engine->scene().find(s.main->game_menu_button);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->visible);
+    ASSERT_TRUE(s.shot(dir / "menu_button.png"));
+    s.engine->scene().deactivate(*button);
+    s.frames(1);
+    ASSERT_TRUE(s.shot(dir / "menu_button_away.png"));
+}
+
 // A big board filled with figures of many kinds on both sides, and the hand full of cards: the
 // pictures a player must read at a glance.
 TEST(BattleScreenChild, FiguresOnABigBoard) {
@@ -244,6 +272,27 @@ TEST_F(BattleScreen, EnterEndsTheTurnAndTheNightFalls) {
     int turn = 0;
     turns >> turn;
     EXPECT_EQ(turn, 2);
+}
+
+// The button's dark disc shows whole over the panel's corner: inside the panel's box (right of
+// x 20, below y 25) the pixels change when the button is put away, and there they are the
+// disc's grey.
+TEST_F(BattleScreen, TheMenuButtonShowsWholeOverTheHandPanel) {
+    ASSERT_EQ(child("MenuButtonOverThePanel"), 0) << out("MenuButtonOverThePanel");
+    Picture with(dir_ / "menu_button.png"), without(dir_ / "menu_button_away.png");
+    ASSERT_NE(with.s, nullptr);
+    ASSERT_NE(without.s, nullptr);
+    // Points of the disc (centre 38, 38; radius 30 at scale 0.38) clear of its three bars and
+    // its ring, all within the panel's top left corner.
+    const int pts[][2] = {{53, 59}, {26, 59}, {38, 62}, {58, 48}};
+    for (const auto& p : pts) {
+        SCOPED_TRACE(std::to_string(p[0]) + ", " + std::to_string(p[1]));
+        const SDL_Color a = with.at(p[0], p[1]), b = without.at(p[0], p[1]);
+        EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 30);
+        EXPECT_NEAR(a.r, 64, 16);
+        EXPECT_NEAR(a.g, 64, 16);
+        EXPECT_NEAR(a.b, 64, 16);
+    }
 }
 
 TEST_F(BattleScreen, ABigBoardFullOfFiguresAndAFullHand) {

@@ -50,7 +50,7 @@ TEST(KorvapediaLayout, TerrainsFirstUnitsFromTheSecondRowSpellsRightAfter) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(e[i].klass, pedia_terrain);
         EXPECT_EQ(e[i].code, terrains[i]);
-        EXPECT_EQ(e[i].slot, i);
+        EXPECT_EQ(e[i].slot, i + 1);  // the corner is the menu button's
         EXPECT_FALSE(e[i].locked);
     }
     EXPECT_EQ(e[5].klass, pedia_unit);
