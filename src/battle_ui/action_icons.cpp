@@ -481,7 +481,8 @@ void draw_hint_on_center(const std::string& text, int mode) {
     o.valign = fa_middle;
     rich_draw(cx - (mode == 1 ? 15 : 0), cy - 2, t, o);
     if (mode == 1) {
-        const double ex = cx + tw / 2, ey = cy - 3;
+        // The mark stands clear of the text's last letter, inside the frame.
+        const double ex = cx + tw / 2 + 6 * gs, ey = cy - 3;
         draw_sprite_ext(kEnergyFullSprite, 0, ex, ey, 0.2 * gs, 0.2 * gs, 0, kOrange, 1);
         draw_sprite_ext(kEnergyFullSprite, 1, ex, ey, 0.2 * gs, 0.2 * gs, 0, kOrange, 1);
         draw_sprite_ext(kEnergyFullSprite, 2, ex, ey, 0.2 * gs, 0.2 * gs, 0, c_white, 1);

@@ -58,22 +58,23 @@ void paint_hex(Canvas& cv, int f) {
     }
 }
 
-// Frame 0 the hex's rim, 1 the full hex, 2 the star that pulses over it (the icons' small
-// full-energy mark draws all three, the action hex 1 and 2).
+// The full-energy mark: frame 0 a filled hex, 1 its rim, 2 the lightning bolt. The icons'
+// small mark draws all three; the full action hex draws the rim and the bolt pulsing over it.
+constexpr int kEnergyFullArt = 120;
 void paint_full(Canvas& cv, int f) {
+    constexpr double c = kEnergyFullArt / 2.0;
     if (f == 0) {
-        cv.stroke(hex_corners(92), 9, c_white, 1, true);
-        return;
-    }
-    if (f == 1) {
-        cv.fill_polygon(hex_corners(96), c_white);
-        return;
-    }
-    if (f == 2) {
-        std::vector<Pt> st;
-        for (int i = 0; i < 12; ++i) st.push_back(polar(H, H, i % 2 ? 26 : 70, -90 + 30 * i));
-        cv.fill_circle(H, H, 40, c_white, 0.35);
-        cv.fill_polygon(st, c_white);
+        cv.fill_polygon(Canvas::hex_points(c, c, 96, 110), c_white);
+    } else if (f == 1) {
+        cv.stroke(Canvas::hex_points(c, c, 100, 114), 8, c_white, 1, true);
+    } else {
+        cv.fill_polygon({{c + 8, c - 40},
+                         {c - 22, c + 6},
+                         {c - 2, c + 6},
+                         {c - 10, c + 40},
+                         {c + 22, c - 8},
+                         {c + 2, c - 8}},
+                        c_white);
     }
 }
 
@@ -338,7 +339,10 @@ void effects_art_register() {
     if (module.installed_before()) return;
     const double T = kSparkTokenArt / 2.0;
     sprite_define("s_energy_hex", SpriteInfo{kHexArt, kHexArt, 12, H, H}, paint_hex);
-    sprite_define("s_energy_full", SpriteInfo{kHexArt, kHexArt, 3, H, H}, paint_full);
+    sprite_define("s_energy_full",
+                  SpriteInfo{kEnergyFullArt, kEnergyFullArt, 3, kEnergyFullArt / 2.0,
+                             kEnergyFullArt / 2.0},
+                  paint_full);
     sprite_define("s_spark_token", SpriteInfo{kSparkTokenArt, kSparkTokenArt, 1, T, T},
                   paint_spark_token);
     sprite_define("s_unitpool_particle", SpriteInfo{32, 32, 1, 16, 16}, paint_pool_particle);

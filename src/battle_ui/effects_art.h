@@ -15,7 +15,7 @@ namespace kv {
 void effects_art_register();
 
 // Art sizes the counters and tokens are laid out by (unscaled art units).
-inline constexpr int kHexArt = 200;       // s_energy_hex, s_energy_full
+inline constexpr int kHexArt = 200;       // s_energy_hex
 inline constexpr int kSparkTokenArt = 120;  // s_spark_token
 inline constexpr int kEffectArt = 256;     // the effect animations
 // The mana drop (s_mana) and the effects are drawn larger than their scales say: the art is
