@@ -64,7 +64,8 @@ void paint(Canvas& cv, int frame) {
 }  // namespace
 
 void endturn_art_register() {
-    if (sprite_exists(kEndTurnSprite)) return;
+    const SpriteModule module("endturn_art");
+    if (module.installed_before()) return;
     sprite_define(kEndTurnSprite, SpriteInfo{kEndTurnArtW, kEndTurnArtH, 3, 0, 0}, paint);
 }
 

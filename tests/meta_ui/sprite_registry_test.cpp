@@ -14,6 +14,7 @@
 #include "battle/projectile_art.h"
 #include "battle_ui/board_view.h"
 #include "battle_ui/effects_art.h"
+#include "battle_ui/endturn_art.h"
 #include "battle_ui/hand_art.h"
 #include "battle_ui/o_gui_bg.h"
 #include "battle_ui/o_tutor_splash.h"
@@ -60,6 +61,7 @@ void install_battle_art() {
     board_art_register();
     attack_marks_art_register();
     projectile_art_register();
+    endturn_art_register();
 }
 
 void install_all_art() {
