@@ -243,9 +243,8 @@ void o_wait_token::land(o_game& g) {
     Scene* s = scene();
     if (is_spark()) {
         const int shown_cap = std::max(0, g.st.sparks_in_energy);
-        g.st.energy_sparks_to_show = std::min(
-            {g.st.energy_sparks_to_show + std::max(1, granted), std::max(0, g.st.energy_sparks),
-             shown_cap});
+        g.st.energy_sparks_to_show = std::min({g.st.energy_sparks_to_show + std::max(1, granted),
+                                               std::max(0, g.st.energy_sparks), shown_cap});
         play_sound(sound_ids().snd_spark_plus);
         flash = 1;
     } else {

@@ -31,7 +31,7 @@ constexpr int kMaxTurn = 1000000;
 // The tutorial step is ten per turn plus the step within the turn.
 constexpr int kMaxTutorStep = 10 * (kMaxTurn + 1) + 9;
 constexpr int kMaxAmount = 1000000;  // chest numbers, convoy members
-// The economy comes from the run, whose reader keeps every rule under save_rule_max (no hero,
+// The economy comes from the run, whose reader keeps every rule at most save_rule_max (no hero,
 // level or skill comes near it); a battle only spends and refills up to those caps, so nothing
 // beyond them can be in a snapshot the game wrote.
 constexpr int kMaxRule = save_rule_max;
@@ -40,8 +40,9 @@ constexpr int kMaxEnergies = 99;
 constexpr int kMaxSparks = kMaxSparksInEnergy * kMaxEnergies;
 constexpr int kMaxBand = 64;  // a deployment band, as the run's
 // Code strings: the hand's strings hold a few dozen codes at most (their limits are single
-// digits plus perks), the enemy reserve far less than ten times a mission's longest enemy
-// string (20 codes), the kill and cast tallies a code per kill or cast, as the run's.
+// digits plus perks), the enemy reserve and a turn's deployment over ten times a mission's
+// longest enemy string (20 codes), the kill and cast tallies a code per kill or cast, as the
+// run's.
 constexpr std::size_t kHandCodes = 64;
 constexpr std::size_t kReserveCodes = 256;
 constexpr std::size_t kTallyCodes = 20000;
@@ -192,7 +193,8 @@ bool plan_from(const Json* a, const char* key, std::size_t max_codes,
     const std::size_t turns = static_cast<std::size_t>(kMaxTurn) + 1;
     for (const Json& e : *a) {
         if (out.size() == turns) {
-            log_clamp(key, std::to_string(a->size()) + " turns", "the first " + std::to_string(turns));
+            log_clamp(key, std::to_string(a->size()) + " turns",
+                      "the first " + std::to_string(turns));
             break;
         }
         const Json entry{{key, e}};
@@ -697,10 +699,10 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
                           "unitpool2");
     }
     s.tile_pool = r.codes("tile_pool", kHandCodes);
-    if (!plan_from(r.list("ai_deploy_modes_full_list"), "ai_deploy_modes_full_list",
-                   kReserveCodes, s.ai_deploy_modes_full_list) ||
-        !plan_from(r.list("ai_deploy_units_full_list"), "ai_deploy_units_full_list",
-                   kReserveCodes, s.ai_deploy_units_full_list)) {
+    if (!plan_from(r.list("ai_deploy_modes_full_list"), "ai_deploy_modes_full_list", kReserveCodes,
+                   s.ai_deploy_modes_full_list) ||
+        !plan_from(r.list("ai_deploy_units_full_list"), "ai_deploy_units_full_list", kReserveCodes,
+                   s.ai_deploy_units_full_list)) {
         r.fail("a deployment plan holds something other than texts");
     }
     s.current_mission_reward.clear();
