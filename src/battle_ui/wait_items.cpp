@@ -530,12 +530,13 @@ int token_points(int i, int count, int added) {
 
 }  // namespace
 
+// (Bounded again, so that no counter's value can overflow the sum.)
 int max_mana_tokens(const o_game& g) {
-    return std::max(0, g.st.mana_limit) + kWastedTokensShown;
+    return std::clamp(g.st.mana_limit, 0, 1000000) + kWastedTokensShown;
 }
 
 int max_spark_tokens(const o_game& g) {
-    return std::max(0, g.st.sparks_in_energy) + kWastedTokensShown;
+    return std::clamp(g.st.sparks_in_energy, 0, 1000000) + kWastedTokensShown;
 }
 
 void grant_tokens(Scene& scene, o_game& g, double sx, double sy, int mana, int sparks,
