@@ -129,7 +129,7 @@ DispatchPlan plan_dispatch(const std::vector<DispatchItem>& items, int e, int m,
     const int cap = std::max(0, sie * max_energy);
     const int shown_cap = std::max(0, sie);
     int gs = 0, gm = 0;
-    for (const DispatchItem& it : items) (it.spark ? gs : gm) += it.granted ? 1 : 0;
+    for (const DispatchItem& it : items) (it.spark ? gs : gm) += it.granted ? it.points : 0;
     // Income that came without a token (no preview on screen) is shown at once.
     e = std::clamp(std::max(e, std::min(real_sparks, shown_cap) - gs), 0, shown_cap);
     m = std::max({0, m, std::min(real_mana, mana_limit) - gm});
@@ -139,14 +139,14 @@ DispatchPlan plan_dispatch(const std::vector<DispatchItem>& items, int e, int m,
         if (it.spark) {
             if (it.granted && e < cap) {
                 p.place.push_back(std::clamp(e + 1, 1, std::clamp(shown_cap, 1, 6)));
-                ++e;
+                e = std::min(cap, e + std::max(1, it.points));
             } else {
                 p.place.push_back(0);
             }
         } else {
             if (it.granted && m < mana_limit) {
                 p.place.push_back(1);
-                ++m;
+                m = std::min(mana_limit, m + std::max(1, it.points));
             } else {
                 p.place.push_back(0);
             }
@@ -243,12 +243,13 @@ void o_wait_token::land(o_game& g) {
     Scene* s = scene();
     if (is_spark()) {
         const int shown_cap = std::max(0, g.st.sparks_in_energy);
-        g.st.energy_sparks_to_show =
-            std::min({g.st.energy_sparks_to_show + 1, std::max(0, g.st.energy_sparks), shown_cap});
+        g.st.energy_sparks_to_show = std::min({g.st.energy_sparks_to_show + std::max(1, granted),
+                                               std::max(0, g.st.energy_sparks), shown_cap});
         play_sound(sound_ids().snd_spark_plus);
         flash = 1;
     } else {
-        g.st.mana_to_show = std::min(g.st.mana_to_show + 1, std::max(0, g.st.mana));
+        g.st.mana_to_show =
+            std::min(g.st.mana_to_show + std::max(1, granted), std::max(0, g.st.mana));
         play_sound(sound_ids().snd_mana_plus);
     }
     state = "fading";
@@ -448,7 +449,8 @@ void wi_all_items_to_inventory(Scene& scene, o_game& g, int speed) {
     std::erase_if(items, [&](InstanceId id) { return !scene.find(id); });
     std::vector<DispatchItem> plan_in;
     for (InstanceId id : items) {
-        if (o_wait_token* t = token(scene, id)) plan_in.push_back({t->is_spark(), t->granted != 0});
+        if (o_wait_token* t = token(scene, id))
+            plan_in.push_back({t->is_spark(), t->granted > 0, std::max(1, t->granted)});
     }
     const DispatchPlan plan =
         plan_dispatch(plan_in, g.st.energy_sparks_to_show, g.st.mana_to_show, g.st.energy_sparks,
@@ -485,12 +487,12 @@ void wi_all_items_to_inventory_retrieve(Scene& scene, o_game& g, int speed) {
     for (std::size_t i = 0; i < items.size(); ++i) {
         const int delay = wait_dispatch_delay(static_cast<int>(i), speed);
         if (o_wait_token* t = token(scene, items[i])) {
-            // Only a point the token really added is taken back.
-            if (t->granted) {
+            // Only the points the token really added are taken back.
+            if (t->granted > 0) {
                 if (t->is_spark()) {
-                    g.st.energy_sparks = std::max(0, g.st.energy_sparks - 1);
+                    g.st.energy_sparks = std::max(0, g.st.energy_sparks - t->granted);
                 } else {
-                    g.st.mana = std::max(0, g.st.mana - 1);
+                    g.st.mana = std::max(0, g.st.mana - t->granted);
                 }
                 t->granted = 0;
             }
@@ -513,15 +515,43 @@ void destroy_wait_items(Scene& scene, o_game& g) {
     g.st.wait_items.clear();
 }
 
+namespace {
+
+// Wasted tokens burst where they stop; a few more than any single grant of a played battle
+// wastes are shown, the rest would only pile up on the same spot.
+constexpr int kWastedTokensShown = 24;
+
+// Token i of `count` made for a grant of `points` that raised the counter by `added`: the
+// points it carries. The last token carries whatever the tokens before it left over.
+int token_points(int i, int count, int added) {
+    if (i >= added) return 0;
+    return i == std::min(count, added) - 1 ? added - i : 1;
+}
+
+}  // namespace
+
+// (Bounded again, so that no counter's value can overflow the sum.)
+int max_mana_tokens(const o_game& g) {
+    return std::clamp(g.st.mana_limit, 0, 1000000) + kWastedTokensShown;
+}
+
+int max_spark_tokens(const o_game& g) {
+    return std::clamp(g.st.sparks_in_energy, 0, 1000000) + kWastedTokensShown;
+}
+
 void grant_tokens(Scene& scene, o_game& g, double sx, double sy, int mana, int sparks,
                   int mana_added, int sparks_added) {
     mana = std::max(0, mana);
     sparks = std::max(0, sparks);
-    if (mana + sparks == 0) return;
+    if (mana == 0 && sparks == 0) return;
+    mana_added = std::clamp(mana_added, 0, mana);
+    sparks_added = std::clamp(sparks_added, 0, sparks);
+    const int mana_tokens = std::min(mana, max_mana_tokens(g));
+    const int spark_tokens = std::min(sparks, max_spark_tokens(g));
     const bool now = g.st.game_phase == 0;
     auto& items = g.st.wait_items;
-    auto add = [&](o_wait_token* t, bool granted) {
-        t->granted = granted ? 1 : 0;
+    auto add = [&](o_wait_token* t, int granted) {
+        t->granted = granted;
         if (now) {
             const Pt c = t->is_spark() ? hex_centre(scene) : mana_centre(scene);
             t->move_to_x = c.x;
@@ -530,11 +560,13 @@ void grant_tokens(Scene& scene, o_game& g, double sx, double sy, int mana, int s
         t->wait_item_number = static_cast<int>(items.size());
         items.push_back(t->id());
     };
-    for (int i = 0; i < mana; ++i) {
-        add(make_token<o_mana_drop>(scene, sx, sy, "starting", 0), i < mana_added);
+    for (int i = 0; i < mana_tokens; ++i) {
+        add(make_token<o_mana_drop>(scene, sx, sy, "starting", 0),
+            token_points(i, mana_tokens, mana_added));
     }
-    for (int i = 0; i < sparks; ++i) {
-        add(make_token<o_energy_spark>(scene, sx, sy, "starting", 0), i < sparks_added);
+    for (int i = 0; i < spark_tokens; ++i) {
+        add(make_token<o_energy_spark>(scene, sx, sy, "starting", 0),
+            token_points(i, spark_tokens, sparks_added));
     }
     if (now) {
         wi_all_items_to_inventory(scene, g, 3);
@@ -583,11 +615,14 @@ void end_turn_preview_step(Scene& scene, o_game& g) {
         const double py = g.y + 100 * gl;
         // Wider apart than the tokens themselves, so each "+" stays readable.
         const double step = 40 * gl;
-        for (int i = 0; i < std::max(0, g.st.mana_per_turn); ++i, px += step) {
+        // No more than can be shown: the rest of the income is counted without a token.
+        const int mana = std::min(g.st.mana_per_turn, max_mana_tokens(g));
+        const int sparks = std::min(g.sparks_per_turn, max_spark_tokens(g));
+        for (int i = 0; i < std::max(0, mana); ++i, px += step) {
             auto* t = make_token<o_mana_drop>(scene, px, py, "waiting_still", i == 0 ? 1 : 0);
             p.mana_drops.push_back(t->id());
         }
-        for (int i = 0; i < std::max(0, g.sparks_per_turn); ++i, px += step) {
+        for (int i = 0; i < std::max(0, sparks); ++i, px += step) {
             auto* t = make_token<o_energy_spark>(scene, px, py, "waiting_still", 0);
             p.sparks.push_back(t->id());
         }

@@ -30,8 +30,9 @@ class o_wait_token : public Instance {
     double base_image_xscale = 0.25, base_image_yscale = 0.25;
     int wait_item_number = 0;
     int draw_plus = 0;
-    // The grant that made this token raised the real counter (a grant clamped at the cap did
-    // not): only such a token counts on arrival or is taken back by a retrieve.
+    // The points of the real counter this token stands for (a grant clamped at the cap raised
+    // none): only such a token counts on arrival or is taken back by a retrieve. One, but the
+    // last token of a grant larger than its counter can show carries the rest of it.
     int granted = 1;
     int dispatched = 0;  // sent to its counter; it counts when it lands
     double flash = 0;    // white flash on landing
@@ -88,6 +89,7 @@ double token_fly_scale(bool spark, double cur_width);
 struct DispatchItem {
     bool spark = true;
     bool granted = true;
+    int points = 1;  // what it adds when granted
 };
 struct DispatchPlan {
     std::vector<int> place;         // per item: spark slot 1..6 or mana 1; 0 wasted
@@ -111,8 +113,15 @@ void wi_all_items_to_inventory_retrieve(Scene& scene, o_game& g, int speed = 1);
 // the hand.
 void destroy_wait_items(Scene& scene, o_game& g);
 
+// The most tokens of one kind a grant or the turn's income makes: as many as the counter can
+// show (the mana limit; a whole energy of sparks), and a few that burst as wasted. More could
+// not be seen counting, and a file's huge value must not make a frame slow.
+int max_mana_tokens(const o_game& g);
+int max_spark_tokens(const o_game& g);
+
 // The battle granted sparks and mana at screen point (sx, sy): one token per point, `*_added`
-// of them raised the real counter (which the battle has already changed).
+// of them raised the real counter (which the battle has already changed). Past the most tokens
+// of a kind, the last granted token carries the rest of the points.
 void grant_tokens(Scene& scene, o_game& g, double sx, double sy, int mana, int sparks,
                   int mana_added, int sparks_added);
 // A returned hand card joins the waiting items.

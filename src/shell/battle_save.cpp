@@ -15,6 +15,7 @@
 #include "rules/spell.h"
 #include "rules/tile.h"
 #include "rules/unit.h"
+#include "shell/save_records.h"
 
 namespace kv {
 
@@ -29,7 +30,22 @@ constexpr int kNone = -4;
 constexpr int kMaxTurn = 1000000;
 // The tutorial step is ten per turn plus the step within the turn.
 constexpr int kMaxTutorStep = 10 * (kMaxTurn + 1) + 9;
-constexpr int kMaxAmount = 1000000;  // mana, sparks, deployments, convoy members
+constexpr int kMaxAmount = 1000000;  // chest numbers, convoy members
+// The economy comes from the run, whose reader keeps every rule at most save_rule_max (no hero,
+// level or skill comes near it); a battle only spends and refills up to those caps, so nothing
+// beyond them can be in a snapshot the game wrote.
+constexpr int kMaxRule = save_rule_max;
+constexpr int kMaxSparksInEnergy = 99;  // as the run's sparks_in_energy and max_energy
+constexpr int kMaxEnergies = 99;
+constexpr int kMaxSparks = kMaxSparksInEnergy * kMaxEnergies;
+constexpr int kMaxBand = 64;  // a deployment band, as the run's
+// Code strings: the hand's strings hold a few dozen codes at most (their limits are single
+// digits plus perks), the enemy reserve and a turn's deployment over ten times a mission's
+// longest enemy string (20 codes), the kill and cast tallies a code per kill or cast, as the
+// run's.
+constexpr std::size_t kHandCodes = 64;
+constexpr std::size_t kReserveCodes = 256;
+constexpr std::size_t kTallyCodes = 20000;
 constexpr int kMaxId = 1000000000;   // unit numbers
 constexpr int kMaxHp = 1000;
 constexpr int kIntMax = 2147483647;
@@ -89,6 +105,13 @@ class Reader {
     std::string s(const char* key) {
         std::string v;
         if (!read_text(obj_, key, v)) fail(std::string("\"") + key + "\" is not a text");
+        return v;
+    }
+    // A code string cut (and logged) past `max_codes` codes.
+    std::string codes(const char* key, std::size_t max_codes) {
+        std::string v;
+        if (!read_codes_clamped(obj_, key, v, max_codes))
+            fail(std::string("\"") + key + "\" is not a text");
         return v;
     }
     const Json* list(const char* key) {
@@ -161,12 +184,23 @@ Json texts_json(const std::vector<std::string>& v) {
     return a;
 }
 
-bool texts_from(const Json* a, std::vector<std::string>& out) {
+// A deployment plan: a code string per turn, each cut past `max_codes` codes and the list past
+// a turn the battle can reach, logged.
+bool plan_from(const Json* a, const char* key, std::size_t max_codes,
+               std::vector<std::string>& out) {
     if (!a) return false;
     out.clear();
+    const std::size_t turns = static_cast<std::size_t>(kMaxTurn) + 1;
     for (const Json& e : *a) {
-        if (!e.is_string()) return false;
-        out.push_back(e.get<std::string>());
+        if (out.size() == turns) {
+            log_clamp(key, std::to_string(a->size()) + " turns",
+                      "the first " + std::to_string(turns));
+            break;
+        }
+        const Json entry{{key, e}};
+        std::string codes;
+        if (!read_codes_clamped(entry, key, codes, max_codes)) return false;
+        out.push_back(std::move(codes));
     }
     return true;
 }
@@ -608,27 +642,28 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
         s.chest_turns.reset();
     }
     // The battle never takes mana below 0, nor gives less than none a turn.
-    s.mana = r.clamped("mana", 0, kMaxAmount);
-    s.mana_limit = r.clamped("mana_limit", 0, kMaxAmount);
-    s.mana_per_turn = r.clamped("mana_per_turn", 0, kMaxAmount);
+    s.mana = r.clamped("mana", 0, kMaxRule);
+    s.mana_limit = r.clamped("mana_limit", 0, kMaxRule);
+    s.mana_per_turn = r.clamped("mana_per_turn", 0, kMaxRule);
     s.expa = r.clamped("expa", 0, kIntMax);
-    s.frags = r.s("frags");
-    s.frags_all_sides = r.s("frags_all_sides");
-    s.frags_bosses = r.s("frags_bosses");
-    s.casted = r.s("casted");
+    s.frags = r.codes("frags", kTallyCodes);
+    s.frags_all_sides = r.codes("frags_all_sides", kTallyCodes);
+    s.frags_bosses = r.codes("frags_bosses", kTallyCodes);
+    s.casted = r.codes("casted", kTallyCodes);
     // A whole energy of no sparks would divide by zero: refused, not clamped.
-    s.sparks_in_energy = r.at_least("sparks_in_energy", 1, 1000);
-    s.energy_sparks = r.clamped("energy_sparks", 0, kMaxAmount);
-    s.max_energy = r.clamped("max_energy", 0, 1000);
+    s.sparks_in_energy = r.at_least("sparks_in_energy", 1, kMaxSparksInEnergy);
+    s.energy_sparks = r.clamped("energy_sparks", 0, kMaxSparks);
+    s.max_energy = r.clamped("max_energy", 0, kMaxEnergies);
     // A band deeper than the board is the whole board.
-    s.start_deploy_distance = r.clamped("start_deploy_distance", 0, kMaxAmount);
-    s.deploys_available = r.clamped("deploys_available", 0, kMaxAmount);
-    s.spells_available = r.s("spells_available");
-    s.spells_cd = r.s("spells_cd");
-    s.units_limit = r.clamped("units_limit", 0, kMaxAmount);
+    s.start_deploy_distance = r.clamped("start_deploy_distance", 0, kMaxBand);
+    s.deploys_available = r.clamped("deploys_available", 0, kMaxRule);
+    s.spells_available = r.codes("spells_available", kHandCodes);
+    // One digit per spellbook slot (checked below).
+    s.spells_cd = r.codes("spells_cd", kHandCodes);
+    s.units_limit = r.clamped("units_limit", 0, kMaxRule);
     s.take_button = r.i("take_button", 0, 2);
     // A boss battle risks every life of the run.
-    s.zoloto_qty_on_mission_start = r.clamped("zoloto_qty_on_mission_start", 0, kMaxAmount);
+    s.zoloto_qty_on_mission_start = r.clamped("zoloto_qty_on_mission_start", 0, kMaxRule);
     s.mission_type = r.s("mission_type");
     s.zoloto_pool.clear();
     if (const Json* a = r.list("zoloto_pool")) {
@@ -654,18 +689,20 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
             s.chest_pool.push_back(std::move(c));
         }
     }
-    s.unitpool1 = r.s("unitpool1");
-    s.unitpool2 = r.s("unitpool2");
+    s.unitpool1 = r.codes("unitpool1", kHandCodes);
+    s.unitpool2 = r.codes("unitpool2", kReserveCodes);
     if (r.has("base_unitpool_2")) {
-        s.base_unitpool_2 = r.s("base_unitpool_2");
+        s.base_unitpool_2 = r.codes("base_unitpool_2", kReserveCodes);
     } else if (r.ok()) {
         s.base_unitpool_2 = s.unitpool2;
         log_guard_failure(file, "base_unitpool_2", "the snapshot has no base_unitpool_2",
                           "unitpool2");
     }
-    s.tile_pool = r.s("tile_pool");
-    if (!texts_from(r.list("ai_deploy_modes_full_list"), s.ai_deploy_modes_full_list) ||
-        !texts_from(r.list("ai_deploy_units_full_list"), s.ai_deploy_units_full_list)) {
+    s.tile_pool = r.codes("tile_pool", kHandCodes);
+    if (!plan_from(r.list("ai_deploy_modes_full_list"), "ai_deploy_modes_full_list", kReserveCodes,
+                   s.ai_deploy_modes_full_list) ||
+        !plan_from(r.list("ai_deploy_units_full_list"), "ai_deploy_units_full_list", kReserveCodes,
+                   s.ai_deploy_units_full_list)) {
         r.fail("a deployment plan holds something other than texts");
     }
     s.current_mission_reward.clear();

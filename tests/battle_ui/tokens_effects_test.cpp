@@ -189,6 +189,54 @@ TEST_F(Tokens, AGrantAtTheCapIsWastedAndCountsNothing) {
     EXPECT_EQ(b.energy_sparks, 6);
 }
 
+// A grant far past both caps (a file's or a table's huge reward) makes no more tokens than the
+// counters can show and a few wasted ones; the real counters hold their caps and the shown ones
+// reach them, the last token carrying what the others leave. (A million mana made a million
+// tokens: minutes of frames.)
+TEST_F(Tokens, AGrantFarPastTheCapsMakesFewTokensAndTheCountersStillReachTheirCaps) {
+    BattleState& b = g().st;
+    b.mana_limit = 10;
+    b.mana = b.mana_to_show = 1;
+    b.sparks_in_energy = 6;
+    b.max_energy = 40;
+    b.energy_sparks = b.energy_sparks_to_show = 0;
+    // The battle has clamped the counters to their caps already.
+    b.mana = 10;
+    b.energy_sparks = 240;
+    grant_tokens(scene(), g(), 600, 400, 1000000, 1000000, 9, 240);
+    EXPECT_EQ(scene().count<o_mana_drop>(), max_mana_tokens(g()));
+    EXPECT_EQ(scene().count<o_energy_spark>(), max_spark_tokens(g()));
+    EXPECT_LE(scene().count<o_wait_token>(), 10 + 6 + 2 * 24);
+    int carried = 0;
+    for (o_wait_token* t : tokens()) carried += t->is_spark() ? t->granted : 0;
+    EXPECT_EQ(carried, 240);
+    until_tokens_gone();
+    EXPECT_EQ(scene().count<o_wait_token>(), 0);
+    EXPECT_EQ(b.mana, 10);
+    EXPECT_EQ(b.mana_to_show, 10);
+    EXPECT_EQ(b.energy_sparks, 240);
+    EXPECT_EQ(b.energy_sparks_to_show, 6);  // the hex shows one energy
+}
+
+// Waiting on the ring, such a grant is taken back whole by a retrieve.
+TEST_F(Tokens, ARetrieveTakesBackAllOfAGrantFarPastWhatItsTokensShow) {
+    BattleState& b = g().st;
+    g().end_turn_pressed();
+    r.frame();
+    ASSERT_NE(b.game_phase, 0);
+    b.sparks_in_energy = 6;
+    b.max_energy = 40;
+    b.energy_sparks = 1 + 200;
+    b.mana_limit = 10;
+    b.mana = 2 + 8;
+    grant_tokens(scene(), g(), 600, 400, 1000000, 1000000, 8, 200);
+    EXPECT_EQ(b.wait_items.size(),
+              static_cast<std::size_t>(max_mana_tokens(g()) + max_spark_tokens(g())));
+    wi_all_items_to_inventory_retrieve(scene(), g(), 4);
+    EXPECT_EQ(b.energy_sparks, 1);
+    EXPECT_EQ(b.mana, 2);
+}
+
 // The end of a turn as the player makes it, on the battle screen: the pointer on the end-turn
 // button shows the turn's income and a spark beside every action icon whose free action is still
 // untaken; the click sends those very tokens to the ring, and the next turn flies them into the
@@ -325,6 +373,32 @@ TEST_F(EndTurnTokens, ThePointerOnTheButtonPreviewsTheClickSendsThePreviewsIntoT
     EXPECT_EQ(rises, sparks);
     EXPECT_EQ(b.energy_sparks_to_show, b.energy_sparks);
     EXPECT_EQ(b.mana_to_show, b.mana);
+}
+
+// An income far past the caps previews no more tokens than the counters can show; the turn
+// still fills both counters to their caps.
+TEST_F(EndTurnTokens, AHugeIncomePreviewsOnlyWhatCanBeShownAndStillFillsTheCounters) {
+    BattleState& b = g().st;
+    b.mana_per_turn = 1000000;
+    g().sparks_per_turn = 1000000;
+    b.mana = b.mana_to_show = 1;
+    b.energy_sparks = b.energy_sparks_to_show = 0;
+    pointer(bx(), by());
+    pointer(bx(), by());
+    ASSERT_EQ(g().mouse_over, 1);
+    EXPECT_EQ(r.scene().count<o_mana_drop>(), max_mana_tokens(g()));
+    EXPECT_LE(r.scene().count<o_energy_spark>(), max_spark_tokens(g()) + 3);
+    EXPECT_GT(r.scene().count<o_energy_spark>(), b.sparks_in_energy);
+    pointer(bx(), by(), true);
+    ASSERT_NE(b.game_phase, 0);
+    pointer(1270, 700);
+    for (int i = 0; i < 3000 && b.game_phase != 0; ++i) r.frames(1);
+    ASSERT_EQ(b.game_phase, 0);
+    for (int f = 0; f < 2000 && r.scene().count<o_wait_token>() > 0; ++f) r.frames(1);
+    EXPECT_EQ(b.mana, b.mana_limit);
+    EXPECT_EQ(b.mana_to_show, b.mana_limit);
+    EXPECT_EQ(b.energy_sparks, b.sparks_in_energy * b.max_energy);
+    EXPECT_EQ(b.energy_sparks_to_show, std::min(b.energy_sparks, b.sparks_in_energy));
 }
 
 TEST_F(Tokens, AnEndOfTurnWithNoPreviewLosesNothing) {

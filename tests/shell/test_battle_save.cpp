@@ -10,6 +10,7 @@
 #include "battle/battle_hooks.h"
 #include "battle/wait_anim.h"
 #include "battle_ui/fixtures/game_run.h"
+#include "platform/utf8.h"
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
 #include "shell/main_menu.h"
@@ -406,9 +407,9 @@ const ClampCase kClampCases[] = {
     {"negative_mana_cap", [](Json& j) { j["mana_limit"] = -7; }, "mana_limit",
      [](const BattleSave& s) { return s.mana_limit == 0; }},
     {"deploy_band", [](Json& j) { j["start_deploy_distance"] = 1e308; }, "start_deploy_distance",
-     [](const BattleSave& s) { return s.start_deploy_distance == 1000000; }},
+     [](const BattleSave& s) { return s.start_deploy_distance == 64; }},
     {"sparks_per_energy", [](Json& j) { j["sparks_in_energy"] = 1e9; }, "sparks_in_energy",
-     [](const BattleSave& s) { return s.sparks_in_energy == 1000; }},
+     [](const BattleSave& s) { return s.sparks_in_energy == 99; }},
     {"hit_points", [](Json& j) { j["units"][0]["current_hp"] = -1e308; }, "current_hp",
      [](const BattleSave& s) { return s.board.units[0].current_hp == -1000; }},
     {"chest_turn",
@@ -455,19 +456,21 @@ struct SnapshotNumber {
 const SnapshotNumber kSnapshotNumbers[] = {
     {"game_turn", &BattleSave::game_turn, 0, 1000000, Outside::clamped},
     {"game_phase", &BattleSave::game_phase, 0, 12, Outside::refused},
-    {"mana", &BattleSave::mana, 0, 1000000, Outside::clamped},
-    {"mana_limit", &BattleSave::mana_limit, 0, 1000000, Outside::clamped},
-    {"mana_per_turn", &BattleSave::mana_per_turn, 0, 1000000, Outside::clamped},
+    // The economy no further than the run's own rules reach (a turn's income makes a token per
+    // mana: a million of them took minutes a turn).
+    {"mana", &BattleSave::mana, 0, 999, Outside::clamped},
+    {"mana_limit", &BattleSave::mana_limit, 0, 999, Outside::clamped},
+    {"mana_per_turn", &BattleSave::mana_per_turn, 0, 999, Outside::clamped},
     {"expa", &BattleSave::expa, 0, 2147483647, Outside::clamped},
     // No sparks in an energy would divide by zero.
-    {"sparks_in_energy", &BattleSave::sparks_in_energy, 1, 1000, Outside::refused_below},
-    {"energy_sparks", &BattleSave::energy_sparks, 0, 1000000, Outside::clamped},
-    {"max_energy", &BattleSave::max_energy, 0, 1000, Outside::clamped},
-    {"start_deploy_distance", &BattleSave::start_deploy_distance, 0, 1000000, Outside::clamped},
-    {"deploys_available", &BattleSave::deploys_available, 0, 1000000, Outside::clamped},
-    {"units_limit", &BattleSave::units_limit, 0, 1000000, Outside::clamped},
+    {"sparks_in_energy", &BattleSave::sparks_in_energy, 1, 99, Outside::refused_below},
+    {"energy_sparks", &BattleSave::energy_sparks, 0, 99 * 99, Outside::clamped},
+    {"max_energy", &BattleSave::max_energy, 0, 99, Outside::clamped},
+    {"start_deploy_distance", &BattleSave::start_deploy_distance, 0, 64, Outside::clamped},
+    {"deploys_available", &BattleSave::deploys_available, 0, 999, Outside::clamped},
+    {"units_limit", &BattleSave::units_limit, 0, 999, Outside::clamped},
     {"take_button", &BattleSave::take_button, 0, 2, Outside::refused},
-    {"zoloto_qty_on_mission_start", &BattleSave::zoloto_qty_on_mission_start, 0, 1000000,
+    {"zoloto_qty_on_mission_start", &BattleSave::zoloto_qty_on_mission_start, 0, 999,
      Outside::clamped},
     {"last_unit_id_used", &BattleSave::last_unit_id_used, 0, 1000000000, Outside::clamped},
     {"tutor_scenario_step", &BattleSave::tutor_scenario_step, 0, 10000019, Outside::clamped},
@@ -479,7 +482,7 @@ const char* const kSnapshotPlaces[] = {
     "zoloto_spawn_zone1_x", "zoloto_spawn_zone1_y", "zoloto_spawn_zone2_x", "zoloto_spawn_zone2_y",
     "zoloto_spawn_zone3_x", "zoloto_spawn_zone3_y", "zoloto_spawn_zone4_x", "zoloto_spawn_zone4_y",
 };
-const double kNumberProbes[] = {2147483647.0, 1e300, -5, -2147483648.0, 2.5, -0.4, 1.5};
+const double kNumberProbes[] = {2147483647.0, 1e300, 1000000, -5, -2147483648.0, 2.5, -0.4, 1.5};
 
 class SnapshotNumbers : public BattleSaveTest {
   protected:
@@ -615,6 +618,88 @@ TEST_F(SnapshotNumbers, AClampedSnapshotKeepsACopyAndTheBattleShowsTheClampedVal
     ASSERT_TRUE(json_write_file(battle_save_path(), clean));
     EXPECT_EQ(read_battle_save(battle_save_path(), s), SaveRead::loaded);
     EXPECT_TRUE(files_starting("savegameC.sav.damaged-").empty());
+}
+
+// Every counter of the table at a huge value in the file: the battle loads with it clamped, the
+// change logged, and the file as it was kept aside.
+TEST_F(SnapshotNumbers, HugeCountsInTheFileLoadClampedLoggedAndKeptAside) {
+    const Json played_json = played();
+    for (const SnapshotNumber& n : kSnapshotNumbers) {
+        if (n.outside == Outside::refused || n.hi >= 1000000) continue;
+        SCOPED_TRACE(n.key);
+        for (const auto& f : files_starting("savegameC.sav.damaged-")) std::filesystem::remove(f);
+        Json j = played_json;
+        j[n.key] = 1000000;
+        ASSERT_TRUE(json_write_file(battle_save_path(), j));
+        log_take_recent();
+        BattleSave s;
+        ASSERT_EQ(read_battle_save(battle_save_path(), s), SaveRead::loaded);
+        EXPECT_EQ(s.*n.member, n.hi);
+        EXPECT_EQ(log_lines_with(std::string("\"") + n.key + "\" was 1000000"), 1);
+        EXPECT_EQ(files_starting("savegameC.sav.damaged-").size(), 1u);
+    }
+}
+
+// Code strings longer than the game can hold are cut there, logged, and the file kept aside;
+// at their bound they load unchanged. (A hand of 100,000 codes made every frame slow.)
+TEST_F(SnapshotNumbers, OverlongCodeStringsAreCutLoggedAndKeptAside) {
+    struct Case {
+        const char* key;
+        const char* code1;  // alternated, a two-byte code among them where the key allows one
+        const char* code2;
+        std::size_t bound;
+        std::string (*get)(const BattleSave&);
+    };
+    const Case cases[] = {
+        {"unitpool1", "f", "ж", 64, [](const BattleSave& s) { return s.unitpool1; }},
+        {"unitpool2", "f", "ж", 256, [](const BattleSave& s) { return s.unitpool2; }},
+        {"base_unitpool_2", "f", "ж", 256, [](const BattleSave& s) { return s.base_unitpool_2; }},
+        {"tile_pool", "M", "P", 64, [](const BattleSave& s) { return s.tile_pool; }},
+        {"frags", "f", "ж", 20000, [](const BattleSave& s) { return s.frags; }},
+        {"frags_all_sides", "f", "ж", 20000, [](const BattleSave& s) { return s.frags_all_sides; }},
+        {"frags_bosses", "f", "ж", 20000, [](const BattleSave& s) { return s.frags_bosses; }},
+        {"casted", "s", "R", 20000, [](const BattleSave& s) { return s.casted; }},
+        {"ai_deploy_units_full_list", "f", "ж", 256,
+         [](const BattleSave& s) { return s.ai_deploy_units_full_list.at(0); }},
+        {"ai_deploy_modes_full_list", "1", "3", 256,
+         [](const BattleSave& s) { return s.ai_deploy_modes_full_list.at(0); }},
+    };
+    const Json played_json = played();
+    auto put = [](Json& j, const char* key, const std::string& v) {
+        if (j[key].is_array()) {
+            j[key][0] = v;
+        } else {
+            j[key] = v;
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        std::string many;
+        for (int i = 0; i < 100000; ++i) many += i % 2 ? c.code2 : c.code1;
+        for (const bool at_bound : {false, true}) {
+            for (const auto& f : files_starting("savegameC.sav.damaged-"))
+                std::filesystem::remove(f);
+            Json j = played_json;
+            put(j, c.key, at_bound ? utf8::substr(many, 0, c.bound) : many);
+            ASSERT_TRUE(json_write_file(battle_save_path(), j));
+            log_take_recent();
+            BattleSave s;
+            ASSERT_EQ(read_battle_save(battle_save_path(), s), SaveRead::loaded);
+            EXPECT_EQ(c.get(s), utf8::substr(many, 0, c.bound));
+            EXPECT_EQ(log_lines_with(std::string("\"") + c.key + "\" was 100000 codes"),
+                      at_bound ? 0 : 1);
+            EXPECT_EQ(files_starting("savegameC.sav.damaged-").size(), at_bound ? 0u : 1u);
+        }
+    }
+    // The spellbook and its cooldowns, a digit per slot, are cut alike and still match.
+    Json j = played_json;
+    j["spells_available"] = std::string(100000, 's');
+    j["spells_cd"] = std::string(100000, '0');
+    ASSERT_TRUE(json_write_file(battle_save_path(), j));
+    BattleSave s;
+    ASSERT_EQ(read_battle_save(battle_save_path(), s), SaveRead::loaded);
+    EXPECT_EQ(s.spells_available, std::string(64, 's'));
+    EXPECT_EQ(s.spells_cd, std::string(64, '0'));
 }
 
 // Stored positions only name a grid place: a board whose positions were shifted inside the

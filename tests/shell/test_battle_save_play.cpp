@@ -45,16 +45,16 @@ MissionArgs tutorial_mission() {
     return m;
 }
 
-// Rules a run can reach with its skills, perks and lives, well past the defaults.
+// Rules far past the defaults, at the bounds of what the run file holds.
 RunState rich_run() {
     RunState run;
     run.start_unitpool = "ffa";
-    run.mana_limit = 5000;
-    run.start_mana = 4000;
+    run.mana_limit = 999;
+    run.start_mana = 900;
     run.mana_per_turn = 300;
     run.units_limit = 200;
-    run.deploys_available = 2000;
-    run.start_deploy_distance = 70;
+    run.deploys_available = 999;
+    run.start_deploy_distance = 64;
     run.sparks_in_energy = 12;
     run.max_energy = 40;
     run.start_energy_sparks = 300;
