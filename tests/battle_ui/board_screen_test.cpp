@@ -35,14 +35,7 @@ class BoardScreen : public ::testing::Test {
         run.start_tilepool = "PFSML";
         run.start_mana = 6;
         run.mana_limit = 9;
-        MissionArgs m;
-        m.map = "RNDM53211";
-        m.enemies = "rrrooookkkkuuuu";
-        rng_rules().reseed(11);
-        r.frames(1);
-        r.main->game_unpause();
-        r.game = start_battle_on_screen(r.scene(), m, run, &r.error);
-        ASSERT_NE(r.game, nullptr) << r.error;
+        ASSERT_NE(r.start(run), nullptr) << r.error;
         ASSERT_TRUE(until([&] { return phase() == 0; }, 20000, true));
         settle();
     }

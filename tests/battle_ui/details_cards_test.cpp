@@ -387,25 +387,8 @@ class CardsInBattle : public ::testing::Test {
         r.frames(1);
     }
     o_game& g() { return *r.game; }
-    bool until(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (g().st.game_phase == 5) g().end_turn_pressed();
-            r.frames(1);
-        }
-        return done();
-    }
-    // The pointer at a screen point for one frame.
-    void pointer(double gx, double gy) {
-        const ViewState& vs = view_state();
-        Engine& e = *r.engine;
-        const int hook = e.add_frame_hook(
-            [&e, wx = gx / vs.gui_w * vs.window_w, wy = gy / vs.gui_h * vs.window_h] {
-                e.input().on_pointer_move(wx, wy);
-            });
-        r.frames(1);
-        e.remove_frame_hook(hook);
-    }
+    bool until(const std::function<bool()>& done, int limit) { return r.until(done, limit); }
+    void pointer(double gx, double gy) { r.pointer(gx, gy); }
     void over_cell(const o_cell& c) {
         const ScreenPt p = board_to_screen(c.x, c.y);
         pointer(p.x, p.y);

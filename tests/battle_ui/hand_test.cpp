@@ -148,16 +148,7 @@ class Hand : public ::testing::Test {
         };
     }
 
-    o_game* start(RunState run, const std::string& map = "RNDM53211") {
-        MissionArgs m;
-        m.map = map;
-        m.enemies = "rrrooookkkkuuuu";
-        rng_rules().reseed(11);
-        r.frames(1);
-        r.main->game_unpause();
-        r.game = start_battle_on_screen(r.scene(), m, run, &r.error);
-        return r.game;
-    }
+    o_game* start(RunState run, const std::string& map = "RNDM53211") { return r.start(run, map); }
     static RunState run_of(const std::string& units, const std::string& tiles = "PFSML",
                            const std::string& spells = "sUR", int take = 0) {
         RunState run;

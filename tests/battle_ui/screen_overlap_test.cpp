@@ -51,25 +51,8 @@ class BattleScreenBoxes : public ::testing::Test {
     }
 
     o_game& g() { return *r.game; }
-    bool until(const std::function<bool()>& done, int limit) {
-        for (int i = 0; i < limit; ++i) {
-            if (done()) return true;
-            if (g().st.game_phase == 5) g().end_turn_pressed();
-            r.frames(1);
-        }
-        return done();
-    }
-    // The pointer at a GUI point for a frame.
-    void pointer(double gx, double gy) {
-        const ViewState& vs = view_state();
-        Engine& e = *r.engine;
-        const int hook = e.add_frame_hook(
-            [&e, wx = gx / vs.gui_w * vs.window_w, wy = gy / vs.gui_h * vs.window_h] {
-                e.input().on_pointer_move(wx, wy);
-            });
-        r.frames(1);
-        e.remove_frame_hook(hook);
-    }
+    bool until(const std::function<bool()>& done, int limit) { return r.until(done, limit); }
+    void pointer(double gx, double gy) { r.pointer(gx, gy); }
 
     // What the screen shows this frame, box by box.
     std::vector<Named> boxes() {

@@ -252,14 +252,7 @@ class EndTurnTokens : public ::testing::Test {
         run.mana_per_turn = 2;
         run.mana_limit = 9;
         run.sparks_per_turn = 1;
-        MissionArgs m;
-        m.map = "RNDM53211";
-        m.enemies = "rrrooookkkkuuuu";
-        rng_rules().reseed(11);
-        r.frames(1);
-        r.main->game_unpause();
-        r.game = start_battle_on_screen(r.scene(), m, run, &r.error);
-        ASSERT_NE(r.game, nullptr) << r.error;
+        ASSERT_NE(r.start(run), nullptr) << r.error;
         for (int i = 0; i < 20000 && g().st.game_phase != 0; ++i) {
             if (g().st.game_phase == 5) g().end_turn_pressed();
             r.frames(1);

@@ -3,7 +3,6 @@
 // shot after the strike none. The test runs itself again under xvfb-run; the inner run draws,
 // the outer one reads the pictures.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "xvfb_server.h"
@@ -21,6 +20,7 @@
 #include "battle/movement.h"
 #include "battle/turn_order.h"
 #include "battle_ui/gui_layout.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
@@ -61,14 +61,8 @@ TEST(AttackMarksScreenChild, PauseBeforeTheStrike) {
     const fs::path dir = child_dir();
     Screen s(dir, 1280, 720);
     ASSERT_NE(s.video, nullptr);
-    s.frames(10);
-    s.main->game_unpause();
-    MissionArgs m;
-    m.enemies = "rrrooookkkkuuuu";
-    RunState run;
-    run.start_unitpool = "ffa";
     std::string error;
-    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_NE(s.start_battle(test::small_mission(), test::small_run(), &error), nullptr) << error;
     s.game()->ai.deploy_unit = [](o_game&, Unit, char) { return nullptr; };
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
     s.frames(30);
@@ -120,39 +114,25 @@ TEST(AttackMarksScreenChild, PauseBeforeTheStrike) {
 
 // ---- the outer test
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& p) {
-        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
+using test::Picture;
+
+// Pixels of the target sign's red in the upper half of a ring round a point: where the
+// sign's ring and top bar lie, outside the figure it circles.
+int sign_red(const Picture& pic, double cx, double cy, double r1, double r2) {
+    int n = 0;
+    for (int y = static_cast<int>(cy - r2); y <= static_cast<int>(cy); ++y) {
+        for (int x = static_cast<int>(cx - r2); x <= static_cast<int>(cx + r2); ++x) {
+            if (!pic.inside(x, y)) continue;
+            const double d = std::hypot(x - cx, y - cy);
+            if (d < r1 || d > r2) continue;
+            const Picture::Rgb c = pic.at(x, y);
+            // The sign's own red carries some blue; the pure red of the target zone's
+            // outline, which runs along the cells round the attacker, does not count.
+            if (c.r >= 190 && c.g <= 55 && c.b >= 20 && c.b <= 60) ++n;
         }
     }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    SDL_Color at(int x, int y) const {
-        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], 255};
-    }
-    // Pixels of the target sign's red in the upper half of a ring round a point: where the
-    // sign's ring and top bar lie, outside the figure it circles.
-    int sign_red(double cx, double cy, double r1, double r2) const {
-        int n = 0;
-        for (int y = static_cast<int>(cy - r2); y <= static_cast<int>(cy); ++y) {
-            for (int x = static_cast<int>(cx - r2); x <= static_cast<int>(cx + r2); ++x) {
-                if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
-                const double d = std::hypot(x - cx, y - cy);
-                if (d < r1 || d > r2) continue;
-                const SDL_Color c = at(x, y);
-                // The sign's own red carries some blue; the pure red of the target zone's
-                // outline, which runs along the cells round the attacker, does not count.
-                if (c.r >= 190 && c.g <= 55 && c.b >= 20 && c.b <= 60) ++n;
-            }
-        }
-        return n;
-    }
-};
+    return n;
+}
 
 class AttackMarksScreen : public test::ScreenChildTest {
   protected:
@@ -168,13 +148,13 @@ TEST_F(AttackMarksScreen, TargetSignsShowInThePauseAndGoWithTheStrike) {
     ASSERT_TRUE(in >> fx >> fy >> ux >> uy >> ax >> ay >> k);
     const double r1 = 70 * k, r2 = 100 * k;
     Picture choosing(dir_ / "choosing.png"), struck(dir_ / "struck.png");
-    ASSERT_TRUE(choosing.s && struck.s);
+    ASSERT_TRUE(choosing.ok() && struck.ok());
     // Both candidates carry the sign while the attacker picks; the attacker carries none.
     for (const auto& [x, y] : {std::pair{fx, fy}, std::pair{ux, uy}}) {
-        EXPECT_GE(choosing.sign_red(x, y, r1, r2), 40) << "no target sign at " << x << "," << y;
-        EXPECT_LE(struck.sign_red(x, y, r1, r2), 5) << "a sign left after the strike";
+        EXPECT_GE(sign_red(choosing, x, y, r1, r2), 40) << "no target sign at " << x << "," << y;
+        EXPECT_LE(sign_red(struck, x, y, r1, r2), 5) << "a sign left after the strike";
     }
-    EXPECT_LE(choosing.sign_red(ax, ay, r1, r2), 5) << "the attacker is marked";
+    EXPECT_LE(sign_red(choosing, ax, ay, r1, r2), 5) << "the attacker is marked";
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // generated battle played by Enter, each shot and checked by its pixels. The test runs itself
 // again under xvfb-run; the inner run draws, the outer one reads the pictures.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "xvfb_server.h"
@@ -21,6 +20,7 @@
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_gui_bg.h"
 #include "campaign/campaign_install.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
@@ -72,8 +72,6 @@ TEST(BattleScreenChild, BossBoard) {
     const fs::path dir = child_dir();
     Screen s(dir, 1280, 720);
     ASSERT_NE(s.video, nullptr);
-    s.frames(10);
-    s.main->game_unpause();
     MissionArgs m;
     m.map = "Map_BFU5";
     m.mission_type = "B";
@@ -81,7 +79,7 @@ TEST(BattleScreenChild, BossBoard) {
     RunState run;
     run.campaign_faction = "U";
     std::string error;
-    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_NE(s.start_battle(m, run, &error), nullptr) << error;
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
     s.frames(60);
     ASSERT_TRUE(s.shot(dir / "boss_board.png"));
@@ -98,14 +96,8 @@ TEST(BattleScreenChild, EnterPlaysATurn) {
     // A smaller window: the software renderer draws it faster.
     Screen s(dir, 1280, 720);
     ASSERT_NE(s.video, nullptr);
-    s.frames(10);
-    s.main->game_unpause();
-    MissionArgs m;
-    m.enemies = "rrrooookkkkuuuu";
-    RunState run;
-    run.start_unitpool = "ffa";
     std::string error;
-    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_NE(s.start_battle(test::small_mission(), test::small_run(), &error), nullptr) << error;
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
     s.frames(60);
     ASSERT_TRUE(s.shot(dir / "deploy_day.png"));
@@ -129,14 +121,8 @@ TEST(BattleScreenChild, MenuButtonOverThePanel) {
     const fs::path dir = child_dir();
     Screen s(dir, 1280, 720);
     ASSERT_NE(s.video, nullptr);
-    s.frames(10);
-    s.main->game_unpause();
-    MissionArgs m;
-    m.enemies = "rrrooookkkkuuuu";
-    RunState run;
-    run.start_unitpool = "ffa";
     std::string error;
-    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_NE(s.start_battle(test::small_mission(), test::small_run(), &error), nullptr) << error;
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
     s.enter();
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 0; }));
@@ -157,15 +143,13 @@ TEST(BattleScreenChild, FiguresOnABigBoard) {
     const fs::path dir = child_dir();
     Screen s(dir, 1920, 1080);
     ASSERT_NE(s.video, nullptr);
-    s.frames(10);
-    s.main->game_unpause();
     MissionArgs m;
     m.map = "RNDB33211";
     m.enemies = "чЧrRvыв#ёгkK7zZ8jюб";
     RunState run;
     run.start_unitpool = "fFaAcChbæl";
     std::string error;
-    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_NE(s.start_battle(m, run, &error), nullptr) << error;
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
     o_game* g = s.game();
     int max_row = 0;
@@ -192,33 +176,19 @@ TEST(BattleScreenChild, FiguresOnABigBoard) {
 
 // ---- the outer test
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& p) {
-        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
+using test::Picture;
+
+// Distinct colours along a row (a rough measure of how much is drawn there).
+int variety(const Picture& pic, int y) {
+    int n = 0;
+    Picture::Rgb last{0, 0, 0};
+    for (int x = 0; x < pic.w(); x += 4) {
+        const Picture::Rgb c = pic.at(x, y);
+        if (std::abs(c.r - last.r) + std::abs(c.g - last.g) + std::abs(c.b - last.b) > 30) ++n;
+        last = c;
     }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    SDL_Color at(int x, int y) const {
-        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], 255};
-    }
-    // Distinct colours along a row (a rough measure of how much is drawn there).
-    int variety(int y) const {
-        int n = 0;
-        SDL_Color last{0, 0, 0, 0};
-        for (int x = 0; x < s->w; x += 4) {
-            const SDL_Color c = at(x, y);
-            if (std::abs(c.r - last.r) + std::abs(c.g - last.g) + std::abs(c.b - last.b) > 30) ++n;
-            last = c;
-        }
-        return n;
-    }
-};
+    return n;
+}
 
 class BattleScreen : public test::ScreenChildTest {
   protected:
@@ -233,10 +203,10 @@ class BattleScreen : public test::ScreenChildTest {
 // corner (the tutorial's pages fill the mission card down the right).
 void expect_battle_picture(const fs::path& p, int w, int h, bool night, bool left_low = false) {
     Picture pic(p);
-    ASSERT_NE(pic.s, nullptr) << p;
-    ASSERT_EQ(pic.s->w, w);
-    ASSERT_EQ(pic.s->h, h);
-    const SDL_Color bg = left_low ? pic.at(w / 20, h * 92 / 100) : pic.at(w * 9 / 10, h * 2 / 3);
+    ASSERT_TRUE(pic.ok()) << p;
+    ASSERT_EQ(pic.w(), w);
+    ASSERT_EQ(pic.h(), h);
+    const Picture::Rgb bg = left_low ? pic.at(w / 20, h * 92 / 100) : pic.at(w * 9 / 10, h * 2 / 3);
     if (night) {
         EXPECT_LT(bg.r, 60) << p;
         EXPECT_GT(bg.b, bg.r) << p;
@@ -244,7 +214,7 @@ void expect_battle_picture(const fs::path& p, int w, int h, bool night, bool lef
         EXPECT_GT(bg.r, 150) << p;
         EXPECT_GT(bg.r, bg.b + 60) << p;
     }
-    EXPECT_GT(pic.variety(h / 2), 12) << p;
+    EXPECT_GT(variety(pic, h / 2), 12) << p;
 }
 
 TEST_F(BattleScreen, TutorialButtonStartsTheTutorialOnScreen) {
@@ -280,14 +250,14 @@ TEST_F(BattleScreen, EnterEndsTheTurnAndTheNightFalls) {
 TEST_F(BattleScreen, TheMenuButtonShowsWholeOverTheHandPanel) {
     ASSERT_EQ(child("MenuButtonOverThePanel"), 0) << out("MenuButtonOverThePanel");
     Picture with(dir_ / "menu_button.png"), without(dir_ / "menu_button_away.png");
-    ASSERT_NE(with.s, nullptr);
-    ASSERT_NE(without.s, nullptr);
+    ASSERT_TRUE(with.ok());
+    ASSERT_TRUE(without.ok());
     // Points of the disc (centre 38, 38; radius 30 at scale 0.38) clear of its three bars and
     // its ring, all within the panel's top left corner.
     const int pts[][2] = {{53, 59}, {26, 59}, {38, 62}, {58, 48}};
     for (const auto& p : pts) {
         SCOPED_TRACE(std::to_string(p[0]) + ", " + std::to_string(p[1]));
-        const SDL_Color a = with.at(p[0], p[1]), b = without.at(p[0], p[1]);
+        const Picture::Rgb a = with.at(p[0], p[1]), b = without.at(p[0], p[1]);
         EXPECT_GT(std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b), 30);
         EXPECT_NEAR(a.r, 64, 16);
         EXPECT_NEAR(a.g, 64, 16);
@@ -304,9 +274,9 @@ TEST_F(BattleScreen, ABigBoardFullOfFiguresAndAFullHand) {
     EXPECT_GT(placed, 40);
     // The board is busy with figures across its middle, not bare cells.
     Picture pic(dir_ / "big_board.png");
-    ASSERT_NE(pic.s, nullptr);
-    EXPECT_GT(pic.variety(1080 / 3), 40);
-    EXPECT_GT(pic.variety(1080 * 2 / 3), 40);
+    ASSERT_TRUE(pic.ok());
+    EXPECT_GT(variety(pic, 1080 / 3), 40);
+    EXPECT_GT(variety(pic, 1080 * 2 / 3), 40);
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 // the inner run plays and saves the pictures, the outer one reads them (KORVANE_KEEP_SHOTS
 // keeps them).
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_tutor_splash.h"
 #include "battle_ui/o_unitorder.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/scene.h"
 #include "rules/globals.h"
@@ -123,39 +123,23 @@ TEST(CurtainChild, TutorialFirstTurn) {
     s.frames(5);
 }
 
-struct Picture {
-    explicit Picture(const fs::path& p) : s(IMG_Load(p.string().c_str())) {
-        if (s) {
-            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(s);
-            s = c;
-        }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    int grey(int x, int y) const {
-        if (x < 0 || y < 0 || x >= s->w || y >= s->h) return 0;
-        const auto* p = static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch + x * 4;
-        return (p[0] + p[1] + p[2]) / 3;
-    }
-    int brightest(int l, int t, int r, int b) const {
-        int m = 0;
-        for (int y = t; y < b; ++y)
-            for (int x = l; x < r; ++x) m = std::max(m, grey(x, y));
-        return m;
-    }
-    double mean(int l, int t, int r, int b) const {
-        double sum = 0;
-        int n = 0;
-        for (int y = t; y < b; ++y)
-            for (int x = l; x < r; ++x) sum += grey(x, y), ++n;
-        return n ? sum / n : 0;
-    }
-    SDL_Surface* s = nullptr;
-};
+using test::Picture;
+
+int grey(Picture::Rgb c) {
+    return (c.r + c.g + c.b) / 3;
+}
+int brightest(const Picture& pic, Picture::Rect q) {
+    int m = 0;
+    pic.each(q, [&](Picture::Rgb c) { m = std::max(m, grey(c)); });
+    return m;
+}
+// The mean grey of a rectangle, what lies beyond the picture taken as black.
+double mean_grey(const Picture& pic, Picture::Rect q) {
+    const long long n = static_cast<long long>(std::max(0, q.r - q.l)) * std::max(0, q.b - q.t);
+    double sum = 0;
+    pic.each(q, [&](Picture::Rgb c) { sum += grey(c); });
+    return n ? sum / static_cast<double>(n) : 0;
+}
 
 class CurtainScreen : public test::ScreenChildTest {
   protected:
@@ -175,7 +159,7 @@ class CurtainScreen : public test::ScreenChildTest {
                            int skip_b = -1) {
         Picture pic(dir_ / (shot + ".png"));
         std::vector<int> out;
-        if (!pic.s) return out;
+        if (!pic.ok()) return out;
         for (const std::string& line : lines(shot)) {
             std::istringstream ls(line);
             std::string name, word;
@@ -184,7 +168,7 @@ class CurtainScreen : public test::ScreenChildTest {
             // The tutor's portrait stands in the left third of the bottom edge.
             if (x < 1920 / 5 + 250) continue;
             if (x >= skip_l && x <= skip_r && y >= skip_t && y <= skip_b) continue;
-            out.push_back(pic.brightest(x - 10, y, x + 10, y + 26));
+            out.push_back(brightest(pic, {x - 10, y, x + 10, y + 26}));
         }
         return out;
     }
@@ -219,9 +203,9 @@ TEST_F(CurtainScreen, StripMarksAndHoveredCardLieUnderTheCurtains) {
     int cx, cy;
     cs >> word >> cx >> cy;
     Picture under(dir_ / "details.png"), bare(dir_ / "hover.png");
-    ASSERT_TRUE(under.s && bare.s);
-    const double lit = bare.mean(cx - 40, cy - 60, cx + 40, cy + 40);
-    const double dimmed = under.mean(cx - 40, cy - 60, cx + 40, cy + 40);
+    ASSERT_TRUE(under.ok() && bare.ok());
+    const double lit = mean_grey(bare, {cx - 40, cy - 60, cx + 40, cy + 40});
+    const double dimmed = mean_grey(under, {cx - 40, cy - 60, cx + 40, cy + 40});
     EXPECT_GT(lit, 30);
     EXPECT_LT(dimmed, lit * 0.35) << "the hovered card is drawn over the details curtain";
 }

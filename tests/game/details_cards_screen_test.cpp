@@ -4,7 +4,6 @@
 // button. The test runs itself again under xvfb-run; the inner run draws, the outer one reads
 // the pictures (KORVANE_KEEP_SHOTS keeps them).
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "xvfb_server.h"
@@ -24,6 +23,7 @@
 #include "battle_ui/o_gui_spell_details.h"
 #include "battle_ui/o_gui_unit_details.h"
 #include "campaign/campaign_install.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
@@ -212,39 +212,22 @@ TEST(DetailsCardsChild, Capture) {
 
 // ---- the outer test
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& p) {
-        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
+using test::Picture;
+
+// Colour changes along the rows of a rectangle: a card with a picture and texts has many,
+// an empty panel or a blank picture none.
+int variety(const Picture& pic, int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = t; y < b; y += 6) {
+        Picture::Rgb last = pic.at_edge(l, y);
+        for (int x = l; x < r; x += 3) {
+            const Picture::Rgb c = pic.at_edge(x, y);
+            if (std::abs(c.r - last.r) + std::abs(c.g - last.g) + std::abs(c.b - last.b) > 40) ++n;
+            last = c;
         }
     }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    SDL_Color at(int x, int y) const {
-        x = std::clamp(x, 0, s->w - 1);
-        y = std::clamp(y, 0, s->h - 1);
-        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], 255};
-    }
-    // Colour changes along the rows of a rectangle: a card with a picture and texts has many,
-    // an empty panel or a blank picture none.
-    int variety(int l, int t, int r, int b) const {
-        int n = 0;
-        for (int y = t; y < b; y += 6) {
-            SDL_Color last = at(l, y);
-            for (int x = l; x < r; x += 3) {
-                const SDL_Color c = at(x, y);
-                if (std::abs(c.r - last.r) + std::abs(c.g - last.g) + std::abs(c.b - last.b) > 40)
-                    ++n;
-                last = c;
-            }
-        }
-        return n;
-    }
-};
+    return n;
+}
 
 class DetailsCardsScreen : public test::ScreenChildTest {
   protected:
@@ -260,8 +243,8 @@ class DetailsCardsScreen : public test::ScreenChildTest {
             if (shot == "turn") break;
             in >> l >> t >> r >> b;
             Picture pic(dir_ / shot);
-            ASSERT_NE(pic.s, nullptr) << shot;
-            EXPECT_GT(pic.variety(l, t, r, b), 40) << shot << " " << l << "," << t;
+            ASSERT_TRUE(pic.ok()) << shot;
+            EXPECT_GT(variety(pic, l, t, r, b), 40) << shot << " " << l << "," << t;
             ++n;
         }
         EXPECT_GT(n, 0) << notes;

@@ -4,7 +4,6 @@
 // under xvfb-run; the inner run draws and saves the pictures, the outer one reads them (set
 // KORVANE_KEEP_SHOTS to keep them).
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "xvfb_server.h"
@@ -25,6 +24,7 @@
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_talkies.h"
 #include "battle_ui/wait_items.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
@@ -58,16 +58,11 @@ TEST(EffectsScreenChild, TokensEffectsBannersAndSpeech) {
     const fs::path dir = child_dir();
     Screen s(dir, 1280, 720);
     ASSERT_NE(s.video, nullptr);
-    s.frames(10);
-    s.main->game_unpause();
-    MissionArgs m;
-    m.enemies = "rrrooookkkkuuuu";
-    RunState run;
-    run.start_unitpool = "ffa";
+    RunState run = test::small_run();
     run.mana_per_turn = 2;
     run.sparks_per_turn = 2;
     std::string error;
-    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_NE(s.start_battle(test::small_mission(), run, &error), nullptr) << error;
     Scene& scene = s.engine->scene();
     std::ofstream pos(dir / "places.txt");
 
@@ -154,40 +149,16 @@ TEST(EffectsScreenChild, TokensEffectsBannersAndSpeech) {
 
 // ---- the outer test
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& p) {
-        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    // Pixels within r of (cx, cy) that pass `is`.
-    int count(double cx, double cy, double r, const std::function<bool(int, int, int)>& is) const {
-        int n = 0;
-        for (int y = static_cast<int>(cy - r); y <= static_cast<int>(cy + r); ++y) {
-            for (int x = static_cast<int>(cx - r); x <= static_cast<int>(cx + r); ++x) {
-                if (x < 0 || y < 0 || x >= s->w || y >= s->h) continue;
-                if (std::hypot(x - cx, y - cy) > r) continue;
-                const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-                if (is(p[0], p[1], p[2])) ++n;
-            }
-        }
-        return n;
-    }
-};
+using test::Picture;
 
-bool magenta(int r, int g, int b) {
-    return r >= 180 && g <= 90 && b >= 180;
+bool magenta(Picture::Rgb c) {
+    return c.r >= 180 && c.g <= 90 && c.b >= 180;
 }
-bool orange(int r, int g, int b) {
-    return r >= 200 && g >= 110 && g <= 200 && b <= 110;
+bool orange(Picture::Rgb c) {
+    return c.r >= 200 && c.g >= 110 && c.g <= 200 && c.b <= 110;
 }
-bool yellow(int r, int g, int b) {
-    return r >= 200 && g >= 200 && b <= 90;
+bool yellow(Picture::Rgb c) {
+    return c.r >= 200 && c.g >= 200 && c.b <= 90;
 }
 
 class EffectsScreen : public test::ScreenChildTest {
@@ -230,15 +201,19 @@ TEST_F(EffectsScreen, TokensRingCountersEffectsSpeechAndBanners) {
     Picture preview(dir_ / "preview.png"), ring(dir_ / "ring.png");
     Picture turn(dir_ / "banner_turn.png"), end(dir_ / "banner_end.png");
     Picture spell(dir_ / "boost_spell.png"), counted(dir_ / "counted.png");
-    ASSERT_TRUE(preview.s && ring.s && turn.s && end.s && spell.s && counted.s);
+    ASSERT_TRUE(preview.ok() && ring.ok() && turn.ok() && end.ok() && spell.ok() && counted.ok());
     ASSERT_TRUE(fs::exists(dir_ / "speech.png"));
-    EXPECT_GE(preview.count(mana_x, mana_y, 20, magenta), 15) << "no mana token in the preview";
-    EXPECT_GE(ring.count(wait_x, wait_y, 160, orange), 30) << "no sparks on the waiting ring";
-    EXPECT_GE(ring.count(wait_x, wait_y, 160, magenta), 15) << "no mana on the waiting ring";
-    EXPECT_LE(counted.count(wait_x, wait_y, 160, magenta), 3) << "tokens left on the ring";
-    const double w = turn.s->w, h = turn.s->h;
-    EXPECT_GE(turn.count(w / 2, h / 2, h / 3, yellow), 300) << "no turn caption";
-    EXPECT_GE(end.count(w / 2, h / 2, h / 3, yellow), 300) << "no battle-end caption";
+    EXPECT_GE(preview.count_in_ring(mana_x, mana_y, 0, 20, magenta), 15)
+        << "no mana token in the preview";
+    EXPECT_GE(ring.count_in_ring(wait_x, wait_y, 0, 160, orange), 30)
+        << "no sparks on the waiting ring";
+    EXPECT_GE(ring.count_in_ring(wait_x, wait_y, 0, 160, magenta), 15)
+        << "no mana on the waiting ring";
+    EXPECT_LE(counted.count_in_ring(wait_x, wait_y, 0, 160, magenta), 3)
+        << "tokens left on the ring";
+    const double w = turn.w(), h = turn.h();
+    EXPECT_GE(turn.count_in_ring(w / 2, h / 2, 0, h / 3, yellow), 300) << "no turn caption";
+    EXPECT_GE(end.count_in_ring(w / 2, h / 2, 0, h / 3, yellow), 300) << "no battle-end caption";
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // and the hint the hex shows over a paid action. The test runs itself again under xvfb-run; the
 // inner run plays with the pointer and shoots, the outer one reads the pictures.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_box_dummy.h"
 #include "battle_ui/o_gui_counters.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/scene.h"
 #include "rules/services.h"
@@ -46,15 +46,10 @@ TEST(EndTurnScreenChild, PointerOnTheButtonAndOnAPaidAction) {
     const fs::path dir = child_dir();
     test::ScreenHarness s(dir, 1280, 720, {.seed = 4, .campaign = true});
     ASSERT_NE(s.video, nullptr);
-    s.frames(10);
-    s.main->game_unpause();
-    MissionArgs m;
-    m.enemies = "rrrooookkkkuuuu";
-    RunState run;
-    run.start_unitpool = "ffa";
+    RunState run = test::small_run();
     run.start_tilepool = "PFSML";
     std::string error;
-    ASSERT_NE(start_battle_on_screen(s.engine->scene(), m, run, &error), nullptr) << error;
+    ASSERT_NE(s.start_battle(test::small_mission(), run, &error), nullptr) << error;
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5; }));
     s.frames(60);
     // The opening deployment ends with the button too.
@@ -118,37 +113,17 @@ TEST(EndTurnScreenChild, PointerOnTheButtonAndOnAPaidAction) {
 
 // ---- the outer test
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& p) {
-        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    SDL_Color at(int x, int y) const {
-        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], 255};
-    }
-    // Pixels of the rectangle that are near white (a hint's paper).
-    int white_in(int x0, int y0, int x1, int y1) const {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const SDL_Color c = at(x, y);
-                n += c.r > 235 && c.g > 235 && c.b > 235;
-            }
-        return n;
-    }
-};
+using test::Picture;
 
-int brightness(SDL_Color c) {
+// Pixels of the rectangle that are near white (a hint's paper).
+int white_in(const Picture& pic, Picture::Rect q) {
+    return pic.count(q, [](Picture::Rgb c) { return c.r > 235 && c.g > 235 && c.b > 235; });
+}
+
+int brightness(Picture::Rgb c) {
     return (c.r + c.g + c.b) / 3;
 }
-bool greyish(SDL_Color c) {
+bool greyish(Picture::Rgb c) {
     return std::abs(c.r - c.g) < 12 && std::abs(c.g - c.b) < 12;
 }
 
@@ -162,22 +137,22 @@ class EndTurnScreen : public test::ScreenChildTest {
 TEST_F(EndTurnScreen, TheButtonShowsItsHoverAndItsHintAndAClickEndsTheTurn) {
     ASSERT_EQ(child("PointerOnTheButtonAndOnAPaidAction", "inner"), 0) << out("inner");
     const Picture normal(dir_ / "normal.png"), hover(dir_ / "hover.png");
-    ASSERT_NE(normal.s, nullptr);
-    ASSERT_NE(hover.s, nullptr);
+    ASSERT_TRUE(normal.ok());
+    ASSERT_TRUE(hover.ok());
     // Resting: a grey plate in a white rim.
-    const SDL_Color plate = normal.at(kPlateX, kPlateY), rim = normal.at(kRimX, kRimY);
+    const Picture::Rgb plate = normal.at(kPlateX, kPlateY), rim = normal.at(kRimX, kRimY);
     EXPECT_TRUE(greyish(plate) && brightness(plate) > 70 && brightness(plate) < 150)
         << int(plate.r) << " " << int(plate.g) << " " << int(plate.b);
     EXPECT_GT(brightness(rim), 220) << int(rim.r) << " " << int(rim.g) << " " << int(rim.b);
     // Hovered: a lighter plate in a gold rim.
-    const SDL_Color hplate = hover.at(kPlateX, kPlateY), hrim = hover.at(kRimX, kRimY);
+    const Picture::Rgb hplate = hover.at(kPlateX, kPlateY), hrim = hover.at(kRimX, kRimY);
     EXPECT_TRUE(greyish(hplate)) << int(hplate.r) << " " << int(hplate.g) << " " << int(hplate.b);
     EXPECT_GT(brightness(hplate), brightness(plate) + 30);
     EXPECT_TRUE(hrim.r > 220 && hrim.g > 180 && hrim.b < 100)
         << int(hrim.r) << " " << int(hrim.g) << " " << int(hrim.b);
     // The end-turn hint's paper at the top centre, only while hovered.
-    EXPECT_LT(normal.white_in(600, 18, 680, 46), 50);
-    EXPECT_GT(hover.white_in(600, 18, 680, 46), 600);
+    EXPECT_LT(white_in(normal, {600, 18, 680, 46}), 50);
+    EXPECT_GT(white_in(hover, {600, 18, 680, 46}), 600);
 
     // The hex's hint over a paid swap: its text with the energy mark, drawn at the top centre.
     int same_text = 0, mode = 0;
@@ -186,8 +161,8 @@ TEST_F(EndTurnScreen, TheButtonShowsItsHoverAndItsHintAndAClickEndsTheTurn) {
     EXPECT_EQ(same_text, 1);
     EXPECT_EQ(mode, 1);
     const Picture hint(dir_ / "hex_hint.png");
-    ASSERT_NE(hint.s, nullptr);
-    EXPECT_GT(hint.white_in(600, 18, 680, 46), 600);
+    ASSERT_TRUE(hint.ok());
+    EXPECT_GT(white_in(hint, {600, 18, 680, 46}), 600);
 
     int phase = -1;
     std::ifstream(dir_ / "phase.txt") >> phase;

@@ -5,7 +5,6 @@
 // xvfb-run; the inner run drives the battle and saves the pictures, the outer one reads them.
 // KORVANE_KEEP_SHOTS=1 keeps them for a look.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "xvfb_server.h"
@@ -32,6 +31,7 @@
 #include "battle_ui/o_middleline.h"
 #include "battle_ui/o_unitorder.h"
 #include "battle_ui/selection.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input_script.h"
@@ -226,45 +226,25 @@ TEST(PlanScreenChild, PlayerTurnOnAnMBoard) {
 
 // ---- the outer test
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& p) {
-        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
+using test::Picture;
+
+// Pure magenta: the middle line.
+bool magenta(Picture::Rgb c) {
+    return c.r >= 230 && c.g <= 40 && c.b >= 230;
+}
+bool magenta_at(const Picture& pic, int x, int y) {
+    return pic.inside(x, y) && magenta(pic.at(x, y));
+}
+// Pixels of `a` that differ from `b`'s.
+int differs(const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 0; y < a.h(); ++y)
+        for (int x = 0; x < a.w(); ++x) {
+            const Picture::Rgb p = a.at(x, y), q = b.at(x, y);
+            if (std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 60) ++n;
         }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    bool magenta_at(int x, int y) const {
-        if (x < 0 || y < 0 || x >= s->w || y >= s->h) return false;
-        const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return p[0] >= 230 && p[1] <= 40 && p[2] >= 230;
-    }
-    // Pixels of pure magenta: the middle line.
-    int magenta() const {
-        int n = 0;
-        for (int y = 0; y < s->h; ++y)
-            for (int x = 0; x < s->w; ++x) n += magenta_at(x, y);
-        return n;
-    }
-    // Pixels that differ from another picture's.
-    int differs(const Picture& o) const {
-        int n = 0;
-        for (int y = 0; y < s->h; ++y) {
-            const auto* a = static_cast<const Uint8*>(s->pixels) + y * s->pitch;
-            const auto* b = static_cast<const Uint8*>(o.s->pixels) + y * o.s->pitch;
-            for (int x = 0; x < s->w * 4; x += 4) {
-                if (std::abs(a[x] - b[x]) + std::abs(a[x + 1] - b[x + 1]) +
-                        std::abs(a[x + 2] - b[x + 2]) >
-                    60)
-                    ++n;
-            }
-        }
-        return n;
-    }
-};
+    return n;
+}
 
 class PlanScreen : public test::ScreenChildTest {
   protected:
@@ -293,12 +273,12 @@ TEST_F(PlanScreen, PlanViewsDangerDotsMiddleLineAndStripShow) {
     EXPECT_NE(cards.find("deploy"), std::string::npos);
     Picture usual(dir_ / "usual.png"), plan(dir_ / "plan.png"), hovered(dir_ / "hovered.png"),
         changes(dir_ / "changes.png");
-    ASSERT_TRUE(usual.s && plan.s && hovered.s && changes.s);
+    ASSERT_TRUE(usual.ok() && plan.ok() && hovered.ok() && changes.ok());
     // The markers at the line's ends are magenta; the seam lies under the cells, so across
     // each edge of the line the tiles show, while the bare board shows the seam there.
-    EXPECT_GT(usual.magenta(), 100);
+    EXPECT_GT(usual.count(usual.whole(), magenta), 100);
     Picture bare(dir_ / "no_tiles.png");
-    ASSERT_TRUE(bare.s);
+    ASSERT_TRUE(bare.ok());
     int points = 0, on_tiles = 0, on_bare = 0;
     {
         std::ifstream in(dir_ / "facts.txt");
@@ -309,17 +289,17 @@ TEST_F(PlanScreen, PlanViewsDangerDotsMiddleLineAndStripShow) {
             std::istringstream ls(line);
             if (!(ls >> word) || word != "seam" || !(ls >> x >> y)) continue;
             ++points;
-            on_tiles += usual.magenta_at(x, y);
-            on_bare += bare.magenta_at(x, y);
+            on_tiles += magenta_at(usual, x, y);
+            on_bare += magenta_at(bare, x, y);
         }
     }
     EXPECT_GE(points, 7 * 10);
     EXPECT_EQ(on_tiles, 0) << "the seam is drawn over the cells";
     EXPECT_GT(on_bare, points / 4) << "no seam under the cells";
     // Each view draws something the usual view does not.
-    EXPECT_GT(plan.differs(usual), 5000);
-    EXPECT_GT(hovered.differs(usual), 3000);
-    EXPECT_GT(changes.differs(usual), 3000);
+    EXPECT_GT(differs(plan, usual), 5000);
+    EXPECT_GT(differs(hovered, usual), 3000);
+    EXPECT_GT(differs(changes, usual), 3000);
 }
 
 }  // namespace

@@ -114,6 +114,13 @@ class ScreenHarness {
         }
         return done();
     }
+    // A battle started as the game starts one, once the window has drawn a few frames;
+    // nullptr, with the reason in `error`, when it does not start.
+    o_game* start_battle(const MissionArgs& m, const RunState& run, std::string* error) {
+        frames(10);
+        main->game_unpause();
+        return start_battle_on_screen(engine->scene(), m, run, error);
+    }
     bool shot(const std::filesystem::path& p) {
         return video && video->save_screenshot(p.string());
     }
@@ -123,6 +130,19 @@ class ScreenHarness {
     std::unique_ptr<Audio> audio;
     o_main* main = nullptr;
 };
+
+// The small battle most screen tests start from: four kinds of enemy on the default board
+// against two footmen and an archer.
+inline MissionArgs small_mission() {
+    MissionArgs m;
+    m.enemies = "rrrooookkkkuuuu";
+    return m;
+}
+inline RunState small_run() {
+    RunState run;
+    run.start_unitpool = "ffa";
+    return run;
+}
 
 // Runs this test binary again under a virtual display of its own, with `env_var` naming
 // `dir` (so the inner run knows it is one), limited to `filter`; what it prints goes to `out`.

@@ -2,7 +2,6 @@
 // What the tests that run korvane as a player would share: a save area to start from, the
 // command lines that run it headless or under a virtual display, and its state dumps read back.
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "picture.h"
 #include "platform/files.h"
 #include "xvfb_server.h"
 
@@ -143,108 +143,6 @@ inline ::testing::AssertionResult exited_zero(int rc) {
     if (WEXITSTATUS(rc) != 0)
         return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(rc) << "\n";
     return ::testing::AssertionSuccess();
-}
-
-// A screenshot read back, its pixels as 8-bit RGBA; empty when the file cannot be read.
-class Picture {
-  public:
-    struct Rgb {
-        int r = 0, g = 0, b = 0;
-    };
-    struct Rect {
-        int l, t, r, b;  // right and bottom excluded
-    };
-
-    explicit Picture(const std::filesystem::path& png) {
-        if (SDL_Surface* raw = IMG_Load(png.string().c_str())) {
-            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() {
-        if (s_) SDL_FreeSurface(s_);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-
-    bool ok() const { return s_ != nullptr; }
-    int w() const { return s_ ? s_->w : 0; }
-    int h() const { return s_ ? s_->h : 0; }
-    Rgb at(int x, int y) const {
-        const auto* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
-        return {p[0], p[1], p[2]};
-    }
-
-    // The mean colour of a rectangle (clipped to the picture).
-    Rgb mean(Rect q) const {
-        long long r = 0, g = 0, b = 0, n = 0;
-        each(q, [&](Rgb c) {
-            r += c.r;
-            g += c.g;
-            b += c.b;
-            ++n;
-        });
-        if (n == 0) return {};
-        return {static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
-    }
-    // The share (0 to 1) of a rectangle's pixels within `tol` of a colour in every channel.
-    double share_near(Rect q, Rgb c, int tol) const {
-        return share(q, [&](Rgb p) {
-            return std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol &&
-                   std::abs(p.b - c.b) <= tol;
-        });
-    }
-    template <class Pred>
-    double share(Rect q, Pred pred) const {
-        long long in = 0, n = 0;
-        each(q, [&](Rgb p) {
-            in += pred(p) ? 1 : 0;
-            ++n;
-        });
-        return n ? static_cast<double>(in) / static_cast<double>(n) : 0;
-    }
-    // The share of a rectangle's pixels in its most common colour (channels in steps of 16):
-    // near 1 for a solid fill, such as a disc drawn over what should show.
-    double top_share(Rect q) const {
-        std::vector<int> count(16 * 16 * 16);
-        long long n = 0;
-        int top = 0;
-        each(q, [&](Rgb p) {
-            const std::size_t k = static_cast<std::size_t>((p.r >> 4) * 256 + (p.g >> 4) * 16 +
-                                                           (p.b >> 4));
-            top = std::max(top, ++count[k]);
-            ++n;
-        });
-        return n ? static_cast<double>(top) / static_cast<double>(n) : 0;
-    }
-    // How many colours a rectangle holds, each channel taken in steps of 16: a flat fill or
-    // a blank area has one or two, a drawn card or text many.
-    int colours(Rect q) const {
-        std::vector<bool> seen(16 * 16 * 16);
-        int n = 0;
-        each(q, [&](Rgb p) {
-            const std::size_t k = static_cast<std::size_t>((p.r >> 4) * 256 + (p.g >> 4) * 16 +
-                                                           (p.b >> 4));
-            if (!seen[k]) {
-                seen[k] = true;
-                ++n;
-            }
-        });
-        return n;
-    }
-
-  private:
-    template <class F>
-    void each(Rect q, F&& f) const {
-        if (!s_) return;
-        for (int y = std::max(0, q.t); y < std::min(s_->h, q.b); ++y)
-            for (int x = std::max(0, q.l); x < std::min(s_->w, q.r); ++x) f(at(x, y));
-    }
-    SDL_Surface* s_ = nullptr;
-};
-
-inline std::ostream& operator<<(std::ostream& o, Picture::Rgb c) {
-    return o << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
 // Where a dumped position lies on a screenshot: the application object's line gives the world

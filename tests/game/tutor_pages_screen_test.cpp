@@ -5,7 +5,6 @@
 // blank. The test runs itself again under xvfb-run; the inner run draws, the outer one reads
 // the pictures (KORVANE_KEEP_SHOTS keeps them).
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,6 +18,7 @@
 #include "battle/o_game.h"
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/o_tutor_splash.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/scene.h"
 #include "rules/globals.h"
@@ -88,36 +88,22 @@ TEST(TutorPagesChild, Small) {
     shoot_every_page(1280, 720);
 }
 
-struct Picture {
-    explicit Picture(const fs::path& p) : s(IMG_Load(p.string().c_str())) {
-        if (s) {
-            SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(s);
-            s = c;
+using test::Picture;
+
+// Colour changes along the rows of a rectangle: a blank area has none.
+int variety(const Picture& pic, int l, int t, int r, int b) {
+    int n = 0;
+    for (int y = std::max(0, t); y < std::min(pic.h(), b); y += 3) {
+        int last = -1;
+        for (int x = std::max(0, l); x < std::min(pic.w(), r); ++x) {
+            const Picture::Rgb p = pic.at(x, y);
+            const int v = p.r + p.g * 3 + p.b * 7;
+            if (last >= 0 && std::abs(v - last) > 60) ++n;
+            last = v;
         }
     }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    // Colour changes along the rows of a rectangle: a blank area has none.
-    int variety(int l, int t, int r, int b) const {
-        int n = 0;
-        const auto* px = static_cast<const std::uint8_t*>(s->pixels);
-        for (int y = std::max(0, t); y < std::min(s->h, b); y += 3) {
-            int last = -1;
-            for (int x = std::max(0, l); x < std::min(s->w, r); ++x) {
-                const std::uint8_t* p = px + y * s->pitch + x * 4;
-                const int v = p[0] + p[1] * 3 + p[2] * 7;
-                if (last >= 0 && std::abs(v - last) > 60) ++n;
-                last = v;
-            }
-        }
-        return n;
-    }
-    SDL_Surface* s = nullptr;
-};
+    return n;
+}
 
 class TutorPagesScreen : public test::ScreenChildTest {
   protected:
@@ -148,12 +134,12 @@ class TutorPagesScreen : public test::ScreenChildTest {
             }
             EXPECT_GE(buttons, 1);  // at least the arrows or the close mark
             Picture pic(dir_ / shot);
-            ASSERT_NE(pic.s, nullptr);
+            ASSERT_TRUE(pic.ok());
             // The text fills the window's upper part, the picture (if any) its middle.
             const int mid = (t + b) / 2;
-            EXPECT_GT(pic.variety(l + 20, t + 20, r - 20, mid), 60);
+            EXPECT_GT(variety(pic, l + 20, t + 20, r - 20, mid), 60);
             if (picture) {
-                EXPECT_GT(pic.variety(l + 60, mid - 40, r - 60, b - 60), 200);
+                EXPECT_GT(variety(pic, l + 60, mid - 40, r - 60, b - 60), 200);
             }
         }
         EXPECT_EQ(pages, kTutorPageCount);

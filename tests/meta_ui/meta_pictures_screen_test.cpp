@@ -4,7 +4,6 @@
 // 1920x1080 and 1280x720. The test runs itself again under xvfb-run; the inner run draws and
 // reads its own screenshots (KORVANE_KEEP_SHOTS keeps them).
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +22,7 @@
 #include "campaign/campaign_map.h"
 #include "campaign/katka_create.h"
 #include "campaign/skill_purchase.h"
+#include "game/picture.h"
 #include "game/screen_harness.h"
 #include "meta_ui/meta_art.h"
 #include "meta_ui/o_gui_mission_report.h"
@@ -47,55 +47,20 @@ const char* child_dir() {
 
 // ---- reading a screenshot
 
-struct Picture {
-    SDL_Surface* s = nullptr;
-    explicit Picture(const fs::path& p) {
-        if (SDL_Surface* raw = IMG_Load(p.string().c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Picture() {
-        if (s) SDL_FreeSurface(s);
-    }
-    Picture(const Picture&) = delete;
-    Picture& operator=(const Picture&) = delete;
-    SDL_Color at(int x, int y) const {
-        x = std::clamp(x, 0, s->w - 1);
-        y = std::clamp(y, 0, s->h - 1);
-        const auto* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-        return SDL_Color{p[0], p[1], p[2], 255};
-    }
-    // The share of the pixels of a disc (or of a ring from r0 to r1) that `pick` accepts.
-    double share(double cx, double cy, double r0, double r1,
-                 const std::function<bool(SDL_Color)>& pick) const {
-        int n = 0, hit = 0;
-        for (int y = static_cast<int>(cy - r1); y <= static_cast<int>(cy + r1); ++y)
-            for (int x = static_cast<int>(cx - r1); x <= static_cast<int>(cx + r1); ++x) {
-                const double d = std::hypot(x - cx, y - cy);
-                if (d < r0 || d > r1) continue;
-                ++n;
-                hit += pick(at(x, y)) ? 1 : 0;
-            }
-        return n ? static_cast<double>(hit) / n : 0;
-    }
-    // How many pixels of a rectangle `pick` accepts.
-    int count(double l, double t, double r, double b,
-              const std::function<bool(SDL_Color)>& pick) const {
-        int hit = 0;
-        for (int y = static_cast<int>(t); y <= static_cast<int>(b); ++y)
-            for (int x = static_cast<int>(l); x <= static_cast<int>(r); ++x)
-                hit += pick(at(x, y)) ? 1 : 0;
-        return hit;
-    }
-};
+using test::Picture;
+
+// The rectangle from (l, t) to (r, b), both corners included.
+Picture::Rect box(double l, double t, double r, double b) {
+    return {static_cast<int>(l), static_cast<int>(t), static_cast<int>(r) + 1,
+            static_cast<int>(b) + 1};
+}
 
 // The highlight colour (255, 225, 0), with room for blending and scaling.
-bool gold(SDL_Color c) {
+bool gold(Picture::Rgb c) {
     return c.r > 200 && c.g > 170 && c.g < 245 && c.b < 90;
 }
 // The experience crystal's violet.
-bool violet(SDL_Color c) {
+bool violet(Picture::Rgb c) {
     return c.b > 170 && c.r < 215 && c.g < 180 && c.b > c.g + 40;
 }
 
@@ -159,32 +124,32 @@ fs::path shot(Screen& s, const std::string& name) {
 // The hovered unit's figure stands inside a gold rim; its middle is not one gold disc.
 void expect_lit_rim(const fs::path& pic_path, double cx, double cy, double pixels_per_art) {
     Picture pic(pic_path);
-    ASSERT_NE(pic.s, nullptr) << pic_path;
+    ASSERT_TRUE(pic.ok()) << pic_path;
     // The bubble's inner disc has a radius of 108 art pixels, its rim runs from 117 to 131.
     const double inner = 108 * pixels_per_art, rim0 = 119 * pixels_per_art,
                  rim1 = 129 * pixels_per_art;
     ASSERT_GT(inner, 12) << "too small to read";
-    EXPECT_LT(pic.share(cx, cy, 0, inner * 0.6, gold), 0.25) << pic_path;
-    EXPECT_GT(pic.share(cx, cy, rim0, rim1, gold), 0.5) << pic_path;
+    EXPECT_LT(pic.share_in_ring(cx, cy, 0, inner * 0.6, gold), 0.25) << pic_path;
+    EXPECT_GT(pic.share_in_ring(cx, cy, rim0, rim1, gold), 0.5) << pic_path;
 }
 
 // ---- the inner runs
+
+// The small battle with a convoy of one, whose end the report screens show.
+o_game* start_convoy_battle(Screen& s, std::string* error) {
+    MissionArgs m = test::small_mission();
+    m.map = "RNDM53211";
+    m.mission_type = "C";
+    m.convoy = 1;
+    return s.start_battle(m, test::small_run(), error);
+}
 
 TEST(MetaPicturesChild, ReportHoveredUnitPrize) {
     if (!child_dir()) GTEST_SKIP() << "run by MetaPicturesScreen";
     Screen s(child_dir(), 1920, 1080);
     ASSERT_NE(s.video, nullptr);
-    s.frames(10);
-    s.main->game_unpause();
-    MissionArgs m;
-    m.map = "RNDM53211";
-    m.mission_type = "C";
-    m.enemies = "rrrooookkkkuuuu";
-    m.convoy = 1;
-    RunState run;
-    run.start_unitpool = "ffa";
     std::string error;
-    o_game* g = start_battle_on_screen(s.engine->scene(), m, run, &error);
+    o_game* g = start_convoy_battle(s, &error);
     ASSERT_NE(g, nullptr) << error;
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5 || s.phase() == 0; }));
     // A won battle whose mission gives a footman and some gold.
@@ -381,7 +346,7 @@ TEST(MetaPicturesChild, BadgesOnEveryTab) {
         s.move_window(5, view_state().window_h - 5.0, 60);  // off the tabs: no bounce
         const fs::path p = shot(s, "badges_" + screen);
         Picture pic(p);
-        ASSERT_NE(pic.s, nullptr);
+        ASSERT_TRUE(pic.ok());
         const double px = s.scene_to_pixels();
         o_meta_button* hand = tab("Hand");
         o_meta_button* skills = tab("Skills");
@@ -402,13 +367,13 @@ TEST(MetaPicturesChild, BadgesOnEveryTab) {
         {
             const auto [cx, cy] = corner(*hand);
             const double l = std::max(cx - 16 * px, left_edge(*map) + 8 * px);
-            EXPECT_GT(pic.count(l, cy - 16 * px, cx + 16 * px, cy + 16 * px, gold), 8)
+            EXPECT_GT(pic.count(box(l, cy - 16 * px, cx + 16 * px, cy + 16 * px), gold), 8)
                 << "the Hand tab's unit mark at " << cx << "," << cy;
         }
         {
             const auto [cx, cy] = corner(*skills);
             const double l = std::max(cx - 24 * px, left_edge(*hand) + 8 * px);
-            EXPECT_GT(pic.count(l, cy - 24 * px, cx + 24 * px, cy + 24 * px, violet), 20)
+            EXPECT_GT(pic.count(box(l, cy - 24 * px, cx + 24 * px, cy + 24 * px), violet), 20)
                 << "the Skills tab's crystal at " << cx << "," << cy;
         }
     }
@@ -425,17 +390,8 @@ void after_a_battle(bool run_over) {
     create_campaign("I", 1, 10, 3);
     katka().expa = 500;
     ASSERT_TRUE(skill_ready_to_buy(katka()));
-    s.frames(10);
-    s.main->game_unpause();
-    MissionArgs m;
-    m.map = "RNDM53211";
-    m.mission_type = "C";
-    m.enemies = "rrrooookkkkuuuu";
-    m.convoy = 1;
-    RunState run;
-    run.start_unitpool = "ffa";
     std::string error;
-    o_game* g = start_battle_on_screen(s.engine->scene(), m, run, &error);
+    o_game* g = start_convoy_battle(s, &error);
     ASSERT_NE(g, nullptr) << error;
     ASSERT_TRUE(s.run_until(3000, [&] { return s.phase() == 5 || s.phase() == 0; }));
     battle_prizes().clear();
