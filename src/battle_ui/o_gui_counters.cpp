@@ -104,6 +104,19 @@ void outline_burst(ParticleSystem& ps, double cx, double cy, double size, int ou
     }
 }
 
+// Sparks rising off an outline now and then, a little more often near its top: 60 points of
+// the outline, each with a small chance a frame.
+void outline_trickle(ParticleSystem& ps, double cx, double cy, double sx, double sy, Colour c) {
+    Rng& rng = rng_fx();
+    const ParticleType t = rising_type(c);
+    for (int i = 0; i < 60; ++i) {
+        const bool ends = i < 12 || i >= 48;
+        if (rng.irandom_range(0, 2000) >= (ends ? 2 : 1)) continue;
+        const Pt p = outline_point(i / 60.0, sx, sy);
+        ps.burst(t, cx + p.x, cy + p.y, 1);
+    }
+}
+
 FontId thick_font() {
     return font_find(plain_font_name(program_fonts().choice().main_thick));
 }
@@ -184,17 +197,9 @@ void o_gui_energy_hex::follow(o_game& g) {
     spend_hint_mode = g.energy_spend_mode ? 1 : g.sparks_spend_mode ? 2 : 0;
     spend_hint = spend_hint_mode ? text_hint2 : std::string();
     if (g.energy_spend_mode && visible) {
-        // Sparks rising off the rim now and then, a little more often near the top.
         const double gl = gui_scale_left_now(scene());
         const double r = kHexArt / 2.0 * 0.3 * gl;  // on the rim
-        Rng& rng = rng_fx();
-        const ParticleType t = rising_type(kOrange);
-        for (int i = 0; i < 60; ++i) {
-            const bool ends = i < 12 || i >= 48;
-            if (rng.irandom_range(0, 2000) >= (ends ? 2 : 1)) continue;
-            const Pt p = outline_point(i / 60.0, r, r);
-            particles.burst(t, x + p.x, y + p.y, 1);
-        }
+        outline_trickle(particles, x, y, r, r, kOrange);
     }
 }
 
@@ -268,17 +273,10 @@ void o_gui_mana_icon::follow(o_game& g) {
     last_mana = g.st.mana;
     last_spell_mode = spell;
     if (spell && visible) {
-        // The cost preview: sparks rising off its outline now and then.
+        // The cost preview.
         const double gl = gui_scale_left_now(scene());
         const double sx = 100 * 0.3 * gl / 10 * 3.3, sy = 124 * 0.3 * gl / 8 * 2.2;
-        Rng& r = rng_fx();
-        const ParticleType t = rising_type(c_fuchsia);
-        for (int i = 0; i < 60; ++i) {
-            const bool ends = i < 12 || i >= 48;
-            if (r.irandom_range(0, 2000) >= (ends ? 2 : 1)) continue;
-            const Pt p = outline_point(i / 60.0, sx, sy);
-            particles.burst(t, x + p.x, y + p.y, 1);
-        }
+        outline_trickle(particles, x, y, sx, sy, c_fuchsia);
     }
 }
 

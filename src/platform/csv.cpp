@@ -119,4 +119,11 @@ bool csv_number(std::string_view cell, double& value) {
     return true;
 }
 
+std::string csv_number_text(double v) {
+    if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+    char buf[64];
+    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, end) : std::string("?");
+}
+
 }  // namespace kv

@@ -1,6 +1,7 @@
 #include "rules/unit_table.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/csv.h"
 #include "platform/files.h"
@@ -28,15 +29,6 @@ constexpr CountRange kCountRanges[] = {
     {kColExpForKill, 0, 1000, true},  {kColJumpWeight, 0, 1000, false},
     {kColJumpHeight, 0, 1000, false}, {kColGoldPrice, 0, 100000, true},
 };
-
-std::string number_text(double v) {
-    std::string t = std::to_string(v);
-    if (t.find('.') != std::string::npos) {
-        while (!t.empty() && t.back() == '0') t.pop_back();
-        if (!t.empty() && t.back() == '.') t.pop_back();
-    }
-    return t;
-}
 
 }  // namespace
 
@@ -164,13 +156,13 @@ std::optional<std::string> UnitPropertyTable::load_text(std::string_view text,
             const auto& v = line.nums[static_cast<std::size_t>(r.col)];
             if (!v) continue;
             if (*v >= r.lo && *v <= r.hi &&
-                (!r.whole || *v == static_cast<double>(static_cast<long>(*v))))
+                (!r.whole || *v == std::trunc(*v)))
                 continue;
             return "The unit property table \"" + file + "\": " + key + " (line " +
                    std::to_string(index + 1) + "), column " + std::to_string(r.col) + " \"" +
-                   lines[0].cells[static_cast<std::size_t>(r.col)] + "\" holds " + number_text(*v) +
+                   lines[0].cells[static_cast<std::size_t>(r.col)] + "\" holds " + csv_number_text(*v) +
                    "; it must be " + (r.whole ? "a whole number " : "") + "from " +
-                   number_text(r.lo) + " to " + number_text(r.hi);
+                   csv_number_text(r.lo) + " to " + csv_number_text(r.hi);
         }
         return std::nullopt;
     };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/csv.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/services/env.h"
@@ -33,16 +34,9 @@ constexpr std::string_view kScreenKeys[] = {"fullscreen", "windowed_width", "win
 // The file named in the log lines of a clamp.
 std::string g_reading = "settings";
 
-std::string number_text(double v) {
-    if (v == std::trunc(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-    char buf[64];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    return ec == std::errc() ? std::string(buf, end) : std::string("?");
-}
-
 void log_clamp(std::string_view key, double was, double used) {
-    log_warn(g_reading + ": \"" + std::string(key) + "\" was " + number_text(was) + ", using " +
-             number_text(used));
+    log_warn(g_reading + ": \"" + std::string(key) + "\" was " + csv_number_text(was) + ", using " +
+             csv_number_text(used));
 }
 
 double read_clamped(const IniFile& ini, std::string_view key, double def, double lo, double hi) {
@@ -354,23 +348,20 @@ void load_settings() {
     const auto lacks = [&](std::string_view key) {
         return std::find(missing.begin(), missing.end(), key) != missing.end();
     };
-    {
-        const bool run_file = file_exists(game_save_path(katka_file_name));
-        const bool battle_file = file_exists(game_save_path(battle_save_file_name));
-        if (lacks("katka_save_exists") && run_file) {
-            s.katka_save_exists = 1;
-            log_warn(std::string(settings_file_name) + " does not say whether a run is saved; " +
-                     std::string(katka_file_name) + " is there, so it is continued");
-        }
-        if (lacks("battle_on") && s.katka_save_exists && battle_file) {
-            s.battle_on = 1;
-            log_warn(std::string(settings_file_name) + " does not say whether a battle is on; " +
-                     std::string(battle_save_file_name) + " is there, so it is resumed");
-        }
-        if (s.katka_save_exists && lacks("tutorial_finished") && lacks("tutorial_started")) {
-            // A player with a saved run is past the first start: the tutorial is not forced on.
-            s.tutorial_finished = 1;
-        }
+    if (lacks("katka_save_exists") && file_exists(game_save_path(katka_file_name))) {
+        s.katka_save_exists = 1;
+        log_warn(std::string(settings_file_name) + " does not say whether a run is saved; " +
+                 std::string(katka_file_name) + " is there, so it is continued");
+    }
+    if (lacks("battle_on") && s.katka_save_exists &&
+        file_exists(game_save_path(battle_save_file_name))) {
+        s.battle_on = 1;
+        log_warn(std::string(settings_file_name) + " does not say whether a battle is on; " +
+                 std::string(battle_save_file_name) + " is there, so it is resumed");
+    }
+    if (s.katka_save_exists && lacks("tutorial_finished") && lacks("tutorial_started")) {
+        // A player with a saved run is past the first start: the tutorial is not forced on.
+        s.tutorial_finished = 1;
     }
     apply_settings(s);
 }
