@@ -24,7 +24,7 @@ bool fail(std::string* error, const std::string& text) {
     return false;
 }
 
-// Cosmetic only, so it draws from the effects stream and never shifts the rules stream.
+// Timing only, so it draws from the pacing stream and never shifts the rules stream.
 void schedule_pop_in(BattleState& b, Rng& rng) {
     const double f = std::max(0.01, globals().anim_speed / 1.6);
     for (o_cell* c : b.board.all_cells) {
@@ -292,7 +292,7 @@ bool start_new_battle(BattleState& b, const MissionArgs& m, const RunState& run,
     b.sync_board_lists();
 
     // 4. Pop-in, road first.
-    schedule_pop_in(b, rng_fx());
+    schedule_pop_in(b, rng_pace());
 
     // 5. The board-ready timer and the first phase after it.
     b.all_cells_are_ready = 0;

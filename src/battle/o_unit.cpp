@@ -443,7 +443,7 @@ void BattleUnit::land_on_cell() {
         const double dx = d[1] == 0 ? 5.0 * d[0] : 2.5 * d[0];
         const double dy = d[1] == 0 ? 0.0 : 3.75 * d[1];
         const int delay =
-            static_cast<int>(std::max(2.0, 6.0 * static_cast<double>(rng_fx().irandom_range(5, 8)) /
+            static_cast<int>(std::max(2.0, 6.0 * static_cast<double>(rng_pace().irandom_range(5, 8)) /
                                                std::max(0.01, anim_speed())));
         h.cell_jolt(*n, dx, dy, delay);
     }
@@ -457,7 +457,7 @@ void BattleUnit::on_alarm(int which) {
     if (which == 0 && state == "landing") {
         state = "idle";
         sprite_index = figure(UnitPose::idle);
-        image_index = static_cast<double>(rng_fx().irandom(std::max(0, image_number() - 1)));
+        image_index = static_cast<double>(rng_pace().irandom(std::max(0, image_number() - 1)));
         wait_for_anim = 0;
         move_val = 1;
         if (!cell) return;
@@ -493,7 +493,7 @@ void BattleUnit::step_hurt() {
     if (flash_alpha <= 0 && squash_x == 1 && squash_y == 1) {
         state = "idle";
         sprite_index = figure(UnitPose::idle);
-        image_index = static_cast<double>(rng_fx().irandom(std::max(0, image_number() - 1)));
+        image_index = static_cast<double>(rng_pace().irandom(std::max(0, image_number() - 1)));
         wait_for_anim = 0;
     }
 }

@@ -231,7 +231,7 @@ void o_gui_magic_icon::hex_particles(int points, double size_div, int chance_out
     for (int i = 0; i < points; ++i) {
         const double param = (1 + 6.0 * i) / 360;
         const bool outside = param < 70.0 / 360 || param > 290.0 / 360;
-        const int roll = static_cast<int>(rng_fx().irandom_range(0, 2000));
+        const int roll = static_cast<int>(rng_draw().irandom_range(0, 2000));
         if (roll >= (outside ? chance_out : chance_in)) continue;
         const Off o = hex_path(param);
         parts.burst(t, x + o.x / size_div * gsl, y + o.y / size_div * gsl, 1);

@@ -104,7 +104,7 @@ void play_pitched(const Sound& snd, double pitch) {
 }
 
 bool chance(int in, int of) {
-    return rng_fx().irandom_range(0, of - 1) < in;
+    return rng_draw().irandom_range(0, of - 1) < in;
 }
 
 }  // namespace
@@ -324,7 +324,7 @@ void o_cell_overlay2::overlay2_animation() {
         for (int st = static_cast<int>(std::ceil(before)); st < anim_step && st < 30; ++st) {
             if (st % 3 != 0) continue;
             const double pull = 1 - st / 30.0;
-            for (double deg = 1; deg < 360; deg += rng_fx().irandom_range(4, 16)) {
+            for (double deg = 1; deg < 360; deg += rng_draw().irandom_range(4, 16)) {
                 const Off o = outline_point(deg / 360);
                 parts.burst(t, xx + o.x * pull * k, yy + o.y * pull * k, 1);
             }
@@ -342,7 +342,7 @@ void o_cell_overlay2::overlay2_animation() {
             b.size_min = 0.4;
             b.size_max = 0.52;
             b = scaled(b);
-            for (double deg = 1; deg < 360; deg += rng_fx().irandom_range(10, 20)) {
+            for (double deg = 1; deg < 360; deg += rng_draw().irandom_range(10, 20)) {
                 const Off o = outline_point(deg / 360);
                 b.dir_min = b.dir_max = std::atan2(-o.y, o.x) * 180 / kPi;
                 parts.burst(b, xx - o.x * 0.1 * k, yy - o.y * 0.1 * k, 15);

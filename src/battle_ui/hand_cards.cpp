@@ -120,7 +120,7 @@ void hand_card_returned(Scene& scene, o_game& g, int pool_num, double x, double 
     }
     // Outside the player's phases it waits on the ring with the tokens until the next turn.
     card->just_spawned = 1;
-    card->alarm[2] = static_cast<int>(rng_fx().irandom_range(120, 180)) + 60;
+    card->alarm[2] = static_cast<int>(rng_pace().irandom_range(120, 180)) + 60;
     play_sound(sound_ids().snd_fly_across_screen);
     wait_items_add_card(scene, g, card->id());
 }

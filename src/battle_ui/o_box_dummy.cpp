@@ -168,7 +168,7 @@ void o_box_dummy::on_alarm(int which) {
             break;
         case 2:
             if (just_spawned && g && g->st.game_phase != 0) {
-                Rng& r = rng_fx();
+                Rng& r = rng_pace();
                 const double a = static_cast<double>(r.irandom_range(-2, 2));
                 const double b = static_cast<double>(r.irandom_range(-2, 2));
                 fly_to(move_to_x_center + a * target_scale_mul * 5,
@@ -267,7 +267,7 @@ void o_box_dummy::motion() {
 }
 
 void o_box_dummy::emit_particles() {
-    Rng& r = rng_fx();
+    Rng& r = rng_draw();
     const ParticleType t = rising(*this);
     for (int k = 0; k < 60; ++k) {
         const double par = (1 + 6.0 * k) / 360;
@@ -280,7 +280,7 @@ void o_box_dummy::emit_particles() {
 }
 
 void o_box_dummy::burst() {
-    Rng& r = rng_fx();
+    Rng& r = rng_draw();
     ParticleType t = rising(*this);
     t.life_min = 15;
     t.life_max = 20;

@@ -107,7 +107,7 @@ void outline_burst(ParticleSystem& ps, double cx, double cy, double size, int ou
 // Sparks rising off an outline now and then, a little more often near its top: 60 points of
 // the outline, each with a small chance a frame.
 void outline_trickle(ParticleSystem& ps, double cx, double cy, double sx, double sy, Colour c) {
-    Rng& rng = rng_fx();
+    Rng& rng = rng_draw();
     const ParticleType t = rising_type(c);
     for (int i = 0; i < 60; ++i) {
         const bool ends = i < 12 || i >= 48;

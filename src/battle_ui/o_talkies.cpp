@@ -39,7 +39,7 @@ bool any_button_held() {
 }
 
 double draw01() {
-    return static_cast<double>(rng_fx().irandom_range(0, 999999)) / 1000000.0;
+    return static_cast<double>(rng_pace().irandom_range(0, 999999)) / 1000000.0;
 }
 
 BattleUnit* acting_unit(const o_game& g) {
@@ -173,12 +173,12 @@ int o_talkies::scan(o_game& g) {
         auto list = candidates(g, why, current);
         if (!list.empty()) {
             const auto pick = static_cast<std::size_t>(
-                rng_fx().irandom_range(0, static_cast<std::int64_t>(list.size()) - 1));
+                rng_pace().irandom_range(0, static_cast<std::int64_t>(list.size()) - 1));
             BattleUnit* u = list[pick].unit;
             const int slot = list[pick].slot;
             const auto& keys = u->type.phrases[static_cast<std::size_t>(slot)];
             const auto k = static_cast<std::size_t>(
-                rng_fx().irandom_range(0, static_cast<std::int64_t>(keys.size()) - 1));
+                rng_pace().irandom_range(0, static_cast<std::int64_t>(keys.size()) - 1));
             Talkie t;
             t.unit = UnitRef(u);
             t.phrase_type = slot;

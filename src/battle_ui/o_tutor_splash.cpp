@@ -378,7 +378,7 @@ void o_tutor_splash::on_step() {
             }
         }
     }
-    fr = rng_fx().random01() < 0.01 ? 1 : 0;
+    fr = rng_draw().random01() < 0.01 ? 1 : 0;
 }
 
 void o_tutor_splash::on_draw_gui_end() {

@@ -227,7 +227,7 @@ void o_wait_token::on_alarm(int which) {
         case 2: {
             o_game* g = game_of(scene());
             if (state == "waiting_anim" && g && g->st.game_phase != 0) {
-                Rng& r = rng_fx();
+                Rng& r = rng_pace();
                 move_to_x = move_to_x_center + static_cast<double>(r.irandom_range(-2, 2)) * target_scale_mul;
                 move_to_y = move_to_y_center + static_cast<double>(r.irandom_range(-2, 2)) * target_scale_mul;
                 alarm[2] = static_cast<int>(r.irandom_range(140, 240));
@@ -307,7 +307,7 @@ void o_wait_token::on_step() {
             } else {
                 // Rests on the ring (in the player's turn it stands still until its dispatch).
                 state = "waiting_anim";
-                if (phase != 0) alarm[2] = static_cast<int>(rng_fx().irandom_range(120, 180));
+                if (phase != 0) alarm[2] = static_cast<int>(rng_pace().irandom_range(120, 180));
             }
         }
         return;

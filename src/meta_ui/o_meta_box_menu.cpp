@@ -719,14 +719,14 @@ Pt outline_point(int cls, double u) {
 }  // namespace
 
 void o_meta_box_dummy::rise_sparks() {
-    Rng& r = rng_fx();
+    Rng& r = rng_draw();
     if (r.irandom_range(0, 2) != 0) return;
     const Pt q = outline_point(item_class, r.random01());
     sparks.burst(spark_type(item_class), x + q.x * scale, y + q.y * scale, 1);
 }
 
 void o_meta_box_dummy::burst_sparks() {
-    Rng& r = rng_fx();
+    Rng& r = rng_draw();
     ParticleType t = spark_type(item_class);
     t.life_min = 15;
     t.life_max = 20;

@@ -186,7 +186,7 @@ void meta_mission_menu_rebuild() {
     m->st_max_line = 0;
     m->st_max_stage = 0;
     const KatkaSave& k = katka();
-    Rng& rng = rng_fx();  // the offset is only looks
+    Rng& rng = rng_draw();  // the offset is only looks
     for (const CampaignNode& n : k.campaign) {
         o_meta_mission_mission* node =
             sc.create<o_meta_mission_mission>("meta_screen", 0, 0, [&](o_meta_mission_mission& o) {

@@ -464,7 +464,7 @@ void o_meta_shop_menu::on_alarm(int which) {
 }
 
 void o_meta_shop_menu::on_step() {
-    if (alarm[0] < 0) fr = rng_fx().random01() < 0.01 ? 1 : 0;  // a blink now and then
+    if (alarm[0] < 0) fr = rng_draw().random01() < 0.01 ? 1 : 0;  // a blink now and then
     if (bought && alarm[0] < 0) {
         fr = 2;
         alarm[0] = 1;

@@ -20,8 +20,10 @@ constexpr std::uint64_t rotl(std::uint64_t x, int k) {
     return (x << k) | (x >> (64 - k));
 }
 
-// The effects stream must not mirror the rules stream, so it gets a derived seed.
-constexpr std::uint64_t kFxSalt = 0xD1B54A32D192ED03ull;
+// The other streams must not mirror the rules stream, so they get derived seeds. The pacing
+// stream keeps the salt the single effects stream had, so pacing sequences stay as they were.
+constexpr std::uint64_t kPaceSalt = 0xD1B54A32D192ED03ull;
+constexpr std::uint64_t kDrawSalt = 0x8CB92BA72F3D8DD7ull;
 
 }  // namespace
 
@@ -126,14 +128,20 @@ Rng& rng_rules() {
     return rules;
 }
 
-Rng& rng_fx() {
-    static Rng fx(1 ^ kFxSalt);
-    return fx;
+Rng& rng_pace() {
+    static Rng pace(1 ^ kPaceSalt);
+    return pace;
+}
+
+Rng& rng_draw() {
+    static Rng draw(1 ^ kDrawSalt);
+    return draw;
 }
 
 void rng_seed_all(std::uint64_t seed) {
     rng_rules().reseed(seed);
-    rng_fx().reseed(seed ^ kFxSalt);
+    rng_pace().reseed(seed ^ kPaceSalt);
+    rng_draw().reseed(seed ^ kDrawSalt);
 }
 
 }  // namespace kv

@@ -37,8 +37,16 @@ private:
     std::uint64_t seed_ = 1, s0_ = 0, s1_ = 0;
 };
 
-Rng& rng_rules();  // everything that changes the game
-Rng& rng_fx();     // cosmetic draws: particles, wobble; never read by the rules
+// Three streams, so that how much is drawn never changes the game: a window and a headless run
+// of one seed play the same battle.
+Rng& rng_rules();  // everything the rules decide: maps, units, attacks, prizes
+// Pacing and feel: speech bubbles, alarms, wobbles, pop-in delays, anything that moves a
+// phase, an alarm or an object. Only step and alarm code draws from it, never drawing or
+// anything whose amount depends on what is shown.
+Rng& rng_pace();
+// Looks only: particles, sparks, blinks. Free for draw events; nothing the game reads may
+// come from it.
+Rng& rng_draw();
 void rng_seed_all(std::uint64_t seed);
 
 }  // namespace kv

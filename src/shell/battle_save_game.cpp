@@ -35,7 +35,7 @@ void stage_reappearance(o_game& g, bool undo) {
     const double f = std::max(0.01, globals().anim_speed / 1.6);
     if (!undo) {
         for (o_cell* c : g.st.board.all_cells) {
-            const int k = static_cast<int>(rng_fx().irandom_range(0, 3));
+            const int k = static_cast<int>(rng_pace().irandom_range(0, 3));
             c->alarm[5] = static_cast<int>(90 + k * 30 / f);
         }
         for (std::size_t i = 0; i < g.st.board.road_cells.size(); ++i) {

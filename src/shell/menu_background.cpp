@@ -181,7 +181,7 @@ void MenuLook::cursor_update(double gui_scale, bool mobile) {
 }
 
 void MenuLook::sparks_update(double cur_width, double cur_height) {
-    Rng& r = rng_fx();
+    Rng& r = rng_draw();
     const std::int64_t roll = r.irandom(60);
     ParticleType* t = roll == 60 ? &parts2 : (roll <= 1 ? &parts : nullptr);
     if (!t) return;
@@ -205,7 +205,7 @@ void MenuLook::cursor_sparkles_update(double gui_scale, double px, double py) {
     parts3.size_min = 0.16 * gui_scale;
     parts3.size_max = 0.2 * gui_scale;
     parts3.size_incr = -0.004 * gui_scale;
-    if (rng_fx().irandom(1000) < 30) ps2.burst(parts3, px, py, 1);
+    if (rng_draw().irandom(1000) < 30) ps2.burst(parts3, px, py, 1);
 }
 
 void MenuLook::parallax_update(double& xo, double& yo) {

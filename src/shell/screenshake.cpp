@@ -20,8 +20,8 @@ double sign_of(double v) {
 // -r or +r with equal chance, for r from 0 up to (not including) `range`.
 double jitter(double range) {
     if (!(range > 0)) return 0;
-    const double r = rng_fx().random_range(0, range);
-    return rng_fx().random01() < 0.5 ? -r : r;
+    const double r = rng_pace().random_range(0, range);
+    return rng_pace().random01() < 0.5 ? -r : r;
 }
 
 }  // namespace

@@ -58,12 +58,20 @@ TEST(Rng, ProgramStreamsAreSeededTogetherButDiffer) {
     const std::uint64_t fx[] = {7530585794577823148ull, 4866656903140566737ull,
                                 11866380158629168142ull};
     for (auto e : rules) EXPECT_EQ(rng_rules().next_u64(), e);
-    for (auto e : fx) EXPECT_EQ(rng_fx().next_u64(), e);
+    // The pacing stream goes on with the sequence the single effects stream had.
+    for (auto e : fx) EXPECT_EQ(rng_pace().next_u64(), e);
+    const std::uint64_t draw0 = rng_draw().next_u64();
+    for (std::uint64_t v : {rules[0], rules[1], rules[2], fx[0], fx[1], fx[2]}) EXPECT_NE(draw0, v);
 
-    // Drawing effects must not move the rules stream.
+    // Drawing moves neither the rules nor the pacing; pacing does not move the rules.
     rng_seed_all(99);
-    for (int i = 0; i < 50; ++i) rng_fx().next_u64();
+    for (int i = 0; i < 50; ++i) rng_draw().next_u64();
     EXPECT_EQ(rng_rules().next_u64(), rules[0]);
+    EXPECT_EQ(rng_pace().next_u64(), fx[0]);
+    rng_seed_all(99);
+    for (int i = 0; i < 50; ++i) rng_pace().next_u64();
+    EXPECT_EQ(rng_rules().next_u64(), rules[0]);
+    EXPECT_EQ(rng_draw().next_u64(), draw0);
 }
 
 TEST(Rng, StateRestoresTheStream) {

@@ -11,7 +11,7 @@ namespace {
 constexpr double kDeg = 3.14159265358979323846 / 180;
 
 double spread(double lo, double hi) {
-    return hi > lo ? rng_fx().random_range(lo, hi) : lo;
+    return hi > lo ? rng_draw().random_range(lo, hi) : lo;
 }
 
 bool same(const ParticleType& a, const ParticleType& b) {
@@ -43,7 +43,7 @@ void ParticleSystem::burst_line(const ParticleType& t, double x1, double y1, dou
     if (count <= 0) return;
     const std::size_t slot = type_slot(t);
     for (int i = 0; i < count && parts_.size() < max_; ++i) {
-        const double k = x1 == x2 && y1 == y2 ? 0 : rng_fx().random01();
+        const double k = x1 == x2 && y1 == y2 ? 0 : rng_draw().random01();
         Particle p{};
         p.x = x1 + (x2 - x1) * k;
         p.y = y1 + (y2 - y1) * k;
@@ -52,7 +52,7 @@ void ParticleSystem::burst_line(const ParticleType& t, double x1, double y1, dou
         p.orient = spread(t.orient_min, t.orient_max);
         p.size = spread(t.size_min, t.size_max);
         p.life = static_cast<int>(
-            std::max<std::int64_t>(1, rng_fx().irandom_range(std::min(t.life_min, t.life_max),
+            std::max<std::int64_t>(1, rng_draw().irandom_range(std::min(t.life_min, t.life_max),
                                                              std::max(t.life_min, t.life_max))));
         p.type = slot;
         parts_.push_back(p);

@@ -20,7 +20,7 @@ ParticleType rising() {
 }
 
 TEST(Particles, MoveByGravityAndDieOfAge) {
-    rng_fx().reseed(7);
+    rng_draw().reseed(7);
     ParticleSystem ps;
     ps.burst(rising(), 100, 100, 5);
     ASSERT_EQ(ps.count(), 5u);
@@ -37,7 +37,7 @@ TEST(Particles, MoveByGravityAndDieOfAge) {
 }
 
 TEST(Particles, DirectionsAndLineEmitterAndCap) {
-    rng_fx().reseed(3);
+    rng_draw().reseed(3);
     ParticleType t;
     t.speed_min = t.speed_max = 2;
     t.dir_min = t.dir_max = 0;  // right
