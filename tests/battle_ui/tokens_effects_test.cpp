@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/attack.h"
+#include "battle/battle_runner_lib.h"
 #include "battle/cell.h"
 #include "battle/o_game.h"
 #include "battle_ui/battle_effects.h"
@@ -25,6 +26,8 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
 #include "platform/engine/scene.h"
+#include "platform/rng.h"
+#include "platform/video/particles.h"
 #include "platform/video/curves.h"
 #include "rules/globals.h"
 #include "rules/services.h"
@@ -617,6 +620,84 @@ TEST_F(Bubbles, ASpeechKeepsWhatItNeedsWhenItsSpeakerGoes) {
     EXPECT_EQ(t->active_talkie->phrase, phrase);
     play_out();
     EXPECT_FALSE(t->active_talkie);
+}
+
+// Sparks drawn between two looks for a speech choose nothing: whether one is given, by whom and
+// which phrase stay as they were.
+TEST_F(Bubbles, SparksDrawnBetweenScansChangeNoChoice) {
+    t->alarm.fill(-1);
+    for (BattleUnit* u : g().all_units()) {
+        if (u->side == 1) u->type.phrases[0] = {"ONE", "TWO", "THREE", "FOUR", "FIVE"};
+    }
+    auto choices = [&](int sparks) {
+        rng_seed_all(5);
+        ParticleSystem ps;
+        ParticleType spark;
+        std::vector<std::string> out;
+        for (int scan = 0; scan < 40; ++scan) {
+            t->events_shown = 0;
+            t->active_talkie.reset();
+            // An enemy dying: a speech only now and then, by one of several speakers.
+            boss->type.boss = 0;
+            boss->state = "hurt";
+            boss->current_hp = -1;
+            for (BattleUnit* u : g().all_units()) {
+                if (u != boss) u->state = "idle";
+            }
+            t->scan(g());
+            out.push_back(t->active_talkie ? t->active_talkie->phrase : std::string("-"));
+            ps.burst(spark, 100, 100, sparks);
+        }
+        return out;
+    };
+    const std::vector<std::string> quiet = choices(0);
+    EXPECT_EQ(choices(25), quiet);
+    EXPECT_GT(std::count(quiet.begin(), quiet.end(), "-"), 0);
+    EXPECT_LT(std::count(quiet.begin(), quiet.end(), "-"), 40);
+}
+
+// ---- one seed, one battle
+
+// A battle played to its end: the frame at which each phase began and the checksum there.
+// `drawing` stands for the frames a window draws: sparks and their looks, every frame.
+std::vector<std::string> battle_log(std::uint64_t seed, bool drawing, int* bubbles) {
+    rng_seed_all(seed);
+    GameRun r{&battle_ui()};
+    std::vector<std::string> out;
+    if (!r.start(mission_of("C"), {}, seed)) return {"no start: " + r.error};
+    ParticleSystem ps;
+    ParticleType spark;
+    int last = -1;
+    *bubbles = 0;
+    for (int f = 0; f < 20000 && r.phase() != 11; ++f) {
+        if (r.phase() == 0 || r.phase() == 5) r.game->end_turn_pressed();
+        r.frame();
+        if (drawing) {
+            ps.burst(spark, 50, 50, 3);
+            ps.step();
+        }
+        if (const o_talkies* t = talkies(r.engine().scene()); t && t->anim_step > 0 && f > 0 &&
+                                                              last != t->events_shown) {
+            last = t->events_shown;
+            ++*bubbles;
+        }
+        if (out.empty() || out.back().rfind(std::to_string(r.phase()) + "@", 0) != 0)
+            out.push_back(std::to_string(r.phase()) + "@" + std::to_string(f) + " " +
+                          state_checksum(*r.game));
+    }
+    out.push_back("end " + state_checksum(*r.game));
+    return out;
+}
+
+TEST(SameSeed, ABattleDrawnEveryFramePlaysAsOneNeverDrawn) {
+    for (std::uint64_t seed : {11u, 12u, 13u}) {
+        int bubbles = 0, drawn_bubbles = 0;
+        const std::vector<std::string> quiet = battle_log(seed, false, &bubbles);
+        const std::vector<std::string> drawn = battle_log(seed, true, &drawn_bubbles);
+        EXPECT_EQ(drawn, quiet) << "seed " << seed;
+        EXPECT_EQ(drawn_bubbles, bubbles) << "seed " << seed;
+        EXPECT_GT(quiet.size(), 4u) << "seed " << seed;
+    }
 }
 
 }  // namespace
