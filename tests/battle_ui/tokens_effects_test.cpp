@@ -665,6 +665,7 @@ std::vector<std::string> battle_log(std::uint64_t seed, bool drawing, int* bubbl
     GameRun r{&battle_ui()};
     std::vector<std::string> out;
     if (!r.start(mission_of("C"), {}, seed)) return {"no start: " + r.error};
+    create_talkies(r.engine().scene());
     ParticleSystem ps;
     ParticleType spark;
     int last = -1;
@@ -697,6 +698,7 @@ TEST(SameSeed, ABattleDrawnEveryFramePlaysAsOneNeverDrawn) {
         EXPECT_EQ(drawn, quiet) << "seed " << seed;
         EXPECT_EQ(drawn_bubbles, bubbles) << "seed " << seed;
         EXPECT_GT(quiet.size(), 4u) << "seed " << seed;
+        EXPECT_GT(bubbles, 0) << "seed " << seed;
     }
 }
 
