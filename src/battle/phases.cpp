@@ -58,7 +58,8 @@ void o_game::start_music() {
                 "Theme05_wav",       "Theme06_wav",       "Theme07_wav"};
             std::string pick;
             for (int tries = 0; tries < 100; ++tries) {
-                pick = kThemes[static_cast<std::size_t>(rng_pace().irandom_range(0, 6))];
+                // What is heard changes nothing, and a run without sound never draws it.
+                pick = kThemes[static_cast<std::size_t>(rng_draw().irandom_range(0, 6))];
                 if (pick != g_prev_music && pick != g_prev_music_2) break;
             }
             services().play(pick, 10, true, 1);

@@ -44,8 +44,8 @@ Rng& rng_rules();  // everything the rules decide: maps, units, attacks, prizes
 // phase, an alarm or an object. Only step and alarm code draws from it, never drawing or
 // anything whose amount depends on what is shown.
 Rng& rng_pace();
-// Looks only: particles, sparks, blinks. Free for draw events; nothing the game reads may
-// come from it.
+// Looks and sounds only: particles, sparks, blinks, the battle's music. Free for draw events;
+// nothing the game reads may come from it.
 Rng& rng_draw();
 void rng_seed_all(std::uint64_t seed);
 
