@@ -52,6 +52,8 @@ class BusyCores {
         for (unsigned i = 0; i < n; ++i) {
             const pid_t p = ::fork();
             if (p == 0) {
+                // Ends by itself should this test die before stopping it.
+                ::alarm(600);
                 volatile std::uint64_t x = 0;
                 for (;;) x = x + 1;
             }
