@@ -163,6 +163,14 @@ Figures battle() {
     kv::memory_setup();  // as main() does
     const fs::path dir = fs::temp_directory_path() / ("korvane_bench_mem_" + std::to_string(::getpid()));
     fs::create_directories(dir);
+    // Removed however the battle goes.
+    struct Remove {
+        fs::path p;
+        ~Remove() {
+            std::error_code ec;
+            fs::remove_all(p, ec);
+        }
+    } remove{dir};
     kv::set_save_area(dir.string());
     kv::log_open((dir / "debug.log").string());
     kv::log_set_quiet(true);
@@ -253,7 +261,6 @@ Figures battle() {
     engine->scene().destroy_everything();
     engine->scene().flush();
     kv::app_services() = kv::AppServices{};
-    fs::remove_all(dir);
     return f;
 }
 

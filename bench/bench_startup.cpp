@@ -3,8 +3,8 @@
 // The whole program as a new process beside a bare SDL program started the same way, headless
 // and with a window (the window ones need a display: scripts/bench_startup.sh runs them under
 // Xvfb), with their ratio; then the start in-process, headless and with a hidden window.
-// Started with KORVANE_BENCH_BARE=headless or =window, this program is the bare one: SDL (and a
-// window presenting one frame), nothing of the game.
+// Started with KORVANE_BENCH_BARE=headless, =window or =fullscreen, this program is the bare
+// one: SDL (and a window presenting one frame), nothing of the game.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -39,15 +39,17 @@ namespace {
 namespace fs = std::filesystem;
 
 // The bare program: what any SDL program pays before its first frame.
-int bare_program(bool window) {
+int bare_program(bool window, bool fullscreen) {
     if (!window) {
         SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return 1;
     if (window) {
-        SDL_Window* w = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                         1280, 720, SDL_WINDOW_SHOWN);
+        // A plain window, or the one the game opens on a first start: desktop fullscreen.
+        SDL_Window* w = SDL_CreateWindow(
+            "bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+            SDL_WINDOW_SHOWN | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
         SDL_Renderer* r = w ? SDL_CreateRenderer(w, -1, 0) : nullptr;
         if (!r) return 1;
         SDL_Event e;
@@ -71,7 +73,7 @@ int bare_program(bool window) {
 [[maybe_unused]] const bool bare_mode = [] {
     const char* m = std::getenv("KORVANE_BENCH_BARE");
     if (!m) return false;
-    std::_Exit(bare_program(std::strcmp(m, "window") == 0));
+    std::_Exit(bare_program(std::strcmp(m, "headless") != 0, std::strcmp(m, "fullscreen") == 0));
 }();
 
 // Every run's scratch folder, removed when the benchmarks end.
@@ -153,8 +155,10 @@ void BM_ProcessToFirstFrameHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_ProcessToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(20);
 
-// The game and the bare program started one after the other, each iteration both: bare_ms and
-// game_ms are medians, ratio is game over bare (the goals: 2 headless, 1.5 with a window).
+// The game and the bare program started one after the other, each iteration both, each to its
+// exit: bare_ms and game_ms are medians, ratio is game over bare (the goals: 2 headless, 1.5 with
+// a window). With a window the bare program opens a plain 1280 x 720 window (ratio) and, as the
+// game does on a first start, a desktop-fullscreen one (fs_bare_ms, fs_ratio).
 void startup_beside_bare(benchmark::State& state, bool window) {
     const fs::path exe = program();
     if (exe.empty() || !fs::exists(exe)) {
@@ -170,26 +174,31 @@ void startup_beside_bare(benchmark::State& state, bool window) {
     std::vector<std::string> game = {exe.string(), "--frames", "1", "--save-dir", dir.string()};
     if (!window) game.insert(game.begin() + 1, "--headless");
     const std::vector<std::string> bare = {self_exe().string()};
-    const std::vector<std::string> bare_env = {"KORVANE_BENCH_BARE=" + mode};
     const std::vector<std::string> quiet = {"SDL_AUDIODRIVER=dummy"};
     // A first start writes the settings and the logs: not what a start costs.
     run_ms(game, quiet);
-    std::vector<double> b, g;
+    std::vector<double> b, fb, g;
     for (auto _ : state) {
-        const double tb = run_ms(bare, bare_env);
+        const double tb = run_ms(bare, {"KORVANE_BENCH_BARE=" + mode});
+        const double tf = window ? run_ms(bare, {"KORVANE_BENCH_BARE=fullscreen"}) : 0;
         const double tg = run_ms(game, quiet);
-        if (tb < 0 || tg < 0) {
-            state.SkipWithError(tb < 0 ? "the bare program failed" : "korvane failed");
+        if (tb < 0 || tf < 0 || tg < 0) {
+            state.SkipWithError(tg < 0 ? "korvane failed" : "the bare program failed");
             break;
         }
         b.push_back(tb);
+        fb.push_back(tf);
         g.push_back(tg);
     }
     fs::remove_all(dir);
-    const double mb = median(b), mg = median(g);
+    const double mb = median(b), mf = median(fb), mg = median(g);
     state.counters["bare_ms"] = mb;
     state.counters["game_ms"] = mg;
     state.counters["ratio"] = mb > 0 ? mg / mb : 0;
+    if (window) {
+        state.counters["fs_bare_ms"] = mf;
+        state.counters["fs_ratio"] = mf > 0 ? mg / mf : 0;
+    }
 }
 void BM_StartupBesideBareHeadless(benchmark::State& state) {
     startup_beside_bare(state, false);
