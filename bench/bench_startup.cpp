@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,8 +158,9 @@ BENCHMARK(BM_ProcessToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterat
 
 // The game and the bare program started one after the other, each iteration both, each to its
 // exit: bare_ms and game_ms are medians, ratio is game over bare (the goals: 2 headless, 1.5 with
-// a window). With a window the bare program opens a plain 1280 x 720 window (ratio) and, as the
-// game does on a first start, a desktop-fullscreen one (fs_bare_ms, fs_ratio).
+// a window). With a window, the game in a 1280 x 720 window beside a bare 1280 x 720 window
+// (bare_ms, game_ms, ratio), and as on a first start, desktop fullscreen, beside a bare
+// desktop-fullscreen window (fs_bare_ms, fs_game_ms, fs_ratio).
 void startup_beside_bare(benchmark::State& state, bool window) {
     const fs::path exe = program();
     if (exe.empty() || !fs::exists(exe)) {
@@ -170,35 +172,48 @@ void startup_beside_bare(benchmark::State& state, bool window) {
         return;
     }
     const std::string mode = window ? "window" : "headless";
-    const fs::path dir = scratch() / ("beside_" + mode);
-    std::vector<std::string> game = {exe.string(), "--frames", "1", "--save-dir", dir.string()};
-    if (!window) game.insert(game.begin() + 1, "--headless");
+    const auto game_in = [&](const fs::path& dir) {
+        std::vector<std::string> g = {exe.string(), "--frames", "1", "--save-dir", dir.string()};
+        if (!window) g.insert(g.begin() + 1, "--headless");
+        return g;
+    };
+    const fs::path dir = scratch() / ("beside_" + mode), fs_dir = scratch() / "beside_fullscreen";
+    const std::vector<std::string> game = game_in(dir), fs_game = game_in(fs_dir);
     const std::vector<std::string> bare = {self_exe().string()};
     const std::vector<std::string> quiet = {"SDL_AUDIODRIVER=dummy"};
-    // A first start writes the settings and the logs: not what a start costs.
+    // A first start writes the settings and the logs: not what a start costs. Then the
+    // windowed game is told its window.
     run_ms(game, quiet);
-    std::vector<double> b, fb, g;
+    if (window) {
+        run_ms(fs_game, quiet);
+        std::ofstream(dir / "settings.ini") << "[Settings]\nfullscreen=\"0\"\nwindowed_width=\"1280\"\n"
+                                               "windowed_height=\"720\"\nwindowed_x=\"-1\"\n"
+                                               "windowed_y=\"-1\"\n";
+    }
+    std::vector<double> b, g, fb, fg;
     for (auto _ : state) {
         const double tb = run_ms(bare, {"KORVANE_BENCH_BARE=" + mode});
-        const double tf = window ? run_ms(bare, {"KORVANE_BENCH_BARE=fullscreen"}) : 0;
         const double tg = run_ms(game, quiet);
-        if (tb < 0 || tf < 0 || tg < 0) {
-            state.SkipWithError(tg < 0 ? "korvane failed" : "the bare program failed");
+        const double tfb = window ? run_ms(bare, {"KORVANE_BENCH_BARE=fullscreen"}) : 0;
+        const double tfg = window ? run_ms(fs_game, quiet) : 0;
+        if (tb < 0 || tfb < 0 || tg < 0 || tfg < 0) {
+            state.SkipWithError(tg < 0 || tfg < 0 ? "korvane failed" : "the bare program failed");
             break;
         }
         b.push_back(tb);
-        fb.push_back(tf);
         g.push_back(tg);
+        fb.push_back(tfb);
+        fg.push_back(tfg);
     }
     fs::remove_all(dir);
-    const double mb = median(b), mf = median(fb), mg = median(g);
-    state.counters["bare_ms"] = mb;
-    state.counters["game_ms"] = mg;
-    state.counters["ratio"] = mb > 0 ? mg / mb : 0;
-    if (window) {
-        state.counters["fs_bare_ms"] = mf;
-        state.counters["fs_ratio"] = mf > 0 ? mg / mf : 0;
-    }
+    fs::remove_all(fs_dir);
+    const auto put = [&state](const std::string& pre, double mb, double mg) {
+        state.counters[pre + "bare_ms"] = mb;
+        state.counters[pre + "game_ms"] = mg;
+        state.counters[pre + "ratio"] = mb > 0 ? mg / mb : 0;
+    };
+    put("", median(b), median(g));
+    if (window) put("fs_", median(fb), median(fg));
 }
 void BM_StartupBesideBareHeadless(benchmark::State& state) {
     startup_beside_bare(state, false);

@@ -3,7 +3,6 @@
 // the game's start-up.
 #include <SDL.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -72,10 +71,7 @@ int main(int argc, char** argv) {
     ao.silent = opt.headless;
     // Headless, a sound lasts its length in frames, not in wall-clock time: whether it is still
     // playing (and so whether it is played again) must not depend on how fast the machine runs.
-    if (opt.headless)
-        ao.clock = [&engine] {
-            return static_cast<std::uint64_t>(engine.frame()) * 1000 / kv::room_speed;
-        };
+    if (opt.headless) ao.clock = [&engine] { return engine.frame_clock_ms(); };
     kv::Audio audio(ao);
 
     kv::AppServices& services = kv::app_services();
