@@ -16,7 +16,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/log.h"
+#include "platform/memory.h"
 #include "platform/rng.h"
+#include "platform/video/sprites.h"
 #include "shell/app_state.h"
 #include "shell/battle_save.h"
 #include "shell/battle_save_run.h"
@@ -310,6 +312,9 @@ o_game* start_run_battle_on_screen(Scene& scene, const MissionArgs& mission, std
 
 o_game* start_battle_on_screen(Scene& scene, const MissionArgs& mission, const RunState& run,
                                std::string* error) {
+    // The poses and effects of earlier battles' kinds, not drawn for half a second: this
+    // battle paints again those it shows.
+    if (sprite_release_unseen(30) > 0) memory_trim();
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
     battle_ui_install(*g);
     create_battle_background(scene, *g);

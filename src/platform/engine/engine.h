@@ -80,6 +80,11 @@ class Engine {
 
     // Index of the frame being run (0 for the first); after step_frame, the next one.
     std::int64_t frame() const { return frame_; }
+    // Milliseconds of game time: the frames run so far at room_speed. Headless, this is the
+    // sounds' clock, so what plays when does not depend on how fast the machine runs frames.
+    std::uint64_t frame_clock_ms() const {
+        return static_cast<std::uint64_t>(frame_) * 1000 / room_speed;
+    }
 
     // Run every frame after the input is pumped, before begin step (audio, store client).
     int add_frame_hook(std::function<void()> fn);

@@ -1,4 +1,5 @@
 #include "platform/video/sdl_video.h"
+#include "platform/video/video_context.h"
 
 #include <SDL.h>
 
@@ -143,6 +144,7 @@ class SdlVideo final : public VideoBackend {
 
     void begin_frame() override {
         present_pending();
+        video::sprites_frame_begins();
         refresh_sizes(false);
         draw_clear(c_black);
         const ViewState& vs = view_state();

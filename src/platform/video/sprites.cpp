@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <future>
 #include <memory>
 #include <unordered_map>
@@ -25,6 +26,7 @@ struct Sprite {
     int cols = 1;
     std::vector<bool> painted[3];  // by SpriteVariant, then frame
     bool paint_failed = false;
+    std::uint64_t drawn = 0;  // the last frame it was drawn in (SpriteState::frame)
     // Every frame, painted on workers (sprite_paint_ahead): runs of frames, in order.
     std::vector<std::future<std::vector<Canvas>>> ahead;
 };
@@ -42,6 +44,7 @@ struct SpriteState {
     std::string module;  // the module installing now
     std::size_t clashes = 0;
     std::size_t textures_made = 0;
+    std::uint64_t frame = 0;  // frames the window began drawing
     bool resolving = false;
 };
 
@@ -280,6 +283,7 @@ double sprite_get_yoffset(std::string_view n) {
 SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant) {
     Sprite* s = get(id);
     if (!s || !video::renderer()) return {};
+    s->drawn = st().frame;
     SDL_Texture* t = s->tex[static_cast<int>(variant)];
     if (!t) {
         if (!make_texture(*s, variant)) return {};
@@ -327,6 +331,23 @@ void sprite_release(std::string_view name) {
     }
 }
 
+std::size_t sprite_release_unseen(int frames) {
+    const std::uint64_t now = st().frame;
+    const std::uint64_t since = now > static_cast<std::uint64_t>(std::max(0, frames))
+                                    ? now - static_cast<std::uint64_t>(std::max(0, frames))
+                                    : 0;
+    std::size_t n = 0;
+    for (auto& sp : st().sprites) {
+        // Painted ahead and not drawn yet: about to be shown, and its painters still run.
+        if (!sp || sp->info.frames < 2 || !sp->ahead.empty() || sp->drawn >= since) continue;
+        if (!sp->tex[0] && !sp->tex[1] && !sp->tex[2]) continue;
+        drop(*sp);
+        for (auto& p : sp->painted) p.clear();
+        ++n;
+    }
+    return n;
+}
+
 std::vector<std::pair<std::string, std::size_t>> sprite_texture_sizes() {
     std::vector<std::pair<std::string, std::size_t>> out;
     for (const auto& sp : st().sprites) {
@@ -351,6 +372,10 @@ void sprites_clear() {
 }
 
 namespace video {
+void sprites_frame_begins() {
+    ++st().frame;
+}
+
 void sprites_drop_textures() {
     for (auto& sp : st().sprites) {
         drop(*sp);

@@ -86,6 +86,11 @@ void sprite_paint_ahead(std::string_view name);
 // Drops a sprite's textures (every variant) while keeping its definition: the next draw paints
 // it again. For large pictures of a screen that is not shown for a while.
 void sprite_release(std::string_view name);
+// Drops the textures of the sprites of several frames (figures' poses, effects: the large ones)
+// that were not drawn in the last `frames` frames the window drew. Their definitions stay and
+// the next draw paints them again. Between battles, so that the kinds and effects of one do
+// not stay painted through every later one. Returns how many sprites let theirs go.
+std::size_t sprite_release_unseen(int frames);
 // Paints a frame into a canvas without any renderer (tests, and reading the art's pixels).
 Canvas sprite_paint(SpriteId id, int frame);
 

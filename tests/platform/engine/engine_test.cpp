@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/log.h"
@@ -77,6 +79,26 @@ TEST_F(EngineTest, HeadlessRunsTheSameStepsWithoutDrawing) {
     take();
     e.step_frame();
     EXPECT_EQ(take(), (Calls{"w:begin", "w:step", "w:end"}));
+}
+
+// The headless sounds' clock is game time: a frame that takes long (a loaded machine, a slow
+// worker) moves it by one frame like any other, and a second of it is 60 frames.
+TEST_F(EngineTest, TheFrameClockCountsFramesNotWallTime) {
+    EngineOptions o;
+    o.headless = true;
+    o.frames = 61;
+    Engine e(o);
+    std::vector<std::uint64_t> seen;
+    e.add_frame_hook([&] {
+        seen.push_back(e.frame_clock_ms());
+        if (e.frame() == 10) std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    });
+    e.run();
+    ASSERT_EQ(seen.size(), 61u);
+    EXPECT_EQ(seen[10], 166u);
+    EXPECT_EQ(seen[11], 183u);  // the slow frame 10 counts one frame
+    EXPECT_EQ(seen[60], 1000u);
+    EXPECT_EQ(e.frame_clock_ms(), 1016u);
 }
 
 TEST_F(EngineTest, RunStopsAfterFramesAndTakesScreenshotsOnTheirFrames) {

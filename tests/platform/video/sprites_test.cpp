@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -9,6 +10,7 @@
 #include "platform/log.h"
 #include "platform/video/sdl_video.h"
 #include "platform/video/sprite_art.h"
+#include "platform/video/video_context.h"
 #include "video_test_util.h"
 
 namespace kv {
@@ -285,6 +287,60 @@ TEST(SpriteRegistry, PaintedAheadIsTheSamePicture) {
         SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
         EXPECT_NEAR(target.at(4, 4).r, f * 10, 2) << f;
     }
+}
+
+// Between battles the poses and effects of kinds no longer shown go; a sprite of one frame,
+// one drawn lately and one painted ahead for its first draw stay; a sprite let go is painted
+// again, the same, when it is drawn next.
+TEST(SpriteRegistry, AnimationsNotDrawnLatelyAreLetGoAndPaintedAgain) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    testing_video::SoftwareTarget target(16, 16);
+    ASSERT_TRUE(target.ok());
+    const auto shade = [](Canvas& cv, int f) {
+        cv.fill_polygon({{0, 0}, {8, 0}, {8, 8}, {0, 8}},
+                        Colour{static_cast<std::uint8_t>(40 + f * 50), 0, 0});
+    };
+    const SpriteId old_pose = sprite_define("t_unseen_old", SpriteInfo{8, 8, 4, 0, 0}, shade);
+    const SpriteId now_pose = sprite_define("t_unseen_now", SpriteInfo{8, 8, 4, 0, 0}, shade);
+    const SpriteId single = sprite_define("t_unseen_single", SpriteInfo{8, 8, 1, 0, 0}, shade);
+    sprite_define("t_unseen_ahead", SpriteInfo{8, 8, 4, 0, 0}, shade);
+    for (SpriteId id : {old_pose, now_pose, single}) ASSERT_NE(sprite_frame(id, 2).tex, nullptr);
+    sprite_frame(old_pose, 3, SpriteVariant::flat_white);
+    for (int i = 0; i < 40; ++i) {
+        video::sprites_frame_begins();
+        if (i > 20) sprite_frame(now_pose, i);
+    }
+    sprite_paint_ahead("t_unseen_ahead");
+    const auto alive = [] {
+        std::vector<std::string> names;
+        for (const auto& [name, bytes] : sprite_texture_sizes())
+            if (name.starts_with("t_unseen_")) names.push_back(name);
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    ASSERT_EQ(alive(), (std::vector<std::string>{"t_unseen_now", "t_unseen_old",
+                                                 "t_unseen_old (white)", "t_unseen_single"}));
+    EXPECT_EQ(sprite_release_unseen(30), 1u);
+    EXPECT_EQ(alive(), (std::vector<std::string>{"t_unseen_now", "t_unseen_single"}));
+    EXPECT_EQ(sprite_release_unseen(30), 0u);  // nothing more to let go
+
+    // Drawn again: painted again, each frame its own shade.
+    for (int f : {2, 0}) {
+        const SpriteFrame h = sprite_frame(old_pose, f);
+        ASSERT_NE(h.tex, nullptr);
+        SDL_RenderClear(video_renderer());
+        const SDL_Rect src{h.sx, h.sy, h.w, h.h};
+        SDL_Rect d{0, 0, 8, 8};
+        SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
+        EXPECT_NEAR(target.at(4, 4).r, 40 + f * 50, 2) << f;
+    }
+    const SpriteFrame a = sprite_frame(sprite_find("t_unseen_ahead"), 1);
+    ASSERT_NE(a.tex, nullptr);
+    SDL_RenderClear(video_renderer());
+    const SDL_Rect src{a.sx, a.sy, a.w, a.h};
+    SDL_Rect d{0, 0, 8, 8};
+    SDL_RenderCopy(video_renderer(), a.tex, &src, &d);
+    EXPECT_NEAR(target.at(4, 4).r, 90, 2);
 }
 
 // A name means one picture: a second definition, from another module or from none, is an
