@@ -82,8 +82,9 @@ bool held_overlays_stand(const Scene& scene, const o_game& g) {
         o_cell* c = cells[i];
         if (c != h.cells[i]) return false;
         if (!c) continue;
-        if (c->id() != h.cell_ids[i] || !h.hatches[i]->active || !h.hexes[i]->active ||
-            !h.frames[i]->active)
+        // (An overlay made on an inactive layer is not found: it is made again each frame.)
+        if (c->id() != h.cell_ids[i] || !h.hatches[i] || !h.hexes[i] || !h.frames[i] ||
+            !h.hatches[i]->active || !h.hexes[i]->active || !h.frames[i]->active)
             return false;
     }
     return true;
