@@ -50,7 +50,7 @@ Colour side_col(int plr) {
 
 const o_cell* cell_in(const o_cell_overlay2& o) {
     Scene* s = o.scene();
-    return s ? s->find<o_cell>(o.cell) : nullptr;
+    return s ? o.link.find(*s, o.cell) : nullptr;
 }
 
 // A point of the cell's outline path at position t (0 at the bottom vertex, running clockwise
@@ -126,7 +126,12 @@ void o_cell_overlay2::on_create() {
     visible = false;
 }
 
+o_cell_overlay2::~o_cell_overlay2() {
+    cell_overlay_gone();
+}
+
 void o_cell_overlay2::on_destroy() {
+    cell_overlay_gone();
     // A card this animation still hides would stay hidden for good.
     if (animating())
         if (Scene* s = scene()) release_stopped_cards(*s);
@@ -175,7 +180,7 @@ void o_cell_overlay2::emit(double pos, int n, double shrink) {
 
 void o_cell_overlay2::overlay2_animation() {
     Scene* sc = scene();
-    o_cell* c = sc ? sc->find<o_cell>(cell) : nullptr;
+    o_cell* c = sc ? link.find(*sc, cell) : nullptr;
     o_game* g = sc ? find_game(*sc) : nullptr;
     const double sp = speed_now();
     const double s = sp / 1.6;
@@ -389,7 +394,7 @@ void o_cell_overlay2::click_particles(int points, int chance_in_5) {
 
 void o_cell_overlay2::on_end_step() {
     Scene* sc = scene();
-    o_cell* c = sc ? sc->find<o_cell>(cell) : nullptr;
+    o_cell* c = sc ? link.find(*sc, cell) : nullptr;
     if (!c) {
         destroy();
         return;
@@ -419,7 +424,8 @@ void o_cell_overlay2::on_end_step() {
         if (anim_state.empty() && g->cell_fixed == c->id()) anim_state = "idle";
     }
     // In front of everything on the board while it shows a state; else just over its cell.
-    const std::string want = anim_state.empty() ? kOverlayLayer : kFrameLayer;
+    static const std::string overlay_layer = kOverlayLayer, frame_layer = kFrameLayer;
+    const std::string& want = anim_state.empty() ? overlay_layer : frame_layer;
     if (layer_name() != want) sc->set_layer(*this, want);
     depth = 848;
     const bool ring = g->next_unit_anim > 0 && g->next_unit_anim_id == c;

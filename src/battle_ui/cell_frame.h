@@ -9,6 +9,7 @@
 
 #include "battle/replan.h"
 #include "battle/wait_anim.h"
+#include "battle_ui/zone_overlays.h"
 #include "platform/video/colour.h"
 #include "platform/video/particles.h"
 #include "rules/tile.h"
@@ -22,6 +23,7 @@ class Scene;
 class o_cell_overlay2 : public AnimWaiter {
   public:
     InstanceId cell;
+    CellLink link;
     std::string anim_state;
     double anim_step = 0;
     double blend_alpha = 0;
@@ -45,6 +47,7 @@ class o_cell_overlay2 : public AnimWaiter {
     Colour next_unit_anim_color = c_white;
     ParticleSystem parts{1500};
 
+    ~o_cell_overlay2() override;
     void on_create() override;
     void on_destroy() override;
     void on_end_step() override;

@@ -102,7 +102,9 @@ void o_unit_dangerdot::on_end_step() {
         xxx = p.x;
         yyy2 = p.y;
         image_index = phase != 0 ? 0 : (anim_step < 1 ? 1 : 2);
-        if (anim_step >= 1) {
+        // The ring pulses in the planning phase only: made in another it would go again at once,
+        // every frame.
+        if (anim_step >= 1 && phase == 0) {
             pulsation = 1;
             Scene* s = scene();
             auto* ring = s->find<o_dangerdot_pulse>(pulse);

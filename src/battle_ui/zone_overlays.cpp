@@ -53,8 +53,46 @@ double anim_speed_now() {
     return std::isfinite(s) && s > 0 ? s : 1.6;
 }
 
+// The overlays of every cell as the last end update found them, in the board's order. They
+// stand while no overlay went, the board holds the same cells and each overlay is active.
+struct HeldOverlays {
+    const Scene* scene = nullptr;
+    std::uint64_t gone = 0;  // overlays_gone() when they were looked up
+    std::vector<o_cell*> cells;
+    std::vector<InstanceId> cell_ids;
+    std::vector<o_cell_overlay*> hatches;
+    std::vector<Instance*> hexes, frames;
+    std::unordered_map<const o_cell*, std::size_t> index;  // a cell's place in the lists
+};
+HeldOverlays& held_overlays() {
+    static HeldOverlays h;
+    return h;
+}
+std::uint64_t& overlays_gone() {
+    static std::uint64_t n = 0;
+    return n;
+}
+
+bool held_overlays_stand(const Scene& scene, const o_game& g) {
+    const HeldOverlays& h = held_overlays();
+    const auto& cells = g.st.board.all_cells;
+    if (h.scene != &scene || h.gone != overlays_gone() || h.cells.size() != cells.size())
+        return false;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        o_cell* c = cells[i];
+        if (c != h.cells[i]) return false;
+        if (!c) continue;
+        // (An overlay made on an inactive layer is not found: it is made again each frame.)
+        if (c->id() != h.cell_ids[i] || !h.hatches[i] || !h.hexes[i] || !h.frames[i] ||
+            !h.hatches[i]->active || !h.hexes[i]->active || !h.frames[i]->active)
+            return false;
+    }
+    return true;
+}
+
 // The overlays of every cell of the board, made where missing.
 void ensure_overlays(Scene& scene, o_game& g) {
+    if (held_overlays_stand(scene, g)) return;
     auto& idx = overlay_index();
     for (o_cell* c : g.st.board.all_cells) {
         if (!c) continue;
@@ -88,6 +126,19 @@ void ensure_overlays(Scene& scene, o_game& g) {
             }
         }
     }
+    HeldOverlays& h = held_overlays();
+    h = HeldOverlays{};
+    for (o_cell* c : g.st.board.all_cells) {
+        if (c) h.index.emplace(c, h.cells.size());
+        h.cells.push_back(c);
+        h.cell_ids.push_back(c ? c->id() : InstanceId::none());
+        const CellOverlays* o = c ? &idx[c->id().to_number()] : nullptr;
+        h.hatches.push_back(o ? scene.find<o_cell_overlay>(o->hatch) : nullptr);
+        h.hexes.push_back(o ? scene.find<o_cell_overlay1>(o->hex) : nullptr);
+        h.frames.push_back(o ? scene.find<o_cell_overlay2>(o->frame) : nullptr);
+    }
+    h.scene = &scene;
+    h.gone = overlays_gone();
 }
 
 BattleUnit* unit_of(const o_cell* c) {
@@ -217,7 +268,30 @@ o_cell_overlay2* cell_frame(Scene& scene, const o_cell& c) {
     return it == idx.end() ? nullptr : scene.find<o_cell_overlay2>(it->second.frame);
 }
 
+o_cell* CellLink::find(const Scene& scene, InstanceId id) const {
+    const Instance* p = scene.find_any(id);
+    if (!p || !p->active) return nullptr;
+    if (id != id_ || p != seen_) {
+        id_ = id;
+        seen_ = p;
+        cell_ = dynamic_cast<o_cell*>(const_cast<Instance*>(p));
+    }
+    return cell_;
+}
+
+void cell_overlay_gone() {
+    ++overlays_gone();
+}
+
 // ---- the hatch
+
+o_cell_overlay::~o_cell_overlay() {
+    cell_overlay_gone();
+}
+
+void o_cell_overlay::on_destroy() {
+    cell_overlay_gone();
+}
 
 void o_cell_overlay::on_create() {
     overlay_art_register();
@@ -230,7 +304,7 @@ void o_cell_overlay::on_create() {
 
 void o_cell_overlay::on_end_step() {
     Scene* s = scene();
-    const auto* c = s ? s->find<o_cell>(cell) : nullptr;
+    const auto* c = s ? link.find(*s, cell) : nullptr;
     if (!c) {
         destroy();
         return;
@@ -257,7 +331,7 @@ void o_cell_overlay::on_draw() {
 
 void o_cell_overlay::dump_fields(DumpFields& out) const {
     const Scene* s = scene();
-    const auto* c = s ? s->find<o_cell>(cell) : nullptr;
+    const auto* c = s ? link.find(*s, cell) : nullptr;
     out.add("cell", c ? std::to_string(c->grid_x) + " " + std::to_string(c->grid_y) : "");
     out.add("colour", static_cast<long long>((colour.r << 16) | (colour.g << 8) | colour.b));
     out.add("image_alpha", image_alpha);
@@ -277,6 +351,14 @@ void o_cell_overlay::dump_fields(DumpFields& out) const {
 
 // ---- the player-colour hex
 
+o_cell_overlay1::~o_cell_overlay1() {
+    cell_overlay_gone();
+}
+
+void o_cell_overlay1::on_destroy() {
+    cell_overlay_gone();
+}
+
 void o_cell_overlay1::on_create() {
     overlay_art_register();
     visible = false;
@@ -285,7 +367,7 @@ void o_cell_overlay1::on_create() {
 
 void o_cell_overlay1::on_step() {
     Scene* s = scene();
-    const auto* c = s ? s->find<o_cell>(cell) : nullptr;
+    const auto* c = s ? link.find(*s, cell) : nullptr;
     if (!c) {
         destroy();
         return;
@@ -299,7 +381,7 @@ void o_cell_overlay1::on_step() {
 void o_cell_overlay1::on_draw() {
     if (!visible || !draw_active()) return;
     Scene* s = scene();
-    const auto* c = s ? s->find<o_cell>(cell) : nullptr;
+    const auto* c = s ? link.find(*s, cell) : nullptr;
     const BattleUnit* u = unit_of(c);
     const o_game* g = s ? find_game(*s) : nullptr;
     if (!c || !u || !u->visible || !g) return;
@@ -320,7 +402,7 @@ void o_cell_overlay1::on_draw() {
 
 void o_cell_overlay1::dump_fields(DumpFields& out) const {
     const Scene* s = scene();
-    const auto* c = s ? s->find<o_cell>(cell) : nullptr;
+    const auto* c = s ? link.find(*s, cell) : nullptr;
     out.add("cell", c ? std::to_string(c->grid_x) + " " + std::to_string(c->grid_y) : "");
 }
 
@@ -330,21 +412,20 @@ void unit_mark_zones(o_game& g, BattleUnit& u) {
     Scene* s = g.scene();
     if (!s) return;
     const Constants& k = constants();
-    std::vector<o_cell_overlay*> hatch(g.st.board.all_cells.size(), nullptr);
-    std::unordered_map<const o_cell*, o_cell_overlay*> by_cell;
-    for (o_cell* c : g.st.board.all_cells) {
-        if (!c) continue;
-        if (o_cell_overlay* h = cell_hatch(*s, *c)) {
-            h->colour = c_white;
-            by_cell[c] = h;
-        }
-    }
+    // Each cell's hatch: the ones the end update holds when they still stand, else looked up.
+    ensure_overlays(*s, g);
+    const HeldOverlays& held = held_overlays();
+    for (std::size_t i = 0; i < held.cells.size(); ++i)
+        if (held.cells[i] && held.hatches[i]) held.hatches[i]->colour = c_white;
     if (u.type.spawn_instead_attack) return;
+    auto hatch_of = [&](const o_cell* c) -> o_cell_overlay* {
+        auto it = held.index.find(c);
+        return it == held.index.end() ? nullptr : held.hatches[it->second];
+    };
     const Colour red = rgb_colour(k.los_color), black = rgb_colour(k.no_los_color);
     auto mark = [&](const o_cell* c, Colour col, double alpha, const std::string& second) {
-        auto it = by_cell.find(c);
-        if (it == by_cell.end()) return;
-        o_cell_overlay* h = it->second;
+        o_cell_overlay* h = hatch_of(c);
+        if (!h) return;
         h->colour = col;
         h->image_alpha = alpha;
         h->sprite_index = kHatchSprite;
@@ -352,8 +433,8 @@ void unit_mark_zones(o_game& g, BattleUnit& u) {
         h->visible = true;
     };
     auto is_red = [&](const o_cell* c) {
-        auto it = by_cell.find(c);
-        return it != by_cell.end() && it->second->colour == red;
+        const o_cell_overlay* h = hatch_of(c);
+        return h && h->colour == red;
     };
     const int ph = g.units.anim_attk_phase;
     if (ph == 2) {
@@ -540,13 +621,16 @@ void battle_end_update(o_game& g) {
     z.show_usual_or_cell_magic = z.show_usual || z.show_cellmagic_zones;
 
     // 7. Every hatch hidden; this frame's zone starts from none.
+    // (The overlays were just made where missing: every cell of the board has its hatch.)
     std::vector<std::pair<o_cell*, o_cell_overlay*>> hatches;
-    hatches.reserve(st.board.all_cells.size());
-    for (o_cell* c : st.board.all_cells) {
-        if (!c) continue;
-        if (o_cell_overlay* h = cell_hatch(s, *c)) {
+    {
+        const HeldOverlays& held = held_overlays();
+        hatches.reserve(held.cells.size());
+        for (std::size_t i = 0; i < held.cells.size(); ++i) {
+            o_cell_overlay* h = held.hatches[i];
+            if (!held.cells[i] || !h) continue;
             h->visible = false;
-            hatches.emplace_back(c, h);
+            hatches.emplace_back(held.cells[i], h);
         }
     }
     z.zones_for_show_prev = z.zones_for_show;
@@ -715,6 +799,10 @@ void battle_end_update(o_game& g) {
 
     // 13. The outline of a bordered zone.
     for (auto& [c, h] : hatches) {
+        if (!h->show_borders[0]) {  // outside a bordered zone every edge is drawn
+            for (int i = 1; i <= 6; ++i) h->show_borders[static_cast<std::size_t>(i)] = 1;
+            continue;
+        }
         const auto e = border_edges(*c, [&](const o_cell& n) {
             const o_cell_overlay* o = &n == c ? h : cell_hatch(s, n);
             return o && o->show_borders[0];

@@ -31,16 +31,31 @@ const std::string& desat_layer_name(int level);
 // Puts the tile layers' grey effects in place (more grey with each level) and the lift layer.
 void setup_tile_layers(Scene& scene);
 
+// The cell an overlay stands on, looked up by its handle every frame: the cast to a cell is
+// done once per handle (a handle never names another instance).
+class CellLink {
+  public:
+    o_cell* find(const Scene& scene, InstanceId id) const;
+
+  private:
+    mutable InstanceId id_;
+    mutable const Instance* seen_ = nullptr;
+    mutable o_cell* cell_ = nullptr;
+};
+
 // The hatch over a cell.
 class o_cell_overlay : public Instance {
   public:
     InstanceId cell;
+    CellLink link;
     std::string overlay_sprite2 = "s_empty";
     std::array<int, 7> show_borders{};  // [0] part of a bordered zone, [1..6] edge drawn
     double target_image_alpha = 0, target_image_alpha2 = 0, image_alpha2 = 0;
     Colour colour = c_white;
 
+    ~o_cell_overlay() override;
     void on_create() override;
+    void on_destroy() override;
     void on_end_step() override;
     void on_draw() override;
     void dump_fields(DumpFields& out) const override;
@@ -50,7 +65,10 @@ class o_cell_overlay : public Instance {
 class o_cell_overlay1 : public Instance {
   public:
     InstanceId cell;
+    CellLink link;
+    ~o_cell_overlay1() override;
     void on_create() override;
+    void on_destroy() override;
     void on_step() override;
     void on_draw() override;
     void dump_fields(DumpFields& out) const override;
@@ -122,6 +140,9 @@ void unit_mark_zones(o_game& g, BattleUnit& u);
 o_cell_overlay* cell_hatch(Scene& scene, const o_cell& c);
 class o_cell_overlay2;
 o_cell_overlay2* cell_frame(Scene& scene, const o_cell& c);
+// Said by every cell overlay that goes (destroyed or freed): the end update looks its overlays
+// up again instead of trusting the ones it holds.
+void cell_overlay_gone();
 // The unit acting now in phases 1 to 3, or null (an index outside the side's order included).
 BattleUnit* acting_unit_of(const o_game& g);
 

@@ -117,6 +117,42 @@ class BoardScreen : public ::testing::Test {
     test::ScreenRun r;
 };
 
+// Overlays that go (a cell's hatch, another cell's frame) are made again on the next frame,
+// and the new ones are the ones the zone shows on: the end update holds no overlay that went.
+TEST_F(BoardScreen, OverlaysThatWentAreMadeAgainAndShowTheZone) {
+    auto& cells = g().st.board.all_cells;
+    ASSERT_GE(cells.size(), 2u);
+    o_cell_overlay* old_hatch = cell_hatch(r.scene(), *cells[0]);
+    o_cell_overlay2* old_frame = cell_frame(r.scene(), *cells[1]);
+    ASSERT_NE(old_hatch, nullptr);
+    ASSERT_NE(old_frame, nullptr);
+    const InstanceId hatch_id = old_hatch->id(), frame_id = old_frame->id();
+    old_hatch->destroy();
+    old_frame->destroy();
+    r.frames(1);
+    ASSERT_NE(cell_hatch(r.scene(), *cells[0]), nullptr);
+    EXPECT_NE(cell_hatch(r.scene(), *cells[0])->id(), hatch_id);
+    ASSERT_NE(cell_frame(r.scene(), *cells[1]), nullptr);
+    EXPECT_NE(cell_frame(r.scene(), *cells[1])->id(), frame_id);
+    o_box_dummy* unit = card(0, 0);
+    ASSERT_NE(unit, nullptr);
+    click(unit->x, unit->y);
+    away();
+    r.frames(40);
+    for (o_cell* c : cells) {
+        const o_cell_overlay* h = cell_hatch(r.scene(), *c);
+        ASSERT_NE(h, nullptr);
+        const bool place = c->suits_for_spawn1 || c->suits_for_spawn1_for_sparks ||
+                           c->suits_for_spawn1_for_sparks_but_not || c->suits_for_unit_magic ||
+                           c->suits_for_unit_magic_but_not;
+        EXPECT_EQ(h->visible, place) << c->grid_x << " " << c->grid_y;
+        if (place) EXPECT_NEAR(h->image_xscale, 0.95, 0.005);
+    }
+    int hatches = 0;
+    r.scene().each<o_cell_overlay>([&](o_cell_overlay&) { ++hatches; });
+    EXPECT_EQ(hatches, static_cast<int>(cells.size())) << "one hatch a cell, none left over";
+}
+
 TEST_F(BoardScreen, AChosenUnitCardHatchesItsCellsAndGreysTheRestInAWave) {
     o_box_dummy* unit = card(0, 0);
     ASSERT_NE(unit, nullptr);

@@ -77,6 +77,46 @@ TEST(DangerDot, RisesSettlesPulsesAndHidesOutsideTheUsualView) {
     EXPECT_EQ(sc.find<o_unit_dangerdot>(id), nullptr);
 }
 
+// A settled dot outside the planning phase has no ring, and makes none: a ring made there
+// would go again in the same update, once a frame for every threatening enemy.
+TEST(DangerDot, NoRingIsMadeOutsideThePlanningPhase) {
+    test::GameRun run(&battle_ui());
+    ASSERT_TRUE(run.catalogue_ok);
+    ASSERT_TRUE(run.start(test::mission_of("C"))) << run.error;
+    ASSERT_TRUE(run.run_to_phase(0));
+    Scene& sc = run.engine().scene();
+    plan_view_flags_reset();
+    plan_view_flags().show_plan = plan_view_flags().show_order = 0;
+    BattleUnit* enemy = nullptr;
+    for (BattleUnit* u : run.game->all_units())
+        if (u->side == 2) enemy = u;
+    ASSERT_NE(enemy, nullptr);
+    auto* dot = sc.find<o_unit_dangerdot>(enemy->dangerdot);
+    ASSERT_NE(dot, nullptr);
+    enemy->danger_for_zoloto = 1;
+    dot->alarm[0] = 1;
+    for (int i = 0; i < 200 && dot->anim_step < 1; ++i) run.frame();
+    run.frame();
+    ASSERT_FALSE(dot->pulse.is_none()) << "settled in the planning phase, with its ring";
+    for (int phase : {1, 2, 3, 5}) {
+        SCOPED_TRACE(phase);
+        run.game->st.game_phase = phase;
+        for (int i = 0; i < 2; ++i) {
+            // Nothing else is made between the two probes but what the dot's update makes.
+            const std::uint64_t before = sc.create<Instance>("GUI", 0, 0)->serial();
+            dot->on_end_step();
+            const std::uint64_t after = sc.create<Instance>("GUI", 0, 0)->serial();
+            EXPECT_EQ(after, before + 1) << "a ring was made";
+            EXPECT_TRUE(dot->pulse.is_none());
+            EXPECT_EQ(dot->pulsation, 0);
+        }
+    }
+    run.game->st.game_phase = 0;
+    dot->on_end_step();
+    EXPECT_FALSE(dot->pulse.is_none()) << "back in the planning phase the ring comes back";
+    EXPECT_EQ(dot->pulsation, 1);
+}
+
 // The threat arrows' colour pulses between half and two thirds of the way from white to red,
 // never white and never full red, over the controller's 50-frame glow period.
 TEST(DangerDot, ArrowColourEasesHalfToTwoThirdsTowardRed) {

@@ -168,6 +168,8 @@ class Scene {
         if constexpr (std::is_same_v<T, Instance>) {
             return p;
         } else {
+            // Most lookups name an instance of exactly T: that test is far cheaper than the cast.
+            if (typeid(*p) == typeid(T)) return static_cast<T*>(p);
             return dynamic_cast<T*>(p);
         }
     }

@@ -1,0 +1,98 @@
+// A fixed set of battles and sweeps played by the headless programs, each program's standard
+// output checked against the one recorded when the set was made. Work on the frame loop's
+// speed must leave every battle as it was; a change meant to alter battles (rules, balance
+// values, the players) re-records the set and says so.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "program_output.h"
+
+namespace kv {
+namespace {
+
+struct Case {
+    const char* program;  // "battle" or "sweep"
+    const char* args;
+    int status;
+    std::uint64_t out_hash;  // FNV-1a 64 of everything printed on standard output
+};
+
+// Maps of every size, premade maps, every mission type, both cheap policies and a narrow
+// search, some with the trace (every phase entry and the board at each player turn).
+constexpr Case kCases[] = {
+    {"battle", "--map RNDS46222 --type C --convoy 2 --chests 1 --seed 11 --policy greedy", 0,
+     0xad763a66ae8fd9b1ULL},
+    {"battle", "--map RNDS46222 --type D --convoy 2 --seed 5 --policy end-turn", 0,
+     0x26337edd884e1aeeULL},
+    {"battle", "--map RNDS11111 --type H --seed 21 --policy greedy --trace", 0,
+     0x7ad56eb07b0aadefULL},
+    {"battle", "--map RNDM53211 --seed 1 --policy end-turn --trace", 0, 0x6dfe526a2abe9eebULL},
+    {"battle",
+     "--map RNDM53211 --type C --convoy 3 --chests 2 --difficulty 2 --seed 42 --policy greedy", 0,
+     0x93caac74815ea39cULL},
+    {"battle",
+     "--map RNDM22222 --type D --convoy 3 --difficulty 3 --seed 7 --policy greedy --trace", 0,
+     0x88a59d95b668e9e6ULL},
+    {"battle", "--map RNDM53211 --type H --chests 3 --seed 99 --policy greedy", 0,
+     0x2cd206caf6a27c7eULL},
+    {"battle", "--map RNDL53211 --type C --convoy 4 --chests 2 --seed 3 --policy greedy", 0,
+     0x40a8284b496c77c1ULL},
+    {"battle",
+     "--map RNDB53211 --type C --convoy 4 --chests 2 --seed 3 --policy greedy --trace", 0,
+     0xe62c0b70c0be44c0ULL},
+    {"battle", "--map RNDB53211 --type D --convoy 4 --seed 8 --policy end-turn", 0,
+     0xe4e3dfd091095f02ULL},
+    {"battle", "--map RNDB30403 --type H --chests 4 --difficulty 2 --seed 13 --policy greedy", 0,
+     0x36d4385a993d8536ULL},
+    {"battle", "--map Map_BFD1 --type B --seed 2 --policy greedy", 0, 0x1ccb21c48c419ba0ULL},
+    {"battle", "--map Map_TUTORIAL --convoy 1 --seed 1 --policy greedy --trace", 0,
+     0x0fa26e96a68413d6ULL},
+    {"battle",
+     "--map RNDS46222 --type C --convoy 2 --chests 1 --seed 4 --policy search --search-width 2",
+     0, 0x050aa5e61e1f9e61ULL},
+    {"sweep",
+     "--runs 1 --sizes SM --types CDH --factions HFI --tiers 12 --policy greedy --jobs 2 "
+     "--seed 7",
+     0, 0xfb7fb942de637b51ULL},
+    {"sweep",
+     "--runs 2 --sizes L --types CH --factions DN --tiers 3 --policy end-turn --jobs 2 "
+     "--seed 100",
+     0, 0x3291eb2c9ad3402dULL},
+};
+
+std::uint64_t fnv1a(const std::string& s) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (unsigned char ch : s) {
+        h ^= ch;
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+TEST(BattleChecksums, TheFixedBattlesAndSweepsPrintWhatTheyPrinted) {
+    const std::filesystem::path err =
+        std::filesystem::temp_directory_path() /
+        ("korvane_checksums_" + std::to_string(::getpid()) + ".txt");
+    for (const Case& c : kCases) {
+        const std::string exe =
+            std::string(c.program) == "sweep" ? KORVANE_SWEEP_EXE : KORVANE_BATTLE_EXE;
+        const test::ProgramOutput p = test::run_program(exe, c.args, 300, err);
+        char got[20];
+        std::snprintf(got, sizeof got, "%016llx", static_cast<unsigned long long>(fnv1a(p.out)));
+        SCOPED_TRACE(std::string(c.program) + " " + c.args + "\n" + p.err);
+        EXPECT_EQ(p.status, c.status);
+        char want[20];
+        std::snprintf(want, sizeof want, "%016llx", static_cast<unsigned long long>(c.out_hash));
+        EXPECT_STREQ(got, want) << "the output now:\n" << p.out.substr(0, 2000);
+    }
+    std::error_code ec;
+    std::filesystem::remove(err, ec);
+}
+
+}  // namespace
+}  // namespace kv
