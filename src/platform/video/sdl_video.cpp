@@ -313,6 +313,9 @@ std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& cfg) {
 }
 
 void video_install_engine_hooks() {
+    // The art's names and frame counts without a window too: animations advance by their frame
+    // count, so a headless run must know the same counts as a window.
+    sprite_art_register();
     set_draw_self_hook(&draw_instance);
     set_sprite_frames_lookup(&frames_of);
     set_sprite_size_lookup(&size_of);
