@@ -28,6 +28,7 @@
 #include "rules/kinds/constants.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/services.h"
+#include "rules/unit.h"
 #include "rules/unit_table.h"
 
 namespace kv {
@@ -284,6 +285,46 @@ std::string state_checksum(const o_game& g) {
     return buf;
 }
 
+namespace {
+
+bool enemy_on_board(const o_game& g) {
+    for (const o_cell* c : g.st.board.all_cells) {
+        if (c->unit && c->unit->player == 2) return true;
+    }
+    return false;
+}
+
+// The road index behind which every convoy member on the road stands (the rearmost member's);
+// -1 with none on the road.
+int convoy_rear(const o_game& g) {
+    int rear = -1;
+    for (const Zoloto& z : g.st.zoloto_pool) {
+        if (z.status != "F" || !z.unit || !z.unit->cell) continue;
+        const int i = road_index(g.st.board, z.unit->cell);
+        if (i >= 0 && (rear < 0 || i < rear)) rear = i;
+    }
+    return rear;
+}
+
+// A road cell ahead of the convoy: a unit of ours there holds the convoy up, which cannot pass
+// it; once the last enemy on the board has fallen nothing comes to move it.
+bool ahead_of_convoy(const o_game& g, const o_cell* c) {
+    const int rear = convoy_rear(g);
+    return rear >= 0 && road_index(g.st.board, c) > rear;
+}
+
+}  // namespace
+
+bool greedy_clear_road(o_game& g) {
+    const std::vector<o_cell*> cells = g.st.board.all_cells;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        const BattleUnit* u = cells[k]->unit;
+        if (!u || u->player != 1 || !ahead_of_convoy(g, cells[k]) || enemy_on_board(g)) continue;
+        if (play_move(g, {kCardTakeBack, 0, static_cast<int>(k)})) return true;
+    }
+    return false;
+}
+
 bool greedy_deploy(o_game& g) {
     CellActions act(g);
     const auto& hand = g.st.hand();
@@ -301,6 +342,7 @@ bool greedy_deploy(o_game& g) {
     const std::vector<o_cell*> cells = g.st.board.all_cells;
     for (o_cell* c : cells) {
         if (act.action_on(*c) != CellAction::deploy) continue;
+        if (ahead_of_convoy(g, c) && !enemy_on_board(g)) continue;
         const auto price = act.price_on(*c);
         if (!price || price->sparks > 0 || !act.affordable_on(*c)) continue;
         if (!act.preview(*c)) continue;
@@ -443,9 +485,16 @@ double outcome_score(const o_game& g) {
 
 namespace {
 
+CopyShedding& copy_shedding() {
+    static CopyShedding shed = nullptr;
+    return shed;
+}
+
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
 // the battle as it stands. The child reports through a pipe and leaves without running any
 // exit handlers, so it writes no save, no log line and no buffered output of the parent.
+// The copy plays without the interface: the rules decide the same without it (the runner's
+// copies foresee every turn the battle, interface and all, then plays), only sooner.
 // False when the copy could not be made or died before it reported.
 bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& reply) {
     int fds[2];
@@ -473,6 +522,14 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
         // The runner's own hooks print the trace and settle the results into the run.
         g.on_phase_begin = nullptr;
         g.on_battle_results = nullptr;
+        // A nested copy has shed all this already. The kinds' records are rebuilt many times a
+        // frame; in a copy they are built once.
+        set_unit_kind_memo(true);
+        g.set_ui(nullptr);
+        if (copy_shedding() && g.scene()) {
+            copy_shedding()(*g.scene());
+            copy_shedding() = nullptr;
+        }
         const std::string r = body();
         std::size_t done = 0;
         while (done < r.size()) {
@@ -551,6 +608,10 @@ CopyResult parse_score(const std::string& r) {
 
 }  // namespace
 
+void set_copy_shedding(CopyShedding shed) {
+    copy_shedding() = shed;
+}
+
 RunnerPlayer::RunnerPlayer(std::string policy, int search_width)
     : policy_(std::move(policy)), width_(std::clamp(search_width, 1, kSearchWidthMax)) {}
 
@@ -572,7 +633,7 @@ void RunnerPlayer::act(o_game& g, Engine& engine, long frame) {
     }
     bool moved = false;
     if (policy_ == "greedy") {
-        moved = (fresh || p == 5) && greedy_deploy(g);
+        moved = greedy_clear_road(g) || ((fresh || p == 5) && greedy_deploy(g));
     } else if (policy_ == "search") {
         moved = moves_this_turn_ < kSearchMovesPerTurn && search_move(g, engine);
     }
@@ -754,6 +815,8 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
         out << "{\"event\":\"phase\",\"phase\":" << entered << ",\"turn\":" << g->st.game_turn
             << "}\n";
         if (entered == 0 || entered == 5) out << board_json(*g) << "\n";
+        // Read as it comes: every line leaves at once.
+        out.flush();
         entered = -1;
     };
     g->on_phase_begin = [&](o_game& game) {
