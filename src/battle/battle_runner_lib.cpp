@@ -294,6 +294,19 @@ bool enemy_on_board(const o_game& g) {
     return false;
 }
 
+std::size_t card_count(const o_game& g, int card_class) {
+    switch (card_class) {
+        case kCardUnit:
+            return g.st.hand().size();
+        case kCardTile:
+            return g.st.tiles().size();
+        case kCardSpell:
+            return g.st.spellbook.size();
+        default:
+            return 1;
+    }
+}
+
 // The road index behind which every convoy member on the road stands (the rearmost member's);
 // -1 with none on the road.
 int convoy_rear(const o_game& g) {
@@ -313,14 +326,41 @@ bool ahead_of_convoy(const o_game& g, const o_cell* c) {
     return rear >= 0 && road_index(g.st.board, c) > rear;
 }
 
+// Whether a unit of ours stands on the road ahead of the convoy and will still stand there
+// once it has made the move it plans.
+bool road_blocked(const o_game& g) {
+    for (const o_cell* c : g.st.board.all_cells) {
+        const BattleUnit* u = c->unit;
+        if (!u || u->player != 1 || !ahead_of_convoy(g, c)) continue;
+        const o_cell* stop = u->step_order.empty() ? c : u->step_order.back();
+        if (ahead_of_convoy(g, stop)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool greedy_clear_road(o_game& g) {
+    if (enemy_on_board(g) || !road_blocked(g)) return false;
+    // The first action that sends the unit off the road as the preview shows it (every unit
+    // re-plans), among those that cost no sparks: taken back, the terrain ahead of it changed,
+    // swapped for a unit of the hand.
+    CellActions& act = g.actions();
     const std::vector<o_cell*> cells = g.st.board.all_cells;
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        const BattleUnit* u = cells[k]->unit;
-        if (!u || u->player != 1 || !ahead_of_convoy(g, cells[k]) || enemy_on_board(g)) continue;
-        if (play_move(g, {kCardTakeBack, 0, static_cast<int>(k)})) return true;
+    for (const int cls : {kCardTakeBack, kCardTile, kCardUnit}) {
+        const std::size_t n = card_count(g, cls);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!act.choose_card(cls, static_cast<int>(i))) continue;
+            for (o_cell* c : cells) {
+                if (act.action_on(*c) == CellAction::none) continue;
+                const auto price = act.price_on(*c);
+                if (!price || price->sparks > 0 || !act.affordable_on(*c)) continue;
+                if (!act.preview(*c)) continue;
+                if (!road_blocked(g) && act.commit(*c)) return true;
+                act.return_to_static();
+            }
+            act.clear_selection();
+        }
     }
     return false;
 }
@@ -393,18 +433,6 @@ double preview_hint(const o_game& g) {
     return h;
 }
 
-std::size_t card_count(const o_game& g, int card_class) {
-    switch (card_class) {
-        case kCardUnit:
-            return g.st.hand().size();
-        case kCardTile:
-            return g.st.tiles().size();
-        case kCardSpell:
-            return g.st.spellbook.size();
-        default:
-            return 1;
-    }
-}
 
 }  // namespace
 

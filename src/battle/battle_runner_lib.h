@@ -104,9 +104,9 @@ int run_battle(const RunnerOptions& options, std::ostream& out, std::ostream& er
 // it can afford without sparks on the cell where it threatens most enemies (ties: the first
 // cell). True when it deployed.
 bool greedy_deploy(o_game& g);
-// Once no enemy stands on the board, the greedy player takes back its units on the road ahead
-// of the convoy (which cannot pass them), one a call, and deploys none there. True when it
-// took one back.
+// Once no enemy stands on the board, a unit of ours on the road ahead of the convoy holds it up
+// for good: the greedy player plays the first action (no sparks) whose preview sends it off
+// the road: taken back, a tile, a unit of the hand swapped in. True when it played one.
 bool greedy_clear_road(o_game& g);
 
 // One move of the hand on the board: a card (class and index, as CellActions::choose_card takes
