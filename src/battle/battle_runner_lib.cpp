@@ -688,23 +688,31 @@ bool RunnerPlayer::search_move(o_game& g, Engine& engine) {
                 std::vector<double> hint;
                 const std::vector<SearchMove> moves = legal_moves(g, &hint);
                 // A spell shows nothing before it is cast: its quick score is taken once it
-                // has been cast on a copy and its effect has played.
+                // has been cast on a copy and its effect has played. This copy is thrown
+                // away too, so the last spell is cast on it rather than on one more.
+                std::size_t last_spell = moves.size();
+                for (std::size_t i = 0; i < moves.size(); ++i) {
+                    if (moves[i].card_class == kCardSpell) last_spell = i;
+                }
                 for (std::size_t i = 0; i < moves.size(); ++i) {
                     if (moves[i].card_class != kCardSpell) continue;
                     std::string r;
                     const SearchMove m = moves[i];
-                    const bool ok = in_copy(
-                        g,
-                        [&g, &engine, m] {
-                            if (!play_move(g, m)) return std::string();
-                            for (int f = 0; f < 2 || (g.wait_for_anim && f < 600); ++f) {
-                                engine.step_frame();
-                            }
-                            char buf[40];
-                            std::snprintf(buf, sizeof buf, "%.17g", preview_hint(g));
-                            return std::string(buf);
-                        },
-                        r);
+                    auto cast = [&g, &engine, m] {
+                        if (!play_move(g, m)) return std::string();
+                        for (int f = 0; f < 2 || (g.wait_for_anim && f < 600); ++f) {
+                            engine.step_frame();
+                        }
+                        char buf[40];
+                        std::snprintf(buf, sizeof buf, "%.17g", preview_hint(g));
+                        return std::string(buf);
+                    };
+                    bool ok = true;
+                    if (i == last_spell) {
+                        r = cast();
+                    } else {
+                        ok = in_copy(g, cast, r);
+                    }
                     double h = 0;
                     if (ok && parse_flag_number(r, h)) {
                         hint[i] = h;
