@@ -518,11 +518,60 @@ CopyShedding& copy_shedding() {
     return shed;
 }
 
+// The interface as a copy sees it: all of it but the end update's displays (every cell's
+// zones and overlays, redone each frame) and the turn order's cards, which nobody sees there.
+// The rest stays, effects and banners included: the battle waits on them.
+class CopyUi final : public GameUi {
+  public:
+    explicit CopyUi(GameUi& ui) : ui_(ui) {}
+    InstanceId create_banner(o_game& g, const std::string& a, const std::string& b,
+                             const std::string& c) override {
+        return ui_.create_banner(g, a, b, c);
+    }
+    void dismiss_banner(o_game& g, InstanceId banner) override { ui_.dismiss_banner(g, banner); }
+    void revert_previews(o_game& g) override { ui_.revert_previews(g); }
+    void gui_clear_menus(o_game& g) override { ui_.gui_clear_menus(g); }
+    void gui_rebuild_order(o_game&) override {}
+    void gui_update_order(o_game&) override {}
+    void gui_resize_order(o_game&) override {}
+    void tiles_desat_redraw(o_game& g) override { ui_.tiles_desat_redraw(g); }
+    void end_update(o_game&) override {}
+    void cell_desat_step(o_game& g, o_cell& c) override { ui_.cell_desat_step(g, c); }
+    std::optional<double> end_turn_button_x(o_game& g) override {
+        return ui_.end_turn_button_x(g);
+    }
+    void wi_start_sparks(o_game& g) override { ui_.wi_start_sparks(g); }
+    void wi_all_items_to_inventory(o_game& g, int d) override {
+        ui_.wi_all_items_to_inventory(g, d);
+    }
+    void wi_all_items_to_inventory_retrieve(o_game& g, int d) override {
+        ui_.wi_all_items_to_inventory_retrieve(g, d);
+    }
+    void destroy_wait_items(o_game& g) override { ui_.destroy_wait_items(g); }
+    void chest_appears(o_game& g, o_cell& c) override { ui_.chest_appears(g, c); }
+    bool hand_settled(o_game& g) override { return ui_.hand_settled(g); }
+    void box_dummy_rebuild(o_game& g) override { ui_.box_dummy_rebuild(g); }
+    void box_dummy_rearrange(o_game& g) override { ui_.box_dummy_rearrange(g); }
+    void card_played(o_game& g, int cls, int pool, CellAction a, o_cell& c) override {
+        ui_.card_played(g, cls, pool, a, c);
+    }
+    void hover_sound(o_game& g) override { ui_.hover_sound(g); }
+    void open_tutor_pages(o_game& g, int first, int last) override {
+        ui_.open_tutor_pages(g, first, last);
+    }
+    void close_tutor_pages(o_game& g) override { ui_.close_tutor_pages(g); }
+    void destroy_tutor_pages(o_game& g) override { ui_.destroy_tutor_pages(g); }
+    UnitHooks* unit_hooks() override { return ui_.unit_hooks(); }
+    RulesVisuals* rules_visuals() override { return ui_.rules_visuals(); }
+
+  private:
+    GameUi& ui_;
+};
+
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
 // the battle as it stands. The child reports through a pipe and leaves without running any
 // exit handlers, so it writes no save, no log line and no buffered output of the parent.
-// The copy plays without the interface: the rules decide the same without it (the runner's
-// copies foresee every turn the battle, interface and all, then plays), only sooner.
+// The copy keeps the interface but for its displays (CopyUi, and the shedding).
 // False when the copy could not be made or died before it reported.
 bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& reply) {
     int fds[2];
@@ -550,11 +599,13 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
         // The runner's own hooks print the trace and settle the results into the run.
         g.on_phase_begin = nullptr;
         g.on_battle_results = nullptr;
-        // A nested copy has shed all this already. The kinds' records are rebuilt many times a
-        // frame; in a copy they are built once.
+        // The kinds' records are rebuilt many times a frame; in a copy they are built once. A
+        // nested copy has its interface and has shed what it does not redo already.
         set_unit_kind_memo(true);
-        g.set_ui(nullptr);
         if (copy_shedding() && g.scene()) {
+            static std::optional<CopyUi> copy_ui;
+            copy_ui.emplace(g.ui());
+            g.set_ui(&*copy_ui);
             copy_shedding()(*g.scene());
             copy_shedding() = nullptr;
         }

@@ -69,8 +69,9 @@ std::uint64_t digest(const std::string& text) {
     return h;
 }
 
-// The copies play without the interface (its seam, its instances shed) and build each kind's
-// record once: they must still choose exactly what copies carrying the whole interface chose.
+// The copies skip the interface's displays (every cell's overlays, the turn order's cards, shed)
+// and build each kind's record once: they must still choose exactly what copies carrying the
+// whole interface chose.
 // The traces (every phase, every turn's board, the result) of a fixed set of battles were
 // recorded with copies that kept it all.
 TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
