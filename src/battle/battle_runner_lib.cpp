@@ -18,6 +18,7 @@
 #include "battle/cell_actions.h"
 #include "battle/mission_strings.h"
 #include "battle/o_game.h"
+#include "battle/o_unit.h"
 #include "battle/results.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
@@ -519,11 +520,12 @@ CopyShedding& copy_shedding() {
 }
 
 // The interface as a copy sees it: all of it but the end update's displays (every cell's
-// zones and overlays, redone each frame) and the turn order's cards, which nobody sees there.
+// zones and overlays, redone each frame), the turn order's cards and the danger dots, which
+// nobody sees there.
 // The rest stays, effects and banners included: the battle waits on them.
 class CopyUi final : public GameUi {
   public:
-    explicit CopyUi(GameUi& ui) : ui_(ui) {}
+    explicit CopyUi(GameUi& ui) : ui_(ui), hooks_(ui) {}
     InstanceId create_banner(o_game& g, const std::string& a, const std::string& b,
                              const std::string& c) override {
         return ui_.create_banner(g, a, b, c);
@@ -561,11 +563,22 @@ class CopyUi final : public GameUi {
     }
     void close_tutor_pages(o_game& g) override { ui_.close_tutor_pages(g); }
     void destroy_tutor_pages(o_game& g) override { ui_.destroy_tutor_pages(g); }
-    UnitHooks* unit_hooks() override { return ui_.unit_hooks(); }
+    UnitHooks* unit_hooks() override { return ui_.unit_hooks() ? &hooks_ : nullptr; }
     RulesVisuals* rules_visuals() override { return ui_.rules_visuals(); }
 
   private:
+    // The units' hooks but their danger dots, which only mark the threatened.
+    class Hooks final : public ForwardingUnitHooks {
+      public:
+        explicit Hooks(GameUi& ui) : ui_(ui) {}
+        UnitHooks* forward_to() const override { return ui_.unit_hooks(); }
+        InstanceId create_dangerdot(BattleUnit&) override { return {}; }
+
+      private:
+        GameUi& ui_;
+    };
     GameUi& ui_;
+    Hooks hooks_;
 };
 
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
