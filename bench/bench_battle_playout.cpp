@@ -7,12 +7,15 @@
 
 #include "battle/battle_runner_lib.h"
 #include "battle_ui/battle_ui_install.h"
+#include "tools/runner_copies.h"
 
 namespace {
 
 using namespace kv;
 
 void BM_BattlePlayout(benchmark::State& state, const char* type, const char* policy) {
+    // As korvane-battle does: the search player's copies shed the interface.
+    install_runner_copy_shedding();
     RunnerOptions o;
     o.mission.mission_type = type;
     o.policy = policy;

@@ -18,6 +18,7 @@
 #include "battle/cell_actions.h"
 #include "battle/mission_strings.h"
 #include "battle/o_game.h"
+#include "battle/o_unit.h"
 #include "battle/results.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
@@ -28,6 +29,7 @@
 #include "rules/kinds/constants.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/services.h"
+#include "rules/unit.h"
 #include "rules/unit_table.h"
 
 namespace kv {
@@ -284,6 +286,86 @@ std::string state_checksum(const o_game& g) {
     return buf;
 }
 
+namespace {
+
+bool enemy_on_board(const o_game& g) {
+    for (const o_cell* c : g.st.board.all_cells) {
+        if (c->unit && c->unit->player == 2) return true;
+    }
+    return false;
+}
+
+std::size_t card_count(const o_game& g, int card_class) {
+    switch (card_class) {
+        case kCardUnit:
+            return g.st.hand().size();
+        case kCardTile:
+            return g.st.tiles().size();
+        case kCardSpell:
+            return g.st.spellbook.size();
+        default:
+            return 1;
+    }
+}
+
+// The road index behind which every convoy member on the road stands (the rearmost member's);
+// -1 with none on the road.
+int convoy_rear(const o_game& g) {
+    int rear = -1;
+    for (const Zoloto& z : g.st.zoloto_pool) {
+        if (z.status != "F" || !z.unit || !z.unit->cell) continue;
+        const int i = road_index(g.st.board, z.unit->cell);
+        if (i >= 0 && (rear < 0 || i < rear)) rear = i;
+    }
+    return rear;
+}
+
+// A road cell ahead of the convoy: a unit of ours there holds the convoy up, which cannot pass
+// it; once the last enemy on the board has fallen nothing comes to move it.
+bool ahead_of_convoy(const o_game& g, const o_cell* c) {
+    const int rear = convoy_rear(g);
+    return rear >= 0 && road_index(g.st.board, c) > rear;
+}
+
+// Whether a unit of ours stands on the road ahead of the convoy and will still stand there
+// once it has made the move it plans.
+bool road_blocked(const o_game& g) {
+    for (const o_cell* c : g.st.board.all_cells) {
+        const BattleUnit* u = c->unit;
+        if (!u || u->player != 1 || !ahead_of_convoy(g, c)) continue;
+        const o_cell* stop = u->step_order.empty() ? c : u->step_order.back();
+        if (ahead_of_convoy(g, stop)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool greedy_clear_road(o_game& g) {
+    if (enemy_on_board(g) || !road_blocked(g)) return false;
+    // The first action that sends the unit off the road as the preview shows it (every unit
+    // re-plans), among those that cost no sparks: taken back, the terrain ahead of it changed,
+    // swapped for a unit of the hand.
+    CellActions& act = g.actions();
+    const std::vector<o_cell*> cells = g.st.board.all_cells;
+    for (const int cls : {kCardTakeBack, kCardTile, kCardUnit}) {
+        const std::size_t n = card_count(g, cls);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!act.choose_card(cls, static_cast<int>(i))) continue;
+            for (o_cell* c : cells) {
+                if (act.action_on(*c) == CellAction::none) continue;
+                const auto price = act.price_on(*c);
+                if (!price || price->sparks > 0 || !act.affordable_on(*c)) continue;
+                if (!act.preview(*c)) continue;
+                if (!road_blocked(g) && act.commit(*c)) return true;
+                act.return_to_static();
+            }
+            act.clear_selection();
+        }
+    }
+    return false;
+}
+
 bool greedy_deploy(o_game& g) {
     CellActions act(g);
     const auto& hand = g.st.hand();
@@ -301,6 +383,7 @@ bool greedy_deploy(o_game& g) {
     const std::vector<o_cell*> cells = g.st.board.all_cells;
     for (o_cell* c : cells) {
         if (act.action_on(*c) != CellAction::deploy) continue;
+        if (ahead_of_convoy(g, c) && !enemy_on_board(g)) continue;
         const auto price = act.price_on(*c);
         if (!price || price->sparks > 0 || !act.affordable_on(*c)) continue;
         if (!act.preview(*c)) continue;
@@ -351,18 +434,6 @@ double preview_hint(const o_game& g) {
     return h;
 }
 
-std::size_t card_count(const o_game& g, int card_class) {
-    switch (card_class) {
-        case kCardUnit:
-            return g.st.hand().size();
-        case kCardTile:
-            return g.st.tiles().size();
-        case kCardSpell:
-            return g.st.spellbook.size();
-        default:
-            return 1;
-    }
-}
 
 }  // namespace
 
@@ -443,9 +514,77 @@ double outcome_score(const o_game& g) {
 
 namespace {
 
+CopyShedding& copy_shedding() {
+    static CopyShedding shed = nullptr;
+    return shed;
+}
+
+// The interface as a copy sees it: all of it but the end update's displays (every cell's
+// zones and overlays, redone each frame), the turn order's cards and the danger dots, which
+// nobody sees there.
+// The rest stays, effects and banners included: the battle waits on them.
+class CopyUi final : public GameUi {
+  public:
+    explicit CopyUi(GameUi& ui) : ui_(ui), hooks_(ui) {}
+    InstanceId create_banner(o_game& g, const std::string& a, const std::string& b,
+                             const std::string& c) override {
+        return ui_.create_banner(g, a, b, c);
+    }
+    void dismiss_banner(o_game& g, InstanceId banner) override { ui_.dismiss_banner(g, banner); }
+    void revert_previews(o_game& g) override { ui_.revert_previews(g); }
+    void gui_clear_menus(o_game& g) override { ui_.gui_clear_menus(g); }
+    void gui_rebuild_order(o_game&) override {}
+    void gui_update_order(o_game&) override {}
+    void gui_resize_order(o_game&) override {}
+    void tiles_desat_redraw(o_game& g) override { ui_.tiles_desat_redraw(g); }
+    void end_update(o_game&) override {}
+    void cell_desat_step(o_game& g, o_cell& c) override { ui_.cell_desat_step(g, c); }
+    std::optional<double> end_turn_button_x(o_game& g) override {
+        return ui_.end_turn_button_x(g);
+    }
+    void wi_start_sparks(o_game& g) override { ui_.wi_start_sparks(g); }
+    void wi_all_items_to_inventory(o_game& g, int d) override {
+        ui_.wi_all_items_to_inventory(g, d);
+    }
+    void wi_all_items_to_inventory_retrieve(o_game& g, int d) override {
+        ui_.wi_all_items_to_inventory_retrieve(g, d);
+    }
+    void destroy_wait_items(o_game& g) override { ui_.destroy_wait_items(g); }
+    void chest_appears(o_game& g, o_cell& c) override { ui_.chest_appears(g, c); }
+    bool hand_settled(o_game& g) override { return ui_.hand_settled(g); }
+    void box_dummy_rebuild(o_game& g) override { ui_.box_dummy_rebuild(g); }
+    void box_dummy_rearrange(o_game& g) override { ui_.box_dummy_rearrange(g); }
+    void card_played(o_game& g, int cls, int pool, CellAction a, o_cell& c) override {
+        ui_.card_played(g, cls, pool, a, c);
+    }
+    void hover_sound(o_game& g) override { ui_.hover_sound(g); }
+    void open_tutor_pages(o_game& g, int first, int last) override {
+        ui_.open_tutor_pages(g, first, last);
+    }
+    void close_tutor_pages(o_game& g) override { ui_.close_tutor_pages(g); }
+    void destroy_tutor_pages(o_game& g) override { ui_.destroy_tutor_pages(g); }
+    UnitHooks* unit_hooks() override { return ui_.unit_hooks() ? &hooks_ : nullptr; }
+    RulesVisuals* rules_visuals() override { return ui_.rules_visuals(); }
+
+  private:
+    // The units' hooks but their danger dots, which only mark the threatened.
+    class Hooks final : public ForwardingUnitHooks {
+      public:
+        explicit Hooks(GameUi& ui) : ui_(ui) {}
+        UnitHooks* forward_to() const override { return ui_.unit_hooks(); }
+        InstanceId create_dangerdot(BattleUnit&) override { return {}; }
+
+      private:
+        GameUi& ui_;
+    };
+    GameUi& ui_;
+    Hooks hooks_;
+};
+
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
 // the battle as it stands. The child reports through a pipe and leaves without running any
 // exit handlers, so it writes no save, no log line and no buffered output of the parent.
+// The copy keeps the interface but for its displays (CopyUi, and the shedding).
 // False when the copy could not be made or died before it reported.
 bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& reply) {
     int fds[2];
@@ -473,6 +612,16 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
         // The runner's own hooks print the trace and settle the results into the run.
         g.on_phase_begin = nullptr;
         g.on_battle_results = nullptr;
+        // The kinds' records are rebuilt many times a frame; in a copy they are built once. A
+        // nested copy has its interface and has shed what it does not redo already.
+        set_unit_kind_memo(true);
+        if (copy_shedding() && g.scene()) {
+            static std::optional<CopyUi> copy_ui;
+            copy_ui.emplace(g.ui());
+            g.set_ui(&*copy_ui);
+            copy_shedding()(*g.scene());
+            copy_shedding() = nullptr;
+        }
         const std::string r = body();
         std::size_t done = 0;
         while (done < r.size()) {
@@ -551,6 +700,10 @@ CopyResult parse_score(const std::string& r) {
 
 }  // namespace
 
+void set_copy_shedding(CopyShedding shed) {
+    copy_shedding() = shed;
+}
+
 RunnerPlayer::RunnerPlayer(std::string policy, int search_width)
     : policy_(std::move(policy)), width_(std::clamp(search_width, 1, kSearchWidthMax)) {}
 
@@ -572,7 +725,7 @@ void RunnerPlayer::act(o_game& g, Engine& engine, long frame) {
     }
     bool moved = false;
     if (policy_ == "greedy") {
-        moved = (fresh || p == 5) && greedy_deploy(g);
+        moved = greedy_clear_road(g) || ((fresh || p == 5) && greedy_deploy(g));
     } else if (policy_ == "search") {
         moved = moves_this_turn_ < kSearchMovesPerTurn && search_move(g, engine);
     }
@@ -599,23 +752,31 @@ bool RunnerPlayer::search_move(o_game& g, Engine& engine) {
                 std::vector<double> hint;
                 const std::vector<SearchMove> moves = legal_moves(g, &hint);
                 // A spell shows nothing before it is cast: its quick score is taken once it
-                // has been cast on a copy and its effect has played.
+                // has been cast on a copy and its effect has played. This copy is thrown
+                // away too, so the last spell is cast on it rather than on one more.
+                std::size_t last_spell = moves.size();
+                for (std::size_t i = 0; i < moves.size(); ++i) {
+                    if (moves[i].card_class == kCardSpell) last_spell = i;
+                }
                 for (std::size_t i = 0; i < moves.size(); ++i) {
                     if (moves[i].card_class != kCardSpell) continue;
                     std::string r;
                     const SearchMove m = moves[i];
-                    const bool ok = in_copy(
-                        g,
-                        [&g, &engine, m] {
-                            if (!play_move(g, m)) return std::string();
-                            for (int f = 0; f < 2 || (g.wait_for_anim && f < 600); ++f) {
-                                engine.step_frame();
-                            }
-                            char buf[40];
-                            std::snprintf(buf, sizeof buf, "%.17g", preview_hint(g));
-                            return std::string(buf);
-                        },
-                        r);
+                    auto cast = [&g, &engine, m] {
+                        if (!play_move(g, m)) return std::string();
+                        for (int f = 0; f < 2 || (g.wait_for_anim && f < 600); ++f) {
+                            engine.step_frame();
+                        }
+                        char buf[40];
+                        std::snprintf(buf, sizeof buf, "%.17g", preview_hint(g));
+                        return std::string(buf);
+                    };
+                    bool ok = true;
+                    if (i == last_spell) {
+                        r = cast();
+                    } else {
+                        ok = in_copy(g, cast, r);
+                    }
                     double h = 0;
                     if (ok && parse_flag_number(r, h)) {
                         hint[i] = h;
@@ -754,6 +915,8 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
         out << "{\"event\":\"phase\",\"phase\":" << entered << ",\"turn\":" << g->st.game_turn
             << "}\n";
         if (entered == 0 || entered == 5) out << board_json(*g) << "\n";
+        // Read as it comes: every line leaves at once.
+        out.flush();
         entered = -1;
     };
     g->on_phase_begin = [&](o_game& game) {

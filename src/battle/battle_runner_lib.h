@@ -15,6 +15,7 @@ namespace kv {
 
 class Engine;
 class GameUi;
+class Scene;
 class o_game;
 
 // The search player's breadth: moves tried on copies of the battle per decision.
@@ -64,6 +65,13 @@ bool next_flag(const std::vector<std::string>& args, std::size_t& i,
                std::initializer_list<const char*> valued, std::string& flag, std::string& value,
                std::string& error);
 
+// What a copy of the battle sheds before it plays on: a copy keeps the interface but its end
+// update's displays (every cell's zones and overlays), so the instances only those keep show
+// nothing there, and their per-frame work is the better part of a copy's. Set by the programs
+// that install the interface (null: a copy keeps the whole interface).
+using CopyShedding = void (*)(Scene& scene);
+void set_copy_shedding(CopyShedding shed);
+
 // What the search player did, for the tests and the benchmark.
 struct SearchStats {
     long decisions = 0;   // times it weighed moves
@@ -96,6 +104,10 @@ int run_battle(const RunnerOptions& options, std::ostream& out, std::ostream& er
 // it can afford without sparks on the cell where it threatens most enemies (ties: the first
 // cell). True when it deployed.
 bool greedy_deploy(o_game& g);
+// Once no enemy stands on the board, a unit of ours on the road ahead of the convoy holds it up
+// for good: the greedy player plays the first action (no sparks) whose preview sends it off
+// the road: taken back, a tile, a unit of the hand swapped in. True when it played one.
+bool greedy_clear_road(o_game& g);
 
 // One move of the hand on the board: a card (class and index, as CellActions::choose_card takes
 // them) played on the cell of that index in the board's cell list.

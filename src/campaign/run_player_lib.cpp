@@ -170,8 +170,11 @@ Line quest_line(const Quest& q) {
     return j;
 }
 
+// Each line is flushed as it is written: the output is read as it comes (a script stops a run
+// once it has seen the node it waited for).
 void print(std::ostream& out, const Line& j) {
     out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
+    out.flush();
 }
 
 }  // namespace

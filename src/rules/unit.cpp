@@ -84,7 +84,33 @@ const std::vector<std::string>& registered_unit_codes() {
     return registry().order;
 }
 
+namespace {
+struct KindMemo {
+    bool on = false;
+    std::unordered_map<std::string, Unit> records;
+};
+KindMemo& kind_memo() {
+    static KindMemo m;
+    return m;
+}
+}  // namespace
+
+void set_unit_kind_memo(bool on) {
+    kind_memo().on = on;
+    kind_memo().records.clear();
+}
+
 std::optional<Unit> unit_type(std::string_view code) {
+    if (KindMemo& m = kind_memo(); m.on) {
+        const std::string key(code);
+        if (const auto it = m.records.find(key); it != m.records.end()) return it->second;
+        // Built as ever (its summons too), then kept.
+        m.on = false;
+        std::optional<Unit> u = unit_type(code);
+        m.on = true;
+        if (u) m.records.emplace(key, *u);
+        return u;
+    }
     if (!is_single_code(code)) return std::nullopt;
     const auto it = registry().by_code.find(std::string(code));
     if (it == registry().by_code.end()) return std::nullopt;

@@ -130,6 +130,10 @@ const std::vector<std::string>& registered_unit_codes();
 // A new record of the kind with that code; nullopt when the code names no kind (several code
 // points, "", an unregistered code) or when building it would summon itself again.
 std::optional<Unit> unit_type(std::string_view code);
+// While on, unit_type answers each code with a copy of the record it built first (every switch
+// forgets them). For a throwaway copy of a battle, in which nothing a record is built from (the
+// kinds, the unit table, the act, the hero's perks) changes.
+void set_unit_kind_memo(bool on);
 
 // Fills the record under construction from the property table for `code`, applies the
 // derivations ("spawn", "multi", spawn_preferences) and builds the zone. Builds the summoned

@@ -206,9 +206,9 @@ int main(int argc, char** argv) {
     for (std::size_t g = 0; g < groups.size(); ++g) {
         for (std::size_t p = 0; p < o.policies.size(); ++p) {
             std::cout << sweep_group_json(groups[g], o.policies[p], tallies[g][p]) << "\n";
+            std::cout.flush();
         }
     }
-    std::cout.flush();
     std::cerr << sweep_summary(groups, o.policies, tallies);
     return errors ? 1 : 0;
 }

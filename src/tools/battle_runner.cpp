@@ -8,6 +8,7 @@
 #include "battle/battle_runner_lib.h"
 #include "battle_ui/battle_ui_install.h"
 #include "campaign/quests.h"
+#include "tools/runner_copies.h"
 #include "tools/runner_maps.h"
 
 int main(int argc, char** argv) {
@@ -26,5 +27,6 @@ int main(int argc, char** argv) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     kv::install_runner_map_loader();
+    kv::install_runner_copy_shedding();
     return kv::run_battle(options, std::cout, std::cerr, &kv::battle_ui());
 }

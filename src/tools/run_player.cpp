@@ -7,6 +7,7 @@
 
 #include "battle_ui/battle_ui_install.h"
 #include "campaign/run_player_lib.h"
+#include "tools/runner_copies.h"
 #include "tools/runner_maps.h"
 
 int main(int argc, char** argv) {
@@ -21,5 +22,6 @@ int main(int argc, char** argv) {
     SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
     kv::install_runner_map_loader();
+    kv::install_runner_copy_shedding();
     return kv::run_player(options, std::cout, std::cerr, &kv::battle_ui());
 }

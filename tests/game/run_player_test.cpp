@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -108,6 +109,42 @@ TEST_F(RunPlayerProgram, AnUnusableSaveFolderIsRefusedBeforePlaying) {
     std::string kept;
     in >> kept;
     EXPECT_EQ(kept, "x");  // the file is left as it was
+}
+
+// Its lines are read as they come: a reader that has what it waited for (bench/search_balance.sh
+// stops at the first node of act 2) closes the pipe, and the run stops at its next line, as a
+// run piped into `head -1` does, instead of playing on to its end and printing everything then.
+TEST_F(RunPlayerProgram, EachLineReachesAPipeAsItIsWritten) {
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const std::string saves = (dir_ / "saves").string();
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::dup2(fds[1], 1);
+        ::close(fds[0]);
+        ::close(fds[1]);
+        // As a shell pipeline would: a write to a closed pipe ends the writer.
+        std::signal(SIGPIPE, SIG_DFL);
+        ::execl(KORVANE_RUN_EXE, KORVANE_RUN_EXE, "--seed", "3", "--save-dir", saves.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    FILE* in = ::fdopen(fds[0], "r");
+    ASSERT_NE(in, nullptr);
+    char buf[8192];
+    ASSERT_NE(std::fgets(buf, sizeof buf, in), nullptr);
+    std::fclose(in);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    const nlohmann::json first = nlohmann::json::parse(buf, nullptr, false);
+    ASSERT_FALSE(first.is_discarded()) << buf;
+    EXPECT_EQ(first["event"], "node");
+    // The run was still playing when its first line arrived: its next line found the pipe
+    // closed. Buffered, every line would have come at its exit, the run played out.
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGPIPE)
+        << "exit status " << (WIFEXITED(status) ? WEXITSTATUS(status) : -1);
 }
 
 }  // namespace

@@ -115,6 +115,37 @@ TEST(Runner, GreedyDeploysEndTurnDoesNot) {
     EXPECT_EQ(player_units(idle), 0);
 }
 
+// A unit of ours walked onto the last road cell and stopped there; once the last enemy has
+// fallen nothing moves it, and the convoy waited behind it to the turn limit. The greedy player
+// sends it off the road (here by changing the terrain ahead of it), and the convoy goes on.
+TEST(Runner, GreedyLeavesTheRoadAheadOfTheConvoyFreeOnceTheEnemiesHaveFallen) {
+    const Played p = play({"--trace", "--policy", "greedy", "--map", "RNDS46222", "--enemies",
+                           "uuuuuпппппЛЛЛЛЛППППП", "--type", "C", "--difficulty", "1", "--convoy",
+                           "2", "--chests", "1", "--seed", "1011"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    ASSERT_FALSE(p.lines.empty());
+    const nlohmann::json& result = p.lines.back();
+    EXPECT_EQ(result["victory"], true);
+    EXPECT_LT(result["turns"].get<int>(), 20);
+    // No turn begins with the road ahead of the convoy held by our units while no enemy stands.
+    int held_turns = 0;
+    for (const auto& l : p.lines) {
+        if (l["event"] != "board") continue;
+        int rear = -1;
+        bool enemy = false;
+        for (const auto& c : l["cells"]) {
+            enemy = enemy || c["player"] == 2;
+            const int road = c["road"];
+            if (c["player"] == 3 && road >= 0 && (rear < 0 || road < rear)) rear = road;
+        }
+        if (enemy || rear < 0) continue;
+        for (const auto& c : l["cells"]) {
+            if (c["player"] == 1 && c["road"].get<int>() > rear) ++held_turns;
+        }
+    }
+    EXPECT_LE(held_turns, 2);
+}
+
 struct BadCase {
     std::vector<std::string> args;
     const char* message;

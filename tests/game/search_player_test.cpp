@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "rules/kinds/unit_kinds.h"
 #include "rules/services.h"
 #include "runner_in_process.h"
+#include "tools/runner_copies.h"
 
 namespace kv {
 namespace {
@@ -55,6 +57,52 @@ TEST(SearchPlayer, IsReproducibleAndItsCopiesForeseeEachTurn) {
     ASSERT_EQ(c.status, 0) << c.err;
     EXPECT_EQ(c.out, d.out);
     EXPECT_LT(c.outcome.search.copies, s.copies);
+}
+
+// FNV-1a of a program's whole output.
+std::uint64_t digest(const std::string& text) {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (const char c : text) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 0x100000001b3ULL;
+    }
+    return h;
+}
+
+// The copies skip the interface's displays (every cell's overlays, the turn order's cards, shed)
+// and build each kind's record once: they must still choose exactly what copies carrying the
+// whole interface chose.
+// The traces (every phase, every turn's board, the result) of a fixed set of battles were
+// recorded with copies that kept it all.
+TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
+    struct Recorded {
+        std::vector<std::string> args;
+        std::uint64_t trace_digest;
+        std::size_t lines;
+        const char* checksum;
+    };
+    const std::array<Recorded, 3> battles{{
+        {{"--seed", "3"}, 0x4660a97be8cc299dULL, 49, "7d8aa8168a9c2898"},
+        {{"--seed", "5", "--type", "D", "--map", "RNDS53211"}, 0x21100b5ce418603cULL, 42,
+         "8329d0b7614431cd"},
+        {{"--seed", "6", "--search-width", "3", "--type", "C", "--map", "RNDS52211"},
+         0xb3e4bf486b0050c9ULL, 49, "9c3c4300b4a1370c"},
+    }};
+    install_runner_copy_shedding();
+    for (const Recorded& r : battles) {
+        std::vector<std::string> args{"--trace", "--policy", "search"};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        const Played p = play(args);
+        const std::string name = ::testing::PrintToString(r.args);
+        ASSERT_EQ(p.status, 0) << name << p.err;
+        EXPECT_EQ(p.lines.size(), r.lines) << name;
+        ASSERT_FALSE(p.lines.empty()) << name;
+        EXPECT_EQ(p.lines.back()["checksum"], r.checksum) << name;
+        EXPECT_EQ(digest(p.out), r.trace_digest) << name;
+        EXPECT_EQ(p.outcome.search.mispredicted, 0) << name;
+        EXPECT_EQ(p.outcome.search.failed_copies, 0) << name;
+    }
+    set_copy_shedding(nullptr);
 }
 
 // Whatever it tries, the battle itself only ever sees moves the rules take: the mana and the

@@ -1,0 +1,30 @@
+#pragma once
+// What the search player's copies of a battle shed: every cell's overlays, the turn order's
+// cards and the danger dots, which the interface's end update, order calls and dot hook keep
+// (a copy does without those) and which would only redo their per-frame work for nobody.
+#include "battle/battle_runner_lib.h"
+#include "battle_ui/cell_frame.h"
+#include "battle_ui/danger_marks.h"
+#include "battle_ui/o_unitorder.h"
+#include "battle_ui/zone_overlays.h"
+#include "platform/engine/scene.h"
+
+namespace kv {
+
+inline void shed_battle_ui(Scene& s) {
+    s.destroy_all<o_cell_overlay>();
+    s.destroy_all<o_cell_overlay1>();
+    s.destroy_all<o_cell_overlay2>();
+    s.destroy_all<o_unitorder_dummy>();
+    s.destroy_all<o_unitorder_main>();
+    s.destroy_all<o_unit_dangerdot>();
+    s.destroy_all<o_dangerdot_pulse>();
+    s.flush();
+}
+
+// Call once, before the first battle, in a program that installs the battle interface.
+inline void install_runner_copy_shedding() {
+    set_copy_shedding(&shed_battle_ui);
+}
+
+}  // namespace kv
