@@ -12,6 +12,7 @@
 
 #include "campaign/hero.h"
 #include "campaign/hero_trees.h"
+#include "campaign/quests.h"
 #include "campaign/skill_purchase.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
@@ -388,6 +389,33 @@ TEST_F(HeroKinds, EveryCodeOfEveryHeroNamesItsKind) {
     }
     // Hero 11's convoy is drawn from nine kinds.
     EXPECT_EQ(utf8::decode(hero_type(11)->zoloto_possible_types).size(), 9u);
+}
+
+// A card the hero can never pay for is a dead card: every kind a hero starts with, unlocks for
+// prizes and shops, or gains by a level, and the kinds those upgrade into, fits its mana bar.
+// The dwarf hero has none at all, so its dwarves cost nothing.
+TEST_F(HeroKinds, EveryKindAHeroCanOwnFitsItsManaBar) {
+    for (int n = 1; n <= heroes_types_total; ++n) {
+        const Hero h = *hero_type(n);
+        const std::string hero = "hero " + std::to_string(n);
+        std::string owned = h.start_unitpool + h.units_inventory +
+                            default_unlock_lists(n, "", "").units;
+        for (const MetaLevel& l : h.meta_levels)
+            if (l.effect == "units_inventory" && l.value &&
+                std::holds_alternative<std::string>(*l.value))
+                owned += std::get<std::string>(*l.value);
+        std::set<std::string> kinds;
+        for (const std::string& c : codes(owned)) kinds.insert(c);
+        for (const std::string& c : codes(constants().units_all_unlockable)) {
+            const std::optional<Unit> u = unit_type(c);
+            if (u && kinds.count(u->upgrade_letter)) kinds.insert(c);
+        }
+        for (const std::string& c : kinds) {
+            const std::optional<Unit> u = unit_type(c);
+            ASSERT_TRUE(u.has_value()) << hero << ": " << c;
+            EXPECT_LE(u->manacost, h.mana_limit) << hero << ": " << c;
+        }
+    }
 }
 
 // What run creation does with a level's effect: add a number, append codes to an inventory,

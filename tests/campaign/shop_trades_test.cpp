@@ -596,9 +596,11 @@ TEST_F(Shop, EveryUpgradedKindNamesItsOwnableBase) {
 
 // What the shop prices a unit by is written in the table for every kind it may offer, hero 11's
 // own five included, and holds together: the grade is the cost or one below, and gold rises
-// with the cost. The two recruits the tutorial teaches with (footman, light rider) cost no mana
-// but are graded and priced as the line troops they are.
+// with the cost. The two recruits the tutorial teaches with (footman, light rider) and the
+// dwarves, whose hero has no mana at all, cost no mana but are graded and priced by the step
+// they stand on: gold 30 + 30 x step, the grade the step or one below.
 TEST_F(Shop, EveryKindOnOfferCarriesItsPriceAndGrade) {
+    const std::string kFreeKinds = "fe%щЩшШзЗmMцV";
     const std::optional<std::string> text = read_file(data_path("datau.csv"));
     ASSERT_TRUE(text);
     std::map<std::string, std::vector<std::string>> rows;
@@ -618,10 +620,13 @@ TEST_F(Shop, EveryKindOnOfferCarriesItsPriceAndGrade) {
         EXPECT_FALSE(r[kColExpForKill].empty());
         EXPECT_FALSE(r[kColManacost].empty());
         const Unit u = *unit_type(kind);
-        if (kind == "f" || kind == "e") {
+        if (utf8::find(kFreeKinds, kind) != utf8::npos) {
             EXPECT_EQ(u.manacost, 0);
-            EXPECT_EQ(u.exp_for_kill, 2);
-            EXPECT_EQ(u.gold_price, 90);
+            const int step = static_cast<int>(u.gold_price - 30) / 30;
+            EXPECT_EQ(u.gold_price, 30 + 30 * step);
+            EXPECT_GE(u.exp_for_kill, std::max(1, step - 1));
+            EXPECT_LE(u.exp_for_kill, std::min(5, step));
+            gold_by_cost[step].insert(u.gold_price);
             continue;
         }
         EXPECT_GE(u.manacost, 1);
