@@ -325,9 +325,10 @@ TEST_F(BattleEnd, AGameKilledDuringTheEndsWritesResumesTheBattleOrFindsItBankedO
     auto end_killed_after = [&](int writes) {
         const pid_t child = ::fork();
         if (child == 0) {
+            if (writes == 0) ::raise(SIGKILL);
             g_writes_left = writes;
             files_test_after_write([](const std::string&) {
-                if (--g_writes_left < 0) ::raise(SIGKILL);
+                if (--g_writes_left == 0) ::raise(SIGKILL);
             });
             // The battle's own results phase, with the game's saves.
             install_save_services();
