@@ -17,9 +17,9 @@
 #include "shell/battle_save_run.h"
 #include "shell/main_menu.h"
 #include "shell/premade_map.h"
+#include "shell/rules_bridge.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
-#include "shell/rules_bridge.h"
 #include "shell/settings_file.h"
 
 namespace kv {
@@ -96,7 +96,8 @@ void drop_banked_battle(const BattleSave& s) {
 }  // namespace
 
 int next_battle_serial() {
-    const long long top = std::max(katka().last_banked_battle, global_progress().last_counted_battle);
+    const long long top =
+        std::max(katka().last_banked_battle, global_progress().last_counted_battle);
     return static_cast<int>(std::min<long long>(top + 1, 2147483647));
 }
 

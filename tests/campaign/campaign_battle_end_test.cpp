@@ -268,7 +268,6 @@ TEST_F(BattleEnd, TheResultsPhaseSettlesTheRunOnceAndUploadsTheScoresOnce) {
     battle_results_default() = nullptr;
 }
 
-
 // What the files say of a battle's end: the counters it raises and the run's state after it.
 struct Banked {
     int battles = 0;
@@ -282,8 +281,8 @@ struct Banked {
 
 std::ostream& operator<<(std::ostream& o, const Banked& b) {
     return o << "{battles " << b.battles << ", hero exp " << b.hero_exp << ", game over "
-             << b.game_over << ", node done " << b.node_done << ", lives " << b.lives
-             << ", banked " << b.banked << "}";
+             << b.game_over << ", node done " << b.node_done << ", lives " << b.lives << ", banked "
+             << b.banked << "}";
 }
 
 int g_writes_left = 0;
@@ -316,12 +315,15 @@ TEST_F(BattleEnd, AGameKilledDuringTheEndsWritesResumesTheBattleOrFindsItBankedO
     auto banked_in_files = [&] {
         const KatkaSave k = stored_run();
         const GlobalSave g = stored_progress();
-        return Banked{g.battles_completed_total, g.meta_expa_heroes[1], g.game_over,
-                      k.campaign.empty() ? -1 : k.campaign[0].done, k.zoloto_total,
+        return Banked{g.battles_completed_total,
+                      g.meta_expa_heroes[1],
+                      g.game_over,
+                      k.campaign.empty() ? -1 : k.campaign[0].done,
+                      k.zoloto_total,
                       k.last_banked_battle};
     };
-    // Runs the battle's results phase in a child that dies after `writes` file writes; true when the end
-    // finished first.
+    // Runs the battle's results phase in a child that dies after `writes` file writes; true when
+    // the end finished first.
     auto end_killed_after = [&](int writes) {
         const pid_t child = ::fork();
         if (child == 0) {

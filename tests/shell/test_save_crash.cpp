@@ -141,7 +141,6 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     EXPECT_EQ(load_katka_file(run_path, back, rng), SaveRead::loaded);
 }
 
-
 // Closed after a battle's end wrote the run but before the settings: the settings still say the
 // battle is on, and the main menu's resume must not play it again (its result would be counted
 // twice). The snapshot's number tells: the run holds that battle's result, so the battle is
@@ -154,8 +153,7 @@ TEST_F(SaveCrashTest, ResumeDropsABattleWhoseResultTheRunHoldsAndResumesOneItDoe
         int game_over;
     };
     for (const Case c : {Case{"banked, the run goes on", true, 0},
-                         Case{"banked, the run is over", true, 1},
-                         Case{"not banked", false, 0}}) {
+                         Case{"banked, the run is over", true, 1}, Case{"not banked", false, 0}}) {
         SCOPED_TRACE(c.name);
         katka() = KatkaSave{};
         global_progress() = GlobalSave{};
