@@ -117,6 +117,8 @@ struct BattleState : GameFields<o_cell*, UnitStop, InstanceId> {
     std::string frags, frags_all_sides, frags_bosses, casted;
     std::vector<Prize> current_mission_reward;
     int last_unit_id_used = 0;
+    // Which battle this is, so that its result is banked once (0: not yet numbered).
+    int battle_serial = 0;
 
     // The hand is unit_pool[1] and the tile hand tile_pool (GameFields); nullopt before the
     // first fill.

@@ -315,9 +315,10 @@ void o_game::game_phase_begin() {
         }
         case 10:
             dismiss_banner();
-            // A finished battle is never offered for resume, even if the game closes now.
+            // The flag reaches the file only after the results have written the progress and
+            // the run: a game closed before that resumes the battle, one closed after finds the
+            // result banked (the snapshot's number tells the run's).
             if (services().battle_on) services().battle_on(0);
-            save_if_set(services().save_settings);
             st.battle_ending = 0;
             st.wait_items.clear();
             if (!results_called_) {
@@ -331,6 +332,7 @@ void o_game::game_phase_begin() {
                 if (store_ready() && services().leaderboards_upload)
                     services().leaderboards_upload();
             }
+            save_if_set(services().save_settings);
             break;
         default:
             break;  // 8: nothing more

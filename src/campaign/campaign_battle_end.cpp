@@ -1,6 +1,7 @@
 #include "campaign/campaign_battle_end.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "battle/battle_setup.h"
 #include "battle/o_game.h"
@@ -14,6 +15,7 @@
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
 #include "shell/app_state.h"
+#include "shell/battle_save.h"
 #include "shell/settings_file.h"
 
 namespace kv {
@@ -27,13 +29,25 @@ std::size_t hero_slot(int hero) {
 
 // The campaign's steps of the results, on the program-wide run: each puts the results'
 // values into the run first and takes back what the step changed.
+//
+// The files are written progress first, then the run, then the settings, each carrying the
+// battle's number. A progress file that already counted this battle (the game was closed
+// between the progress and the run before, and the battle was played again) keeps its counts:
+// the battle is counted there once.
 class RunSteps : public CampaignSteps {
   public:
-    RunSteps(bool tutorial, const RunTally& run) : tutorial_(tutorial), run_(run) {}
+    RunSteps(bool tutorial, const RunTally& run, int serial)
+        : tutorial_(tutorial), run_(run), serial_(serial) {
+        if (serial_ != 0 && global_progress().last_counted_battle == serial_) {
+            counted_ = global_progress();
+            log_info("battle end: battle " + std::to_string(serial_) +
+                     " is already counted in the progress; only the run takes this result");
+        }
+    }
 
     void quests_update_after_run(RunTally& run) override {
         into(run);
-        kv::quests_update_after_run();
+        kv::quests_update_after_run_unsaved();
         from(run);
     }
     void mark_node_done(RunTally& run, int id) override {
@@ -67,14 +81,19 @@ class RunSteps : public CampaignSteps {
     // The saves write the results as they stand.
     void save_global() override {
         into(run_);
+        mark_banked();
         kv::save_global();
     }
     void save_katka() override {
         into(run_);
+        mark_banked();
         kv::save_katka();
     }
     void save_settings() override {
         into(run_);
+        mark_banked();
+        // Written last, after the progress and the run hold the result.
+        app().battle_on = 0;
         // The run goes on after a battle, unless it was banked or was the tutorial.
         if (tutorial_) {
             AppState& a = app();
@@ -92,9 +111,18 @@ class RunSteps : public CampaignSteps {
     void into(const RunTally& run) { run_tally_into(run, katka(), global_progress()); }
     void from(RunTally& run) { run = run_tally_from(katka(), global_progress()); }
 
+    // The battle's number into both records; a progress that counted it already stays as it was.
+    void mark_banked() {
+        if (counted_) global_progress() = *counted_;
+        global_progress().last_counted_battle = serial_;
+        katka().last_banked_battle = serial_;
+    }
+
   private:
     bool tutorial_;
     const RunTally& run_;
+    int serial_;
+    std::optional<GlobalSave> counted_;
 };
 
 }  // namespace
@@ -191,11 +219,13 @@ ResultNode battle_result_node(const KatkaSave& k, bool tutorial) {
 const BattleResults& campaign_battle_end(const BattleState& b) {
     const bool tutorial = b.tutor_scenario_step != 0;
     const ResultNode node = battle_result_node(katka(), tutorial);
+    const int serial = b.battle_serial != 0 ? b.battle_serial : next_battle_serial();
     RunTally run = run_tally_from(katka(), global_progress());
-    RunSteps steps(tutorial, run);
+    RunSteps steps(tutorial, run, serial);
     globals().paused_in_battle = 0;
     g_last = settle_battle(b, node, run, steps, rng_rules());
     run_tally_into(run, katka(), global_progress());
+    steps.mark_banked();
     log_info("battle end: " + std::string(g_last.victory ? "won" : "lost") + ", " +
              std::to_string(g_last.lives_lost) + " lives lost, next " + g_last.next);
     return g_last;

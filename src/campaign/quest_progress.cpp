@@ -159,9 +159,14 @@ int quests_bank_run(GlobalSave& g, KatkaSave& k) {
     return prev_exp;
 }
 
-void quests_update_after_run() {
+void quests_update_after_run_unsaved() {
     const int hero = katka().hero_active;
     g_prev_exp = BankedExp{hero, quests_bank_run(global_progress(), katka())};
+    globals().katka_save_exists = 0;
+}
+
+void quests_update_after_run() {
+    quests_update_after_run_unsaved();
     // The flag first: a run once banked is never offered again, even if a save below fails.
     globals().katka_save_exists = 0;
     save_settings();

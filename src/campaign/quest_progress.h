@@ -23,6 +23,9 @@ int quests_bank_run(GlobalSave& g, KatkaSave& k);
 // banked once: the run's flag is cleared in the settings before the progress is written, so a
 // crash between the saves can lose this run's progress but never bank it twice.
 void quests_update_after_run();
+// The banking alone, nothing saved: the battle's end writes the files itself, in the order that
+// lets a resumed battle tell whether its result is already banked.
+void quests_update_after_run_unsaved();
 
 // The active hero's experience before the last banked run (the results screen's bar); its
 // experience as it stands when no run of this hero was banked in this session.

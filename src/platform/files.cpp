@@ -25,6 +25,7 @@ bool g_save_area_set = false;
 std::string g_data_dir;
 bool g_data_dir_set = false;
 bool g_fail_before_rename = false;
+void (*g_after_write)(const std::string& path) = nullptr;
 
 // Anything larger than this is not one of our files; refuse it instead of allocating.
 constexpr std::size_t kMaxReadBytes = 256u * 1024 * 1024;
@@ -198,6 +199,7 @@ bool write_file_atomic(const std::string& path, std::string_view bytes) {
         return false;
     }
     sync_parent(path);
+    if (g_after_write) g_after_write(path);
     return true;
 }
 
@@ -297,6 +299,10 @@ int remove_stale_temporaries(const std::string& dir, bool (*is_ours)(std::string
 
 void files_test_fail_before_rename(bool on) {
     g_fail_before_rename = on;
+}
+
+void files_test_after_write(void (*fn)(const std::string& path)) {
+    g_after_write = fn;
 }
 
 }  // namespace kv

@@ -35,5 +35,8 @@ int remove_stale_temporaries(const std::string& dir, bool (*is_ours)(std::string
 // Test hook: when set, write_file_atomic stops after the temporary file is complete,
 // as if the process died before the rename.
 void files_test_fail_before_rename(bool on);
+// Test hook: when set, called with the path after each completed write_file_atomic (a crash
+// test ends the process there).
+void files_test_after_write(void (*fn)(const std::string& path));
 
 }  // namespace kv

@@ -420,6 +420,7 @@ BattleSave battle_save_of(const BattleState& b) {
     }
     s.last_unit_id_used = b.last_unit_id_used;
     s.tutor_scenario_step = b.tutor_scenario_step;
+    s.battle_serial = b.battle_serial;
     return s;
 }
 
@@ -609,6 +610,7 @@ Json to_json(const BattleSave& s) {
     j["current_mission_reward"] = std::move(prizes);
     j["last_unit_id_used"] = s.last_unit_id_used;
     j["tutor_scenario_step"] = s.tutor_scenario_step;
+    j["battle_serial"] = s.battle_serial;
     return j;
 }
 
@@ -726,6 +728,7 @@ bool battle_save_from_json(const Json& j, BattleSave& s, std::string& why) {
     }
     s.last_unit_id_used = r.clamped("last_unit_id_used", 0, kMaxId);
     s.tutor_scenario_step = r.clamped("tutor_scenario_step", 0, kMaxTutorStep);
+    s.battle_serial = read_battle_serial(j, "battle_serial");
     if (!r.ok()) return false;
 
     // Codes and indices.
@@ -988,6 +991,7 @@ void apply_battle_save(BattleState& b, const BattleSave& s, Rng& rng) {
         b.current_mission_reward.push_back({p.container_id, p.prize_id, p.value, p.shown});
     }
     b.tutor_scenario_step = s.tutor_scenario_step;
+    b.battle_serial = s.battle_serial;
 
     // Links: chests by the cells' chest_id, convoy members by the units' zoloto_num.
     for (o_cell* c : b.board.all_cells) {

@@ -116,6 +116,7 @@ struct BattleSave {
     std::vector<SavedPrize> current_mission_reward;
     int last_unit_id_used = 0;
     int tutor_scenario_step = 0;
+    int battle_serial = 0;  // older files lack it: 0, a battle of no number
     friend bool operator==(const BattleSave&, const BattleSave&) = default;
 };
 
@@ -174,6 +175,21 @@ bool write_battle_save(const std::string& path, const BattleSave& s);
 // loaded (s filled), missing, or unreadable (the file moved aside and logged, s untouched).
 SaveRead read_battle_save(const std::string& path, BattleSave& s);
 std::string battle_save_path();  // "savegameC.sav" in the save area
+
+// ---- a battle's result is banked once
+//
+// Every battle of the game gets a number when its first snapshot is taken, kept in the snapshot.
+// Its end writes the progress (with the battle's number as `last_counted_battle`), then the run
+// (`last_banked_battle`), then the settings (battle_on 0). A game killed in between resumes the
+// battle when the run does not hold its result yet, and drops it when it does; a progress file
+// that already counted the battle is not counted again at the resumed battle's end.
+
+// A number past every battle the run or the progress has banked or counted.
+int next_battle_serial();
+// The battle's number, given to it now when it has none.
+int number_battle(BattleState& b);
+// The run file holds this snapshot's result already.
+bool battle_save_banked(const BattleSave& s);
 
 // ---- in the battle controller
 

@@ -18,6 +18,8 @@
 #include "shell/main_menu.h"
 #include "shell/premade_map.h"
 #include "shell/rules_bridge.h"
+#include "shell/save_global.h"
+#include "shell/save_katka.h"
 #include "shell/settings_file.h"
 
 namespace kv {
@@ -73,9 +75,43 @@ void drop_battle() {
     app().paused = std::string(app_states::pausing);
 }
 
+// The game was closed after the battle's end had written the run: the result is in, and the
+// settings are brought to what that end would have written.
+void drop_banked_battle(const BattleSave& s) {
+    log_info("resume: the result of battle " + std::to_string(s.battle_serial) +
+             " is already in the run; the battle is not played again");
+    AppState& a = app();
+    Globals& gl = globals();
+    if (s.tutor_scenario_step != 0) {
+        a.tutorial_started = 0;
+        a.tutorial_finished = 1;
+        gl.tutor_scenario_step = 0;
+        gl.katka_save_exists = 0;
+    } else {
+        gl.katka_save_exists = global_progress().game_over ? 0 : 1;
+    }
+    drop_battle();
+}
+
 }  // namespace
 
+int next_battle_serial() {
+    const long long top =
+        std::max(katka().last_banked_battle, global_progress().last_counted_battle);
+    return static_cast<int>(std::min<long long>(top + 1, 2147483647));
+}
+
+int number_battle(BattleState& b) {
+    if (b.battle_serial == 0) b.battle_serial = next_battle_serial();
+    return b.battle_serial;
+}
+
+bool battle_save_banked(const BattleSave& s) {
+    return s.battle_serial != 0 && katka().last_banked_battle == s.battle_serial;
+}
+
 void save_cells(o_game& g) {
+    number_battle(g.st);
     if (!write_battle_save(battle_save_path(), battle_save_of(g.st))) {
         log_error("battle snapshot could not be written; the previous one stays");
     }
@@ -137,6 +173,10 @@ o_game* resume_saved_battle(Scene& scene, const std::function<void(o_game&)>& pr
                   (r == SaveRead::missing ? "missing" : "unreadable") +
                   "; the battle is dropped and the run goes on from the main menu");
         drop_battle();
+        return nullptr;
+    }
+    if (battle_save_banked(check)) {
+        drop_banked_battle(check);
         return nullptr;
     }
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);

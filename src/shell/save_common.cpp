@@ -191,6 +191,16 @@ bool read_any_clamped(const Json& obj, const char* key, NumOrText& out, double l
     return true;
 }
 
+int read_battle_serial(const Json& obj, const char* key) {
+    if (!obj.is_object() || !obj.contains(key)) return 0;
+    int v = 0;
+    if (!read_int_clamped(obj, key, v, 0, 2147483647)) {
+        log_clamp(key, "something other than a number", "0");
+        return 0;
+    }
+    return v;
+}
+
 int clamp_logged(const char* key, int v, int lo, int hi) {
     const int used = std::clamp(v, lo, hi);
     if (used != v) log_clamp(key, v, used, lo, hi);

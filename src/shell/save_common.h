@@ -40,6 +40,9 @@ bool read_any_clamped(const Json& obj, const char* key, NumOrText& out, double l
 // A code string of at most `max_codes` code points: a longer one is cut there, with a log line
 // (it counts as a clamp, so the file is kept aside).
 bool read_codes_clamped(const Json& obj, const char* key, std::string& out, std::size_t max_codes);
+// A battle number (see battle_bank.h): 0 when the key is missing (files from before battles were
+// numbered), and 0 with a log line when it is there but not a number; negative ones clamp to 0.
+int read_battle_serial(const Json& obj, const char* key);
 // Brings a value that was read into [lo, hi], logging the change.
 int clamp_logged(const char* key, int v, int lo, int hi);
 // Logs a value read that the game cannot use and what is used instead.

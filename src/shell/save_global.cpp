@@ -131,6 +131,7 @@ Json to_json(const GlobalSave& g) {
     j["psb"] = g.psb;
     j["units_unlocked_korvapedia"] = g.units_unlocked_korvapedia;
     j["spells_unlocked_korvapedia"] = g.spells_unlocked_korvapedia;
+    j["last_counted_battle"] = g.last_counted_battle;
     return j;
 }
 
@@ -254,6 +255,7 @@ bool global_from_json(const Json& j, GlobalSave& out, const GlobalLoadHooks& hoo
         note_broken({"psb"});
         log_guard_failure(file, kWhere, "key \"psb\" is missing", "an empty boss cycle");
     }
+    g.last_counted_battle = read_battle_serial(j, "last_counted_battle");
     // A number the game never writes: the file was damaged, so a copy of it is kept.
     if (damaged && reading.clamped()) *damaged = true;
     out = std::move(g);

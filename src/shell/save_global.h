@@ -32,6 +32,8 @@ struct GlobalSave {
     std::string psb;
     std::string units_unlocked_korvapedia = "tT";
     std::string spells_unlocked_korvapedia;
+    // The number of the last battle counted here (0: none).
+    int last_counted_battle = 0;
 
     friend bool operator==(const GlobalSave&, const GlobalSave&) = default;
 };

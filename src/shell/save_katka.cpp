@@ -150,6 +150,7 @@ Json to_json(const KatkaSave& k) {
     for (const auto& f : kGroupInts) j[f.key] = k.*f.member;
     for (const auto& f : kLaterInts) j[f.key] = k.*f.member;
     for (const auto& f : kTexts) j[f.key] = k.*f.member;
+    j["last_banked_battle"] = k.last_banked_battle;
     return j;
 }
 
@@ -237,6 +238,7 @@ bool katka_from_json(const Json& j, KatkaSave& out, Rng& rng, bool* damaged) {
     if (!read_ints(j, k, kLaterInts, bad)) return refuse(bad);
     for (const auto& f : kTexts)
         if (!read_codes_clamped(j, f.key, k.*f.member, f.max_codes)) return refuse(f.key);
+    k.last_banked_battle = read_battle_serial(j, "last_banked_battle");
 
     k.mission_id_from = clamp_node_index("mission_id_from", k.mission_id_from, k.campaign.size());
     k.mission_id_to = clamp_node_index("mission_id_to", k.mission_id_to, k.campaign.size());

@@ -78,6 +78,8 @@ struct KatkaSave {
     std::string quests_this_katka_casted;
     int quests_this_katka_earned_xp = 0;
     int quests_this_katka_earned_gold = 0;
+    // The number of the last battle whose result this run holds (0: none).
+    int last_banked_battle = 0;
 
     friend bool operator==(const KatkaSave&, const KatkaSave&) = default;
 };

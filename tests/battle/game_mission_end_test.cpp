@@ -154,9 +154,10 @@ TEST(ArmedConvoy, StrikesOnItsLastTurnAndStillLeaves) {
     EXPECT_TRUE(battle_won(b));
 }
 
-// The battle marks itself on when its controller is made and off as its results begin, and
-// the settings are saved with it off before the results run.
-TEST(BattleOnFlag, SetAtCreationClearedAndSavedAtTheResults) {
+// The battle marks itself on when its controller is made and off as its results begin; the
+// settings are saved with it off only after the results, which write the progress and the run
+// first: a game closed before they are written resumes the battle instead of losing it.
+TEST(BattleOnFlag, SetAtCreationClearedAndSavedAfterTheResults) {
     std::vector<std::string> log;
     GameRun r(nullptr, [&log] {
         services().battle_on = [&log](int on) { log.push_back("on " + std::to_string(on)); };
@@ -171,7 +172,7 @@ TEST(BattleOnFlag, SetAtCreationClearedAndSavedAtTheResults) {
     ASSERT_TRUE(r.run_to_phase(10, 40000)) << r.phase_string();
     ASSERT_GE(log.size(), 3u);
     const std::vector<std::string> tail(log.end() - 3, log.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"on 0", "save_settings", "results"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"on 0", "results", "save_settings"}));
     EXPECT_EQ(std::count(log.begin(), log.end(), "on 1"), 1);
 }
 

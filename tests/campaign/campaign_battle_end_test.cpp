@@ -1,6 +1,8 @@
 #include "campaign/campaign_battle_end.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include "platform/files.h"
 #include "rules/globals.h"
 #include "shell/app_state.h"
+#include "shell/battle_save.h"
 #include "shell/battle_save_run.h"
 #include "shell/save_services.h"
 #include "shell/settings_file.h"
@@ -263,6 +266,162 @@ TEST_F(BattleEnd, TheResultsPhaseSettlesTheRunOnceAndUploadsTheScoresOnce) {
     EXPECT_EQ(uploads, 1);
     EXPECT_FALSE(campaign_last_battle_results().next.empty());
     battle_results_default() = nullptr;
+}
+
+// What the files say of a battle's end: the counters it raises and the run's state after it.
+struct Banked {
+    int battles = 0;
+    int hero_exp = 0;
+    int game_over = 0;
+    int node_done = 0;
+    int lives = 0;
+    int banked = 0;
+    friend bool operator==(const Banked&, const Banked&) = default;
+};
+
+std::ostream& operator<<(std::ostream& o, const Banked& b) {
+    return o << "{battles " << b.battles << ", hero exp " << b.hero_exp << ", game over "
+             << b.game_over << ", node done " << b.node_done << ", lives " << b.lives << ", banked "
+             << b.banked << "}";
+}
+
+int g_writes_left = 0;
+
+// The game killed at every moment of a battle's end (after each of its file writes; a kill
+// inside a write leaves the file as before, so it is the moment after the previous write):
+// the next start either resumes the battle, whose end then banks it once, or finds it banked.
+// Never neither (a lost battle undone by closing the game) and never both (a result counted
+// twice).
+TEST_F(BattleEnd, AGameKilledDuringTheEndsWritesResumesTheBattleOrFindsItBankedOnce) {
+    struct Case {
+        const char* name;
+        int lives;
+        const char* convoy;
+    };
+    const Case cases[] = {
+        {"a won battle", 3, "EE"},
+        {"a lost battle", 3, "KK"},
+        {"the lost last life, which ends and banks the run", 2, "KK"},
+    };
+    const std::string run_path = (dir_ / "savegameH.sav").string();
+    const std::string progress_path = (dir_ / "savegameG.sav").string();
+    const std::string settings_path = (dir_ / "settings.sav").string();
+    const std::string snapshot_path = battle_save_path();
+    auto stored_progress = [&] {
+        GlobalSave g;
+        EXPECT_EQ(load_global_file(progress_path, g, global_load_hooks()), SaveRead::loaded);
+        return g;
+    };
+    auto banked_in_files = [&] {
+        const KatkaSave k = stored_run();
+        const GlobalSave g = stored_progress();
+        return Banked{g.battles_completed_total,
+                      g.meta_expa_heroes[1],
+                      g.game_over,
+                      k.campaign.empty() ? -1 : k.campaign[0].done,
+                      k.zoloto_total,
+                      k.last_banked_battle};
+    };
+    // Runs the battle's results phase in a child that dies after `writes` file writes; true when
+    // the end finished first.
+    auto end_killed_after = [&](int writes) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (writes == 0) ::raise(SIGKILL);
+            g_writes_left = writes;
+            files_test_after_write([](const std::string&) {
+                if (--g_writes_left == 0) ::raise(SIGKILL);
+            });
+            // The battle's own results phase, with the game's saves.
+            install_save_services();
+            install_battle_end();
+            r.st().game_phase = 10;
+            r.game->game_phase_begin();
+            ::_exit(0);
+        }
+        int status = 0;
+        EXPECT_EQ(::waitpid(child, &status, 0), child);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    };
+
+    auto bytes_of = [](const std::string& p) { return read_file(p).value_or(""); };
+    auto put = [](const std::string& p, const std::string& bytes) {
+        ASSERT_TRUE(write_file_atomic(p, bytes));
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        katka().zoloto_total = c.lives;
+        global_progress().meta_expa_heroes[1] = 50;
+        battle(0, c.convoy);
+        // The battle as it stands in its files while it runs: numbered by its first snapshot.
+        const int serial = number_battle(r.st());
+        ASSERT_GT(serial, 0);
+        save_global();
+        save_katka();
+        ASSERT_TRUE(write_battle_save(snapshot_path, battle_save_of(r.st())));
+        app().battle_on = 1;
+        globals().katka_save_exists = 1;
+        save_settings();
+        const KatkaSave run_before = katka();
+        const GlobalSave progress_before = global_progress();
+        const std::string before[4] = {bytes_of(run_path), bytes_of(progress_path),
+                                       bytes_of(settings_path), bytes_of(snapshot_path)};
+        auto put_back = [&] {
+            put(run_path, before[0]);
+            put(progress_path, before[1]);
+            put(settings_path, before[2]);
+            put(snapshot_path, before[3]);
+        };
+        const Banked not_banked = banked_in_files();
+
+        // The end uninterrupted, for reference.
+        ASSERT_TRUE(end_killed_after(1000));
+        const Banked once = banked_in_files();
+        ASSERT_EQ(once.battles, not_banked.battles + 1);
+        ASSERT_EQ(once.banked, serial);
+        EXPECT_EQ(settings().battle_on, 0);
+
+        int resumed = 0, found_banked = 0;
+        for (int writes = 0; writes < 20; ++writes) {
+            SCOPED_TRACE("killed after " + std::to_string(writes) + " writes");
+            put_back();
+            const bool finished = end_killed_after(writes);
+
+            // The next start, as the main menu's continue takes it.
+            const SettingsFile s = settings();
+            if (s.battle_on != 0) ASSERT_EQ(s.katka_save_exists, 1) << "the run is offered";
+            katka() = stored_run();
+            global_progress() = stored_progress();
+            if (s.battle_on != 0) {
+                BattleSave snap;
+                ASSERT_EQ(read_battle_save(snapshot_path, snap), SaveRead::loaded);
+                if (battle_save_banked(snap)) {
+                    ++found_banked;
+                    EXPECT_EQ(banked_in_files(), once) << "dropped, so it must be banked";
+                } else {
+                    ++resumed;
+                    // The battle resumed from its snapshot ends as before.
+                    r.st().battle_serial = snap.battle_serial;
+                    campaign_battle_end(r.st());
+                    EXPECT_EQ(banked_in_files(), once) << "resumed and banked once";
+                }
+            } else {
+                ++found_banked;
+                EXPECT_EQ(banked_in_files(), once) << "no battle to resume, so it must be banked";
+            }
+            katka() = run_before;
+            global_progress() = progress_before;
+            if (finished) break;
+        }
+        EXPECT_GT(resumed, 0);
+        EXPECT_GT(found_banked, 0);
+    }
 }
 
 }  // namespace

@@ -86,8 +86,9 @@ TEST_F(BattleSaveTest, SnapshotOfAPlayedTurnReadsBackWhole) {
     std::string why;
     ASSERT_TRUE(battle_save_from_json(*parsed, back, why)) << why;
     EXPECT_EQ(back, taken);
-    // Every key a snapshot is made of: 49 scalars and lists, the cells and the units.
-    EXPECT_EQ(parsed->size(), 51u);
+    // Every key a snapshot is made of: 50 scalars and lists (the battle's number among them),
+    // the cells and the units.
+    EXPECT_EQ(parsed->size(), 52u);
     EXPECT_EQ((*parsed)["cells"][0].size(), 12u);
     EXPECT_EQ((*parsed)["units"][0].size(), 14u);
 }
@@ -456,6 +457,7 @@ struct SnapshotNumber {
 const SnapshotNumber kSnapshotNumbers[] = {
     {"game_turn", &BattleSave::game_turn, 0, 1000000, Outside::clamped},
     {"game_phase", &BattleSave::game_phase, 0, 12, Outside::refused},
+    {"battle_serial", &BattleSave::battle_serial, 0, 2147483647, Outside::clamped},
     // The economy no further than the run's own rules reach (a turn's income makes a token per
     // mana: a million of them took minutes a turn).
     {"mana", &BattleSave::mana, 0, 999, Outside::clamped},

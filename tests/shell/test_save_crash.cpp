@@ -9,7 +9,13 @@
 #include <string>
 #include <thread>
 
+#include "battle/battle_hooks.h"
+#include "battle_ui/fixtures/game_run.h"
 #include "platform/json_io.h"
+#include "rules/services.h"
+#include "shell/app_state.h"
+#include "shell/battle_save.h"
+#include "shell/main_menu.h"
 #include "shell/save_global.h"
 #include "shell/save_katka.h"
 #include "shell/settings_file.h"
@@ -39,7 +45,18 @@ GlobalSave big_progress(int seed) {
     return g;
 }
 
-class SaveCrashTest : public test::SaveAreaTest {};
+class SaveCrashTest : public test::SaveAreaTest {
+  protected:
+    void TearDown() override {
+        main_menu_hooks().resume_saved_battle = nullptr;
+        set_battle_hooks(nullptr);
+        reset_services();
+        reset_app();
+        katka() = KatkaSave{};
+        global_progress() = GlobalSave{};
+        test::SaveAreaTest::TearDown();
+    }
+};
 
 TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     const std::string run_path = path("savegameH.sav");
@@ -122,6 +139,101 @@ TEST_F(SaveCrashTest, KilledWhileSavingLeavesTheOldOrTheNewFile) {
     KatkaSave back;
     Rng rng;
     EXPECT_EQ(load_katka_file(run_path, back, rng), SaveRead::loaded);
+}
+
+// Closed after a battle's end wrote the run but before the settings: the settings still say the
+// battle is on, and the main menu's resume must not play it again (its result would be counted
+// twice). The snapshot's number tells: the run holds that battle's result, so the battle is
+// dropped and the settings become what the end would have written. A run that does not hold it
+// resumes the battle.
+TEST_F(SaveCrashTest, ResumeDropsABattleWhoseResultTheRunHoldsAndResumesOneItDoesNot) {
+    struct Case {
+        const char* name;
+        bool banked;
+        int game_over;
+    };
+    for (const Case c : {Case{"banked, the run goes on", true, 0},
+                         Case{"banked, the run is over", true, 1}, Case{"not banked", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        katka() = KatkaSave{};
+        global_progress() = GlobalSave{};
+        katka().last_banked_battle = 6;
+        global_progress().last_counted_battle = 8;
+        int serial = 0;
+        {
+            test::GameRun r;
+            install_battle_save_services();
+            ASSERT_TRUE(r.start(test::mission_of("C")));
+            ASSERT_TRUE(r.run_until([&] { return r.phase() == 0; }, 60000));
+            BattleSave snap;
+            ASSERT_EQ(read_battle_save(battle_save_path(), snap), SaveRead::loaded);
+            serial = snap.battle_serial;
+            // Past every battle the run or the progress holds.
+            EXPECT_EQ(serial, 9);
+            EXPECT_EQ(r.st().battle_serial, 9);
+            r.game->destroy();
+            r.engine().scene().flush();
+            r.game = nullptr;
+
+            katka().last_banked_battle = c.banked ? serial : 6;
+            global_progress().game_over = c.game_over;
+            globals().katka_save_exists = 1;
+            app().battle_on = 1;
+            app().paused = "not_paused";
+            Scene& scene = r.engine().scene();
+            o_game* g = resume_saved_battle(scene);
+            SettingsFile f;
+            ASSERT_EQ(load_settings_file(path("settings.sav"), f), SaveRead::loaded);
+            if (c.banked) {
+                EXPECT_EQ(g, nullptr);
+                EXPECT_EQ(scene.count<o_game>(), 0);
+                EXPECT_EQ(app().battle_on, 0);
+                EXPECT_EQ(f.battle_on, 0);
+                EXPECT_EQ(f.katka_save_exists, c.game_over ? 0 : 1);
+                EXPECT_EQ(app().paused, "pausing");
+            } else {
+                ASSERT_NE(g, nullptr);
+                EXPECT_EQ(g->st.battle_serial, serial) << "the resumed battle keeps its number";
+                EXPECT_EQ(app().battle_on, 1);
+            }
+        }
+        reset_services();
+        set_battle_hooks(nullptr);
+        main_menu_hooks().resume_saved_battle = nullptr;
+    }
+}
+
+// Files from before battles were numbered read as before, with no number (0): such a snapshot is
+// never taken for banked, and its battle gets a number at its next snapshot.
+TEST_F(SaveCrashTest, FilesWithoutBattleNumbersReadAsBefore) {
+    KatkaSave k;
+    k.last_banked_battle = 5;
+    GlobalSave g;
+    g.last_counted_battle = 5;
+    Json jk = to_json(k), jg = to_json(g);
+    EXPECT_EQ(jk.at("last_banked_battle"), 5);
+    EXPECT_EQ(jg.at("last_counted_battle"), 5);
+    jk.erase("last_banked_battle");
+    jg.erase("last_counted_battle");
+    Rng rng;
+    KatkaSave k2;
+    k2.last_banked_battle = 3;
+    ASSERT_TRUE(katka_from_json(jk, k2, rng));
+    EXPECT_EQ(k2.last_banked_battle, 0);
+    GlobalSave g2;
+    g2.last_counted_battle = 3;
+    ASSERT_TRUE(global_from_json(jg, g2, GlobalLoadHooks{}));
+    EXPECT_EQ(g2.last_counted_battle, 0);
+    EXPECT_EQ(log_lines_with("last_"), 0) << "an older file is not a damaged one";
+    // A number that is not one is logged and read as none.
+    jk["last_banked_battle"] = "x";
+    ASSERT_TRUE(katka_from_json(jk, k2, rng));
+    EXPECT_EQ(k2.last_banked_battle, 0);
+    EXPECT_GT(log_lines_with("last_banked_battle"), 0);
+    BattleSave none;
+    none.battle_serial = 0;
+    katka().last_banked_battle = 0;
+    EXPECT_FALSE(battle_save_banked(none));
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ void fake_reset(GlobalSave& g) {
 
 GlobalSave full_progress() {
     GlobalSave g;
+    g.last_counted_battle = 12;
     g.quests = {quest("kill_unit", "ж", 3), quest("cast_spells", "c", 0),
                 quest("earn_gold", "100", 5, 5)};
     g.quests[1].reward = 7;
@@ -96,7 +97,8 @@ TEST_F(GlobalFileTest, RoundTripKeepsEveryValueAndEveryByte) {
     ASSERT_TRUE(save_global_file(file(), g));
     const std::string first = bytes_of(file());
     EXPECT_EQ(first.find('\0'), first.size() - 1);
-    EXPECT_EQ(to_json(g).size(), 14u);
+    // The fourteen keys of the progress and the number of the last battle counted.
+    EXPECT_EQ(to_json(g).size(), 14u + 1u);
 
     GlobalSave back;
     EXPECT_EQ(load_global_file(file(), back, hooks), SaveRead::loaded);
@@ -331,6 +333,8 @@ const ProgressNumber kProgressNumbers[] = {
      [](const GlobalSave& g) { return g.bossfights_completed_total; }, 0, kCount},
     {"total_diffic", [](Json& j) -> Json& { return j["total_diffic"]; },
      [](const GlobalSave& g) { return g.total_diffic; }, 1, 3},
+    {"last_counted_battle", [](Json& j) -> Json& { return j["last_counted_battle"]; },
+     [](const GlobalSave& g) { return g.last_counted_battle; }, 0, 2147483647},
     {"heroes_unlocked", [](Json& j) -> Json& { return j["heroes_unlocked"][5]; },
      [](const GlobalSave& g) { return g.heroes_unlocked[5]; }, 0, 1},
     {"meta_expa_heroes", [](Json& j) -> Json& { return j["meta_expa_heroes"][8]; },

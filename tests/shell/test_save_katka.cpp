@@ -37,6 +37,7 @@ CampaignNode node(int id, std::string type, std::string size, int chests) {
 // A run with no field left at its default, and every kind of nested value.
 KatkaSave full_run() {
     KatkaSave k;
+    k.last_banked_battle = 11;
     k.campaign = {node(0, "C", "M", 2), node(1, "H", "L", 4), node(2, "S", "M", 1)};
     k.campaign.back().last = 1;
     k.campaign.back().done = 1;
@@ -137,9 +138,10 @@ TEST_F(KatkaFileTest, RoundTripKeepsEveryValueAndEveryByte) {
     EXPECT_EQ(bytes_of(file()), first);
 }
 
-TEST_F(KatkaFileTest, WritesTheSixtyOneKeysOfTheRun) {
+TEST_F(KatkaFileTest, WritesTheSixtyOneKeysOfTheRunAndItsLastBankedBattle) {
     const Json j = to_json(full_run());
-    EXPECT_EQ(j.size(), 61u);
+    EXPECT_EQ(j.size(), 61u + 1u);
+    EXPECT_TRUE(j.contains("last_banked_battle"));
     EXPECT_FALSE(j.contains("game_over"));  // travels with the progress
 }
 
@@ -277,6 +279,7 @@ struct IntKey {
 constexpr int kRule = 999, kCount = 999999999;
 const IntKey kRunInts[] = {
     {"hero_meta_level", &KatkaSave::hero_meta_level, 0, 10},
+    {"last_banked_battle", &KatkaSave::last_banked_battle, 0, 2147483647},
     {"meta_expa", &KatkaSave::meta_expa, 0, kCount},
     {"sparks_in_energy", &KatkaSave::sparks_in_energy, 1, 99},
     {"start_energy_sparks", &KatkaSave::start_energy_sparks, 0, kRule},
