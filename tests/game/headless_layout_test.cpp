@@ -1,6 +1,6 @@
-// Headless runs lay the screens out as a window of the settings' size does: the same script
-// played headless and under Xvfb clicks the same buttons and opens the same help window at
-// the same size, text measured with the same fonts.
+// Headless runs lay the screens out as a window of the settings' size does: a script's points
+// click the buttons they click in a window, and the same script opens the help window at the
+// same size headless and under Xvfb, its text measured with the same fonts.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -55,16 +55,13 @@ Played play(const std::string& name, bool headless, int w, int h, const std::str
     return r;
 }
 
+// The main menu's start button at 1920 x 1080, where the drawn tests click it in a window
+// (hand_shots.txt, newgame_shots.txt): headless, the new run's screen opens too.
 TEST(HeadlessLayout, ScriptPointsAtTheSettingsSizeClickStartAsInAWindow) {
-    KORVANE_SKIP_UNLESS_DRAWN();
-    // The main menu's start button at 1920 x 1080: the new run's screen opens.
     const std::string script = "0 move 960 300\n60 click 960 930\n121 quit\n";
-    for (bool headless : {true, false}) {
-        SCOPED_TRACE(headless ? "headless" : "window");
-        const Played r = play("korvane_layout_start", headless, 1920, 1080, "", script, 120);
-        EXPECT_NE(r.log.find("application state: meta"), std::string::npos) << r.log;
-        EXPECT_FALSE(first_of_type(r.dump, "o_meta_newgame_menu").empty()) << r.dump;
-    }
+    const Played r = play("korvane_layout_start", true, 1920, 1080, "", script, 120);
+    EXPECT_NE(r.log.find("application state: meta"), std::string::npos) << r.log;
+    EXPECT_FALSE(first_of_type(r.dump, "o_meta_newgame_menu").empty()) << r.dump;
 }
 
 TEST(HeadlessLayout, TheTutorialsHelpWindowHasItsWindowedSize) {
