@@ -236,6 +236,8 @@ void start_once(bool window, benchmark::State& state) {
     s = kv::AppServices{};
     s.audio = &audio;
     s.seed = 1;
+    // The fonts are opened and measured with or without a window, as the program does.
+    s.fonts_on_video = true;
     kv::EngineOptions eo;
     eo.headless = !window;
     kv::Engine engine(eo);
@@ -250,7 +252,6 @@ void start_once(bool window, benchmark::State& state) {
             return;
         }
         engine.set_backend(video.get());
-        s.fonts_on_video = true;
     }
     // The real main menu and battle screen, as the program installs them.
     kv::install_battle_screen();

@@ -77,7 +77,8 @@ int main(int argc, char** argv) {
     kv::AppServices& services = kv::app_services();
     services.audio = &audio;
     services.seed = opt.seed;
-    services.fonts_on_video = video != nullptr;
+    // Headless too: text is measured with the same fonts, so every box has its windowed size.
+    services.fonts_on_video = true;
     // The main menu, the battle screen, battle saves and premade maps in place of the shell's
     // stand-ins, then the campaign's run creation and the between-battle screens.
     kv::install_battle_screen();

@@ -25,7 +25,7 @@ struct AppServices {
     // The store client behind o_steam; null: the local one in the save area.
     std::function<std::unique_ptr<StoreClient>()> make_store;
     std::optional<std::uint64_t> seed;  // --seed; none: from the clock
-    bool fonts_on_video = false;        // a renderer is up: the fonts are really prepared
+    bool fonts_on_video = false;        // fonts really prepared: measured, drawn with a renderer
 };
 AppServices& app_services();
 // The audio of app_services(), or the shell's silent stand-in.

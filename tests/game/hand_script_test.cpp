@@ -1,12 +1,10 @@
-// The hand played with the mouse, as a player plays it: korvane under Xvfb with an input
+// The hand played with the mouse, as a player plays it: korvane headless with an input
 // script that starts the tutorial from the play button, ends the first turn, deploys the
 // hand's footman by clicking its card and then its marked cell, lays the mountain the same way
 // and ends the turn; the state dump shows the footman on the board, the enemy under the
 // mountain standing while the tile is only shown and gone once it is laid, and the next turn's
 // snapshot holds the footman and the new tile, with the hand that the tutorial gives then.
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -41,17 +39,16 @@ int units_in_dump(const fs::path& p, const std::string& figure) {
     }
     return n;
 }
-int footmen_in_dump(const fs::path& p) { return units_in_dump(p, "s_fig_66_1_"); }
+int footmen_in_dump(const fs::path& p) {
+    return units_in_dump(p, "s_fig_66_1_");
+}
 // Orcs not dying: any pose but the hurt one, which a dying unit keeps until it goes.
 int standing_orcs_in_dump(const fs::path& p) {
     return units_in_dump(p, "s_fig_4f_2_") - units_in_dump(p, "s_fig_4f_2_hurt");
 }
 
+// Nothing is read from the picture: headless lays the board out as the 1920 x 1080 window.
 TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "minutes of software drawing under the sanitizers";
-#endif
     const fs::path dir =
         fs::temp_directory_path() / ("korvane_hand_script_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -62,13 +59,12 @@ TEST(HandScript, TutorialCardThenCellDeploysAndTheNextSnapshotHasTheUnit) {
                "windowed_x=0\nwindowed_y=0\n";
     }
     const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 500 " +
-        std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
+        "SDL_AUDIODRIVER=dummy timeout 300 " + std::string(KORVANE_EXE) +
+        " --headless --save-dir " + dir.string() +
         " --seed 4 --input-script " KORVANE_FIXTURES "/hand_deploy.txt --dump 1030:" +
         (dir / "before.jsonl").string() + " --dump 1145:" + (dir / "hover.jsonl").string() +
-        " --dump 1190:" + (dir / "after.jsonl").string() +
-        " > " + (dir / "out.txt").string() + " 2>&1";
+        " --dump 1190:" + (dir / "after.jsonl").string() + " > " + (dir / "out.txt").string() +
+        " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;

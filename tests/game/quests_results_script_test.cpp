@@ -175,7 +175,7 @@ class QuestsResultsScript : public ::testing::Test {
 TEST_F(QuestsResultsScript, TheQuestListScrollsAndAnAbandonedRunShowsItsResults) {
     prepare_saves();
     if (HasFatalFailure()) return;
-    std::ofstream(dir_ / "script.txt") << script(1280);  // the headless window
+    std::ofstream(dir_ / "script.txt") << script(1920);  // headless, laid out as the window
     const std::string cmd = korvane_command(dir_ / "saves",
                                             "--headless --seed 3 --frames 1000 --input-script '" +
                                                 (dir_ / "script.txt").string() + "'" + dumps(),

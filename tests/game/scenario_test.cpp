@@ -1,10 +1,8 @@
-// A whole first session as a player plays it: korvane under Xvfb with an input script that
+// A whole first session as a player plays it: korvane headless with an input script that
 // changes the settings, starts the tutorial from the play button, ends a turn and takes it back
 // while the units act, ends it again, leaves for the main menu and back, and quits through the
 // thanks screen; the program ends by itself with status 0 after the states it passed through.
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,13 +23,8 @@ std::string read_all(const fs::path& p) {
     return kv::read_file(p.string()).value_or("");
 }
 
+// Nothing is read from the picture: headless lays the screens out as the 1920 x 1080 window.
 TEST(Scenario, FirstSessionFromTheSettingsThroughTheTutorialToTheThanksScreen) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-    // Over five minutes of software drawing under the sanitizers; the same code runs there in
-    // the shorter menu and battle screen tests.
-    GTEST_SKIP() << "too slow under the sanitizers";
-#endif
     const fs::path dir =
         fs::temp_directory_path() / ("korvane_scenario_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -42,12 +35,10 @@ TEST(Scenario, FirstSessionFromTheSettingsThroughTheTutorialToTheThanksScreen) {
         ini << "[Settings]\nfullscreen=0\nwindowed_width=1920\nwindowed_height=1080\n"
                "windowed_x=0\nwindowed_y=0\n";
     }
-    const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
-        "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 400 " +
-        std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
-        " --seed 4 --input-script " KORVANE_FIXTURES "/scenario.txt > " +
-        (dir / "out.txt").string() + " 2>&1";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy timeout 300 " + std::string(KORVANE_EXE) +
+                            " --headless --save-dir " + dir.string() +
+                            " --seed 4 --input-script " KORVANE_FIXTURES "/scenario.txt > " +
+                            (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;

@@ -1,9 +1,9 @@
-// The whole tutorial as a player plays it: korvane under Xvfb at 1280 x 720 with an input
+// The whole tutorial as a player plays it: korvane headless at 1280 x 720 with an input
 // script that starts it from the main menu's tutorial button, reads every help page as it
 // opens, deploys, swaps and lays tiles as each turn asks, and ends turns until the convoy is
 // through; the battle is won, the tutorial counts as finished, the mission report's continue
-// brings up the new run's screens and the program ends with status 0. State dumps taken just before each range of pages is
-// closed show every page of it reached.
+// brings up the new run's screens and the program ends with status 0. State dumps taken just before
+// each range of pages is closed show every page of it reached.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,7 +15,6 @@
 #include <string>
 
 #include "platform/files.h"
-#include "xvfb_server.h"
 
 namespace {
 
@@ -43,11 +42,9 @@ constexpr Closing kClosings[] = {{612, 2, 3},   {1117, 4, 2},  {1383, 7, 3},  {1
                                  {2342, 13, 2}, {2582, 15, 2}, {2854, 17, 2}, {3499, 19, 2},
                                  {3713, 20, 1}, {4011, 23, 3}, {4782, 26, 3}};
 
+// Nothing is read from the picture: headless, laid out as the window of settings.ini, the
+// help pages' arrows are where the script clicks them.
 TEST(TutorialPlay, FromTheTutorialButtonThroughEveryHelpPageToTheVictory) {
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "minutes of drawing under the sanitizers";
-#endif
     const fs::path dir =
         fs::temp_directory_path() / ("korvane_tutorial_play_" + std::to_string(::getpid()));
     fs::remove_all(dir);
@@ -65,15 +62,10 @@ TEST(TutorialPlay, FromTheTutorialButtonThroughEveryHelpPageToTheVictory) {
         dumps += " --dump " + std::to_string(c.frame) + ":" +
                  (dir / ("pages_" + std::to_string(c.last_page) + ".jsonl")).string();
     }
-    // The display's own renderer when it has one: the whole tutorial is some six thousand
-    // frames, several times faster drawn so than in software.
-    const std::string cmd =
-        "ASAN_OPTIONS=detect_leaks=0 LP_NUM_THREADS=2 SDL_AUDIODRIVER=dummy "
-        "xvfb-run -a -n " +
-        kv::test::xvfb_server_num() + " -s '-screen 0 1280x720x24' timeout 580 " +
-        std::string(KORVANE_EXE) + " --save-dir " + dir.string() +
-        " --seed 4 --input-script " KORVANE_FIXTURES "/tutorial_play.txt" + dumps + " > " +
-        (dir / "out.txt").string() + " 2>&1";
+    const std::string cmd = "SDL_AUDIODRIVER=dummy timeout 300 " + std::string(KORVANE_EXE) +
+                            " --headless --save-dir " + dir.string() +
+                            " --seed 4 --input-script " KORVANE_FIXTURES "/tutorial_play.txt" +
+                            dumps + " > " + (dir / "out.txt").string() + " 2>&1";
     const int rc = std::system(cmd.c_str());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(rc != -1 && WIFEXITED(rc)) << log;

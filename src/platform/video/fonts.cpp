@@ -9,6 +9,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,7 @@ struct Font {
     char32_t tight_last = 0;
     int tight_by = 0, tight_extra = 0;
     std::unordered_map<char32_t, int> tight_cache;
+    // Faces of the shared table (FontState::faces), not owned.
     TTF_Font* main = nullptr;
     TTF_Font* outline = nullptr;
     std::unordered_map<int, TTF_Font*> art_outlines;  // outline width -> face, for the art
@@ -56,6 +58,11 @@ struct FontState {
     std::size_t renders = 0, hits = 0;
     bool ttf_started = false;
     std::map<std::pair<std::string, bool>, std::optional<FontFile>> located;  // font_locate
+    // Every face opened, by file, face index, size and outline width: the plain fonts and the
+    // rich-text bakes share their files and sizes, so each face is opened once for all of them.
+    std::map<std::tuple<std::string, int, int, int>, TTF_Font*> faces;
+    std::size_t opens = 0;
+    void close_faces();
     ~FontState();
 };
 
@@ -75,6 +82,26 @@ bool ttf_ready() {
     return true;
 }
 
+// The face of a file at a size with an outline of outline_px (0: none); null when it cannot
+// be opened, which is tried again the next time.
+TTF_Font* face(const FontFile& file, int px, int outline_px) {
+    auto& faces = st().faces;
+    const auto key = std::make_tuple(file.path, file.face, px, outline_px);
+    auto it = faces.find(key);
+    if (it != faces.end()) return it->second;
+    TTF_Font* f = TTF_OpenFontIndex(file.path.c_str(), px, file.face);
+    if (!f) return nullptr;
+    ++st().opens;
+    if (outline_px > 0) TTF_SetFontOutline(f, outline_px);
+    faces.emplace(key, f);
+    return f;
+}
+
+void FontState::close_faces() {
+    for (auto& [key, f] : faces) TTF_CloseFont(f);
+    faces.clear();
+}
+
 Font* get(FontId f) {
     if (f < 0 || static_cast<std::size_t>(f) >= st().fonts.size()) return nullptr;
     return st().fonts[f].get();
@@ -89,16 +116,14 @@ Font* opened(FontId id) {
         f->failed = true;
         return nullptr;
     }
-    f->main = TTF_OpenFontIndex(f->file.path.c_str(), f->px, f->file.face);
+    f->main = face(f->file, f->px, 0);
     if (!f->main) {
         log_error("fonts: cannot open " + f->file.path + ": " + TTF_GetError());
         f->failed = true;
         return nullptr;
     }
-    if (f->style.effect == FontEffect::Outline && f->style.outline_px > 0) {
-        f->outline = TTF_OpenFontIndex(f->file.path.c_str(), f->px, f->file.face);
-        if (f->outline) TTF_SetFontOutline(f->outline, f->style.outline_px);
-    }
+    if (f->style.effect == FontEffect::Outline && f->style.outline_px > 0)
+        f->outline = face(f->file, f->px, f->style.outline_px);
     return f;
 }
 
@@ -269,11 +294,6 @@ FontId font_add(const std::string& name, const FontFile& file, int px_size, Font
     auto it = s.by_name.find(name);
     if (it != s.by_name.end()) {
         // Replace in place: ids held elsewhere stay valid, cached strings are dropped.
-        Font* old = get(it->second);
-        if (old->main) TTF_CloseFont(old->main);
-        if (old->outline) TTF_CloseFont(old->outline);
-        for (auto& [w, o] : old->art_outlines)
-            if (o) TTF_CloseFont(o);
         s.fonts[it->second] = std::move(f);
         video::fonts_drop_textures();
         return it->second;
@@ -391,10 +411,7 @@ const TextTexture* font_text_texture(FontId id, std::string_view text) {
             TTF_Font* tf = f->main;
             int dx = 0;
             if (effect_pass && base->style.effect == FontEffect::Outline) {
-                if (!f->outline) {
-                    f->outline = TTF_OpenFontIndex(f->file.path.c_str(), f->px, f->file.face);
-                    if (f->outline) TTF_SetFontOutline(f->outline, base->style.outline_px);
-                }
+                if (!f->outline) f->outline = face(f->file, f->px, base->style.outline_px);
                 if (!f->outline) continue;
                 tf = f->outline;
                 dx = -base->style.outline_px;
@@ -471,10 +488,7 @@ bool font_paint_centred(Canvas& cv, FontId id, std::string_view text, double cx,
             TTF_Font* tf = pf->main;
             if (pass == 0) {
                 TTF_Font*& o = pf->art_outlines[outline_px];
-                if (!o) {
-                    o = TTF_OpenFontIndex(pf->file.path.c_str(), pf->px, pf->file.face);
-                    if (o) TTF_SetFontOutline(o, outline_px);
-                }
+                if (!o) o = face(pf->file, pf->px, outline_px);
                 if (!o) continue;
                 tf = o;
             }
@@ -524,7 +538,7 @@ void font_tighten(FontId id, char32_t last, int by) {
 FontCacheStats font_cache_stats() {
     std::size_t bytes = 0;
     for (const auto& [key, e] : st().cache) bytes += static_cast<std::size_t>(e.t.w) * e.t.h * 4;
-    return {st().cache.size(), st().renders, st().hits, bytes};
+    return {st().cache.size(), st().renders, st().hits, bytes, st().opens};
 }
 
 void font_cache_set_limit(std::size_t entries) {
@@ -534,13 +548,9 @@ void font_cache_set_limit(std::size_t entries) {
 void fonts_shutdown() {
     video::fonts_drop_textures();
     auto& s = st();
-    for (auto& f : s.fonts) {
-        if (f->main) TTF_CloseFont(f->main);
-        if (f->outline) TTF_CloseFont(f->outline);
-        for (auto& [w, o] : f->art_outlines)
-            if (o) TTF_CloseFont(o);
-    }
     s.fonts.clear();
+    s.close_faces();
+    s.opens = 0;
     s.by_name.clear();
     s.renders = s.hits = 0;
     s.located.clear();
@@ -558,13 +568,8 @@ namespace {
 // At exit: the faces and the fontconfig set are freed (textures went with their renderer).
 FontState::~FontState() {
     cache.clear();
-    for (auto& f : fonts) {
-        if (f->main) TTF_CloseFont(f->main);
-        if (f->outline) TTF_CloseFont(f->outline);
-        for (auto& [w, o] : f->art_outlines)
-            if (o) TTF_CloseFont(o);
-    }
     fonts.clear();
+    close_faces();
     if (fc_config()) {
         FcConfigDestroy(fc_config());
         fc_config() = nullptr;

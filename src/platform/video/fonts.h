@@ -84,6 +84,7 @@ void font_tighten(FontId f, char32_t last, int by);
 struct FontCacheStats {
     std::size_t entries = 0, renders = 0, hits = 0;
     std::size_t bytes = 0;  // of the cached textures' pixels
+    std::size_t faces = 0;  // faces opened: one per file, size and outline, whatever the fonts
 };
 FontCacheStats font_cache_stats();
 void font_cache_set_limit(std::size_t entries);

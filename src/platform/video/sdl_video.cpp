@@ -342,9 +342,18 @@ bool window_get_fullscreen() {
 }
 
 void window_set_size(int w, int h) {
-    if (!ws().window) return;
     w = std::max(w, kWindowMinWidth);
     h = std::max(h, kWindowMinHeight);
+    if (!ws().window) {
+        // Headless runs lay out and read script points as a window of this size would.
+        ViewState& vs = view_state();
+        vs.window_w = vs.drawable_w = w;
+        vs.window_h = vs.drawable_h = h;
+        vs.gui_w = w;
+        vs.gui_h = h;
+        draw_set_window_size(w, h, w, h);
+        return;
+    }
     int cw = 0, ch = 0;
     SDL_GetWindowSize(ws().window, &cw, &ch);
     if (cw != w || ch != h) SDL_SetWindowSize(ws().window, w, h);

@@ -53,7 +53,8 @@ void video_detach();  // frees every texture made for r
 SDL_Renderer* video_renderer();
 const char* video_renderer_name();  // "software", "opengl", ... or "none"
 
-// Window calls; each does nothing (or answers the configured size) without a window.
+// Window calls; each does nothing (or answers the configured size) without a window, except
+// window_set_size, which headless sets the size the screens and the pointer are laid out for.
 void window_set_fullscreen(bool on);
 bool window_get_fullscreen();
 void window_set_size(int w, int h);  // clamped to the 1280 x 720 minimum

@@ -83,6 +83,33 @@ TEST(FontTuning, SpaceAndAdvancesChangeMeasurement) {
     EXPECT_EQ(font_measure(s, "abcd").w, font_measure(base, "abcd").w + 4);
 }
 
+// The plain fonts and the rich-text bakes share files and sizes: each face is opened once,
+// however many fonts measure and draw with it.
+TEST(FontFaces, FontsOfOneFileAndSizeOpenItOnce) {
+    testing_video::SoftwareTarget target(400, 60);
+    ASSERT_TRUE(target.ok());
+    const FontId base = testing_video::latin_font(23);
+    ASSERT_NE(base, kNoFont);
+    const std::size_t before = font_cache_stats().faces;
+    font_measure(base, "abc");
+    EXPECT_EQ(font_cache_stats().faces, before + 1);
+    FontStyle sh;
+    sh.effect = FontEffect::Shadow;
+    sh.extra_separation = 1;
+    const FontId outlined =
+        font_bake(font_name(base), "t_once_outline", FontStyle{FontEffect::Outline, 2});
+    const FontId shadowed = font_bake(font_name(base), "t_once_shadow", sh);
+    const FontId again =
+        font_bake(font_name(base), "t_once_outline_too", FontStyle{FontEffect::Outline, 2});
+    for (FontId f : {outlined, shadowed, again}) {
+        ASSERT_NE(f, kNoFont);
+        EXPECT_GT(font_measure(f, "abc").w, 0);
+        EXPECT_NE(font_text_texture(f, "abc"), nullptr);
+    }
+    // The face itself and its 2-pixel outline.
+    EXPECT_EQ(font_cache_stats().faces, before + 2);
+}
+
 // Tightening a whole font at once measures and draws as tightening glyph by glyph did.
 TEST(FontTuning, TighteningAFontEqualsTighteningEachGlyph) {
     testing_video::SoftwareTarget target(400, 60);
