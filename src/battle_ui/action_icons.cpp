@@ -426,16 +426,22 @@ void o_gui_text_caption::on_step() {
     visible = p == 0 || p == 5;
     text = g && p == 5 ? Text("deploy_units") + " " + std::to_string(g->st.deploys_available) : "";
     x = gui_width_now(s) / 2;
-    if (text.empty() || !app().hints_enabled || !draw_active()) return;
+    if (text.empty() || !app().hints_enabled) return;
     const double gs = gui_scale_now(s);
-    font = "[" + program_fonts().choice().scrib_thick + "][scale," + number_text(gs) + "]";
+    const std::string f =
+        "[" + program_fonts().choice().scrib_thick + "][scale," + number_text(gs) + "]";
+    // Measured headless as in a window (the box's size is part of the game's state), and only
+    // when the words or the scale change.
+    y = 40 * gs;
+    if (f == font && text == measured_) return;
+    font = f;
+    measured_ = text;
     width = rich_measure(font + text).w + 30;
     RichOptions wrap;
     wrap.wrap_width = width;
     txt_height = rich_measure(font + text, wrap).h + 15;
     xscale = width / 123;
     yscale = txt_height / 102;
-    y = 40 * gs;
 }
 
 void o_gui_text_caption::on_draw_gui() {

@@ -128,6 +128,9 @@ class o_gui_text_caption : public Instance {
     void on_draw() override {}
     void on_draw_gui() override;
     void dump_fields(DumpFields& out) const override;
+
+  private:
+    std::string measured_;  // the text width and txt_height were measured for
 };
 
 // The panel's icons and caption, made with it and gone with it.

@@ -49,7 +49,8 @@ constexpr Case kCases[] = {
      0xe4e3dfd091095f02ULL},
     {"battle", "--map RNDB30403 --type H --chests 4 --difficulty 2 --seed 13 --policy greedy", 0,
      0x36d4385a993d8536ULL},
-    {"battle", "--map Map_BFD1 --type B --seed 2 --policy greedy", 0, 0x1ccb21c48c419ba0ULL},
+    // Re-recorded when the dwarves became free of mana (their fall pays none either).
+    {"battle", "--map Map_BFD1 --type B --seed 2 --policy greedy", 0, 0x789e8140e9a3fd24ULL},
     {"battle", "--map Map_TUTORIAL --convoy 1 --seed 1 --policy greedy --trace", 0,
      0x0fa26e96a68413d6ULL},
     {"battle",
