@@ -4,7 +4,7 @@
 
 #include "campaign/campaign_map.h"
 #include "campaign/missions.h"
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/rng.h"

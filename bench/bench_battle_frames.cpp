@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "battle_ui/battle_ui_install.h"
 #include "platform/engine/engine.h"
 #include "platform/log.h"

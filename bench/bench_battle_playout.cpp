@@ -5,8 +5,8 @@
 
 #include <sstream>
 
-#include "battle/battle_runner_lib.h"
 #include "battle_ui/battle_ui_install.h"
+#include "tools/battle_runner_lib.h"
 #include "tools/runner_copies.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Building a size B board with its whole battle set-up, from the shipped catalogue.
 #include <benchmark/benchmark.h>
 
-#include "battle/test_api.h"
+#include "battle/controller/test_api.h"
 #include "bench_catalogue.h"
 #include "platform/log.h"
 #include "rules/kinds/constants.h"

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "battle/battle_setup.h"
-#include "battle/danger.h"
-#include "battle/enemy_ai.h"
-#include "battle/o_unit.h"
-#include "battle/replan.h"
-#include "battle/scene_board_host.h"
-#include "platform/engine/scene.h"
+#include "battle/board/scene_board_host.h"
+#include "battle/controller/battle_setup.h"
+#include "battle/controller/replan.h"
+#include "battle/enemy/danger.h"
+#include "battle/enemy/enemy_ai.h"
+#include "battle/units/o_unit.h"
 #include "bench_catalogue.h"
+#include "platform/engine/scene.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/globals.h"

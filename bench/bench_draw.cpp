@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "platform/log.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/draw.h"
 #include "platform/video/fonts.h"
 #include "platform/video/richtext.h"
 #include "platform/video/sdl_video.h"
-#include "platform/video/sprite_art.h"
 
 namespace kv {
 namespace {

@@ -25,9 +25,9 @@
 #include <memory>
 #include <string>
 
-#include "battle/battle_setup.h"
-#include "battle/o_game.h"
-#include "battle_ui/board_view.h"
+#include "battle/controller/battle_setup.h"
+#include "battle/controller/o_game.h"
+#include "battle_ui/board/view.h"
 #include "battle_ui/gui_layout.h"
 #include "campaign/campaign_install.h"
 #include "meta_ui/meta_ui_install.h"

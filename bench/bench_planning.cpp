@@ -2,11 +2,11 @@
 // preview and every phase start costs.
 #include <benchmark/benchmark.h>
 
-#include "battle/battle_setup.h"
-#include "battle/movement.h"
-#include "battle/o_unit.h"
-#include "battle/scene_board_host.h"
-#include "battle/turn_order.h"
+#include "battle/board/scene_board_host.h"
+#include "battle/controller/battle_setup.h"
+#include "battle/units/movement.h"
+#include "battle/units/o_unit.h"
+#include "battle/units/turn_order.h"
 #include "bench_catalogue.h"
 #include "platform/log.h"
 #include "platform/rng.h"

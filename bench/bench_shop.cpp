@@ -2,13 +2,13 @@
 // trader, for a hero with a plain deck and for hero 11 (whose decks end with his heroes).
 #include <benchmark/benchmark.h>
 
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
 #include "campaign/shop_trades.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/kinds/constants.h"
-#include "shell/save_katka.h"
+#include "shell/saves/katka.h"
 
 namespace {
 

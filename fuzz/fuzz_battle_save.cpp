@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "platform/engine/engine.h"
 #include "platform/json_io.h"
 #include "platform/log.h"
@@ -15,7 +15,7 @@
 #include "rules/globals.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/unit_table.h"
-#include "shell/battle_save.h"
+#include "shell/saves/battle_save.h"
 
 namespace {
 

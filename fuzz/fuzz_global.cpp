@@ -7,7 +7,7 @@
 
 #include "platform/json_io.h"
 #include "platform/log.h"
-#include "shell/save_global.h"
+#include "shell/saves/global.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/json_io.h"
 #include "platform/log.h"
 #include "platform/rng.h"
-#include "shell/save_katka.h"
+#include "shell/saves/katka.h"
 
 namespace {
 

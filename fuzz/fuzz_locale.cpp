@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/log.h"
-#include "shell/locale.h"
+#include "shell/text/locale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     kv::log_set_quiet(true);

@@ -10,14 +10,14 @@
 #include <string>
 #include <string_view>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "platform/json_io.h"
 #include "platform/log.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/unit_table.h"
-#include "shell/premade_map.h"
+#include "shell/saves/premade_map.h"
 
 namespace {
 

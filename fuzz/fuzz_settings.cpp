@@ -9,7 +9,7 @@
 
 #include "platform/log.h"
 #include "platform/services/env.h"
-#include "shell/settings_file.h"
+#include "shell/saves/settings_file.h"
 
 namespace {
 

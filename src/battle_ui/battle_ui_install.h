@@ -3,7 +3,7 @@
 // banner, the hit effect, the hand and the selection.
 #include <memory>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 
 namespace kv {
 

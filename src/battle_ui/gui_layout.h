@@ -5,15 +5,15 @@
 // which calls in here through the shell links while a battle runs.
 #include <string>
 
-#include "battle/o_game.h"
-#include "battle_ui/o_box_menu.h"
-#include "battle_ui/o_gui_mission_details.h"
-#include "battle_ui/o_gui_spell_details.h"
-#include "battle_ui/o_gui_unit_details.h"
-#include "battle_ui/undo_button.h"
-#include "battle_ui/view_toggles.h"
+#include "battle/controller/o_game.h"
+#include "battle_ui/board/view_toggles.h"
+#include "battle_ui/cards/o_gui_mission_details.h"
+#include "battle_ui/cards/o_gui_spell_details.h"
+#include "battle_ui/cards/o_gui_unit_details.h"
+#include "battle_ui/counters/undo_button.h"
+#include "battle_ui/hand/o_box_menu.h"
 #include "platform/engine/instance.h"
-#include "shell/main_menu_links.h"
+#include "shell/menus/main_menu_links.h"
 
 namespace kv {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "platform/engine/scene.h"
 #include "platform/video/canvas.h"
 #include "platform/video/draw.h"

@@ -3,20 +3,20 @@
 #include <algorithm>
 #include <optional>
 
-#include "battle/battle_setup.h"
-#include "battle/o_game.h"
+#include "battle/controller/battle_setup.h"
+#include "battle/controller/o_game.h"
 #include "campaign/campaign_map.h"
+#include "campaign/heroes/skill_purchase.h"
 #include "campaign/missions.h"
-#include "campaign/quest_progress.h"
+#include "campaign/quests/progress.h"
 #include "campaign/shop_trades.h"
-#include "campaign/skill_purchase.h"
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
 #include "shell/app_state.h"
-#include "shell/battle_save.h"
-#include "shell/settings_file.h"
+#include "shell/saves/battle_save.h"
+#include "shell/saves/settings_file.h"
 
 namespace kv {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/results.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "battle/results/results.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 

@@ -3,10 +3,10 @@
 #include "campaign/campaign_battle_end.h"
 #include "campaign/campaign_map.h"
 #include "campaign/katka_create.h"
-#include "campaign/quest_progress.h"
-#include "campaign/quest_repairs.h"
-#include "campaign/quests.h"
-#include "shell/main_menu.h"
+#include "campaign/quests/progress.h"
+#include "campaign/quests/quests.h"
+#include "campaign/quests/repairs.h"
+#include "shell/menus/main_menu.h"
 #include "shell/shell_links.h"
 
 namespace kv {

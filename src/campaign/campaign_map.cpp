@@ -10,8 +10,8 @@
 #include "platform/utf8.h"
 #include "rules/globals.h"
 #include "rules/services.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 

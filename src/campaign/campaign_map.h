@@ -9,7 +9,7 @@
 
 #include "campaign/missions.h"
 #include "rules/unit.h"
-#include "shell/save_records.h"
+#include "shell/saves/records.h"
 
 namespace kv {
 

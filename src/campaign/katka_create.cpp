@@ -10,8 +10,8 @@
 #include "campaign/run_effects.h"
 #include "platform/log.h"
 #include "rules/globals.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 

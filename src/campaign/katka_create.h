@@ -4,8 +4,8 @@
 // applied, and the quest table told that a run starts. The act is left to the callers.
 #include <vector>
 
-#include "campaign/hero.h"
-#include "shell/save_records.h"
+#include "campaign/heroes/hero.h"
+#include "shell/saves/records.h"
 
 namespace kv {
 

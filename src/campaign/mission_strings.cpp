@@ -4,8 +4,8 @@
 
 #include "platform/rng.h"
 #include "platform/utf8.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 

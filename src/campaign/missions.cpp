@@ -13,8 +13,8 @@
 #include "rules/kinds/constants.h"
 #include "rules/spell.h"
 #include "rules/unit.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 

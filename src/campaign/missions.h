@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/battle_setup.h"
-#include "shell/save_records.h"
+#include "battle/controller/battle_setup.h"
+#include "shell/saves/records.h"
 
 namespace kv {
 

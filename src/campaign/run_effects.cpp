@@ -8,7 +8,7 @@
 
 #include "platform/utf8.h"
 #include "rules/globals.h"
-#include "shell/save_katka.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 

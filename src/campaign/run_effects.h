@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "shell/save_records.h"
+#include "shell/saves/records.h"
 
 namespace kv {
 

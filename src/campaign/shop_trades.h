@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/rng.h"
-#include "shell/save_records.h"
+#include "shell/saves/records.h"
 
 namespace kv {
 

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/art/card_art.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/canvas.h"
 #include "platform/video/colour.h"
-#include "platform/video/sprite_art.h"
-#include "platform/video/card_art.h"
 #include "platform/video/sprites.h"
 
 namespace kv {

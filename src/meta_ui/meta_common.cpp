@@ -1,12 +1,12 @@
 #include "meta_ui/meta_common.h"
 
-#include "battle_ui/o_gui_spell_details.h"
-#include "battle_ui/o_gui_unit_details.h"
+#include "battle_ui/cards/o_gui_spell_details.h"
+#include "battle_ui/cards/o_gui_unit_details.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "rules/services.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 

@@ -1,7 +1,7 @@
 #pragma once
 // What every between-battle screen needs the same way: the frame loop's input, the run and
 // the progress written now, and the cards' selection cleared at a begin update.
-#include "battle_ui/details_card.h"
+#include "battle_ui/cards/details_card.h"
 
 namespace kv {
 

@@ -8,7 +8,7 @@
 #include "platform/video/canvas.h"
 #include "platform/video/draw.h"
 #include "platform/video/sprites.h"
-#include "shell/fonts_choice.h"
+#include "shell/text/fonts_choice.h"
 
 namespace kv {
 
@@ -218,7 +218,6 @@ void paint(Canvas& cv, int f) {
             break;
     }
 }
-
 
 FontId thick_font() {
     return font_find(plain_font_name(program_fonts().choice().main_thick));

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/video/art/sprite_art.h"  // side_colour
 #include "platform/video/colour.h"
-#include "platform/video/sprite_art.h"  // side_colour
 
 namespace kv {
 

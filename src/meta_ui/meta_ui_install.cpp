@@ -1,19 +1,19 @@
 #include "meta_ui/meta_ui_install.h"
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "campaign/campaign_battle_end.h"
 #include "meta_ui/dev_panel_links.h"
-#include "meta_ui/o_gui_mission_report.h"
-#include "meta_ui/o_meta_korvapedia_menu.h"
+#include "meta_ui/korvapedia/o_meta_korvapedia_menu.h"
 #include "meta_ui/o_meta_menu.h"
-#include "meta_ui/o_meta_mission_menu.h"
-#include "meta_ui/o_meta_quests.h"
+#include "meta_ui/quests/o_meta_quests.h"
+#include "meta_ui/report/o_gui_mission_report.h"
+#include "meta_ui/road_map/o_meta_mission_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "shell/app_state.h"
-#include "shell/main_menu.h"
+#include "shell/menus/main_menu.h"
 #include "shell/o_main.h"
-#include "shell/save_global.h"
+#include "shell/saves/global.h"
 
 namespace kv {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "battle/battle_setup.h"
+#include "battle/controller/battle_setup.h"
 #include "battle_ui/gui_layout.h"
 
 namespace kv {

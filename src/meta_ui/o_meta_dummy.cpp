@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle_ui/hand_art.h"
+#include "battle_ui/hand/art.h"
 #include "meta_ui/meta_art.h"
 #include "meta_ui/o_meta_menu.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/draw.h"
-#include "platform/video/sprite_art.h"
 #include "rules/kinds/constants.h"
 #include "shell/app_state.h"
-#include "shell/fonts_choice.h"
-#include "shell/sound_services.h"
+#include "shell/sound/services.h"
+#include "shell/text/fonts_choice.h"
 
 namespace kv {
 

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-#include "battle/battle_setup.h"
-#include "battle_ui/details_card.h"
-#include "meta_ui/o_meta_box_menu.h"
-#include "meta_ui/o_meta_newgame_menu.h"
-#include "meta_ui/o_meta_results_menu.h"
-#include "meta_ui/o_meta_shop_menu.h"
-#include "meta_ui/o_meta_skill_menu.h"
+#include "battle/controller/battle_setup.h"
+#include "battle_ui/cards/details_card.h"
+#include "meta_ui/hand/o_meta_box_menu.h"
+#include "meta_ui/new_run/o_meta_newgame_menu.h"
+#include "meta_ui/results/o_meta_results_menu.h"
+#include "meta_ui/shop/o_meta_shop_menu.h"
+#include "meta_ui/skills/o_meta_skill_menu.h"
 #include "platform/engine/instance.h"
 #include "rules/spell.h"
 #include "rules/tile.h"

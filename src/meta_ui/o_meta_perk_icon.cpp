@@ -3,18 +3,18 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle_ui/hint.h"
+#include "battle_ui/cards/hint.h"
 #include "meta_ui/meta_pictos.h"
 #include "meta_ui/o_meta_menu.h"
-#include "meta_ui/o_meta_skill_menu.h"
+#include "meta_ui/skills/o_meta_skill_menu.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/video/draw.h"
 #include "rules/services.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
-#include "shell/sound_services.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
+#include "shell/sound/services.h"
 
 namespace kv {
 

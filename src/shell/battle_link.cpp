@@ -1,5 +1,5 @@
 // The battle controller as the application object sees it.
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "platform/engine/scene.h"
 #include "shell/shell_links.h"
 

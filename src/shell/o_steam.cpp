@@ -5,7 +5,7 @@
 #include "platform/files.h"
 #include "shell/app_state.h"
 #include "shell/rules_bridge.h"
-#include "shell/save_global.h"
+#include "shell/saves/global.h"
 #include "shell/screenshots.h"
 #include "shell/shell_links.h"
 

@@ -1,15 +1,15 @@
 #include "shell/shell_links.h"
 
-#include "shell/save_global.h"
-#include "shell/settings_file.h"
+#include "shell/saves/global.h"
+#include "shell/saves/settings_file.h"
 
 #include "platform/engine/scene.h"
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
-#include "shell/locale.h"
+#include "shell/text/locale.h"
 #include "shell/o_steam.h"
 #include "shell/rules_bridge.h"
-#include "shell/dev_panel.h"
+#include "shell/dev_panel/dev_panel.h"
 #include "shell/standin_objects.h"
 
 namespace kv {

@@ -4,8 +4,8 @@
 
 #include "platform/video/draw.h"
 #include "shell/app_state.h"
-#include "shell/fonts_choice.h"
 #include "shell/o_main.h"
+#include "shell/text/fonts_choice.h"
 
 namespace kv {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_runner_lib.h"
-#include "campaign/balance_sweep_lib.h"
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
+#include "tools/balance_sweep_lib.h"
+#include "tools/battle_runner_lib.h"
 
 namespace {
 

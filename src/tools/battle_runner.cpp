@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_runner_lib.h"
 #include "battle_ui/battle_ui_install.h"
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
+#include "tools/battle_runner_lib.h"
 #include "tools/runner_copies.h"
 #include "tools/runner_maps.h"
 

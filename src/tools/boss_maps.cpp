@@ -23,8 +23,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/board.h"
-#include "battle/hex.h"
+#include "battle/board/board.h"
+#include "battle/board/hex.h"
 #include "platform/files.h"
 #include "platform/json_io.h"
 #include "platform/log.h"
@@ -34,8 +34,8 @@
 #include "rules/kinds/unit_kinds.h"
 #include "rules/tile.h"
 #include "rules/unit.h"
-#include "shell/battle_save.h"
-#include "shell/premade_map.h"
+#include "shell/saves/battle_save.h"
+#include "shell/saves/premade_map.h"
 
 namespace kv {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "battle_ui/battle_ui_install.h"
-#include "campaign/run_player_lib.h"
+#include "tools/run_player_lib.h"
 #include "tools/runner_copies.h"
 #include "tools/runner_maps.h"
 

@@ -2,12 +2,12 @@
 // What the search player's copies of a battle shed: every cell's overlays, the turn order's
 // cards and the danger dots, which the interface's end update, order calls and dot hook keep
 // (a copy does without those) and which would only redo their per-frame work for nobody.
-#include "battle/battle_runner_lib.h"
-#include "battle_ui/cell_frame.h"
-#include "battle_ui/danger_marks.h"
-#include "battle_ui/o_unitorder.h"
-#include "battle_ui/zone_overlays.h"
+#include "battle_ui/board/cell_frame.h"
+#include "battle_ui/board/danger_marks.h"
+#include "battle_ui/board/zone_overlays.h"
+#include "battle_ui/counters/o_unitorder.h"
 #include "platform/engine/scene.h"
+#include "tools/battle_runner_lib.h"
 
 namespace kv {
 

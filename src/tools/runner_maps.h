@@ -3,9 +3,9 @@
 // depends on (or creates) a player's save area.
 #include <string>
 
-#include "battle/battle_hooks.h"
+#include "battle/controller/battle_hooks.h"
 #include "platform/files.h"
-#include "shell/premade_map.h"
+#include "shell/saves/premade_map.h"
 
 namespace kv {
 

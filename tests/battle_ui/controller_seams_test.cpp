@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/danger.h"
-#include "battle/movement.h"
+#include "battle/enemy/danger.h"
+#include "battle/units/movement.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "rules/kinds/constants.h"
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "battle/attack.h"
 #include "battle/fixtures/unit_board.h"
+#include "battle/units/attack.h"
 #include "battle_ui/battle_ui_install.h"
+#include "battle_ui/effects/o_attack_effect.h"
+#include "battle_ui/effects/o_new_turn_announce.h"
 #include "battle_ui/fixtures/game_run.h"
-#include "battle_ui/o_attack_effect.h"
-#include "battle_ui/o_new_turn_announce.h"
 
 namespace kv {
 namespace {

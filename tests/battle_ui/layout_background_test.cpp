@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "battle_ui/board_view.h"
-#include "battle_ui/zone_overlays.h"
+#include "battle_ui/board/view.h"
+#include "battle_ui/board/zone_overlays.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/o_gui_bg.h"
 #include "platform/engine/engine.h"
-#include "shell/main_menu.h"
+#include "shell/menus/main_menu.h"
 
 namespace kv {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/files.h"
-#include "platform/video/icon_art.h"
+#include "platform/video/art/icon_art.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/richtext.h"
-#include "platform/video/sprite_art.h"
 #include "platform/video/sprites.h"
 #include "rules/icon.h"
 

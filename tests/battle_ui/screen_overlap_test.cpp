@@ -9,20 +9,20 @@
 #include <string>
 #include <vector>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
+#include "battle_ui/board/move_plan.h"
+#include "battle_ui/cards/o_gui_mission_details.h"
+#include "battle_ui/cards/o_gui_spell_details.h"
+#include "battle_ui/counters/o_unitorder.h"
+#include "battle_ui/counters/undo_button.h"
 #include "battle_ui/fixtures/screen_run.h"
-#include "battle_ui/move_plan.h"
-#include "battle_ui/o_box_dummy.h"
-#include "battle_ui/o_box_menu.h"
-#include "battle_ui/o_gui_mission_details.h"
-#include "battle_ui/o_gui_spell_details.h"
-#include "battle_ui/o_unitorder.h"
-#include "battle_ui/undo_button.h"
+#include "battle_ui/hand/o_box_dummy.h"
+#include "battle_ui/hand/o_box_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
-#include "platform/video/sprite_art.h"
-#include "shell/fonts_choice.h"
-#include "shell/fonts_video.h"
+#include "platform/video/art/sprite_art.h"
+#include "shell/text/fonts_choice.h"
+#include "shell/text/fonts_video.h"
 
 namespace kv {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "battle_ui/hand_art.h"
-#include "platform/video/sprite_art.h"
+#include "battle_ui/hand/art.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/sprites.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/spell.h"

@@ -6,22 +6,22 @@
 #include <cmath>
 #include <vector>
 
-#include "battle/attack.h"
-#include "battle/battle_runner_lib.h"
-#include "battle/cell.h"
-#include "battle/o_game.h"
-#include "battle_ui/battle_effects.h"
+#include "battle/units/attack.h"
+#include "battle/board/cell.h"
+#include "battle/controller/o_game.h"
+#include "battle/results/state_checksum.h"
+#include "battle_ui/effects/battle_effects.h"
 #include "battle_ui/battle_ui_install.h"
-#include "battle_ui/action_icons.h"
+#include "battle_ui/counters/action_icons.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "battle_ui/fixtures/screen_run.h"
-#include "battle_ui/o_box_dummy.h"
+#include "battle_ui/hand/o_box_dummy.h"
 #include "battle_ui/gui_layout.h"
-#include "battle_ui/o_attack_effect.h"
-#include "battle_ui/o_new_turn_announce.h"
-#include "battle_ui/o_talkies.h"
-#include "battle_ui/wait_items.h"
-#include "battle/o_unit.h"
+#include "battle_ui/effects/o_attack_effect.h"
+#include "battle_ui/effects/o_new_turn_announce.h"
+#include "battle_ui/effects/o_talkies.h"
+#include "battle_ui/counters/wait_items.h"
+#include "battle/units/o_unit.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -31,7 +31,7 @@
 #include "platform/video/curves.h"
 #include "rules/globals.h"
 #include "rules/services.h"
-#include "shell/sound_ids.h"
+#include "shell/sound/ids.h"
 
 namespace kv {
 namespace {

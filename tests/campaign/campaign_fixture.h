@@ -6,16 +6,16 @@
 #include <optional>
 #include <string>
 
-#include "campaign/hero.h"
+#include "campaign/heroes/hero.h"
 #include "campaign/missions.h"
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
 #include "rules/unit_table.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv::test {
 

@@ -19,9 +19,9 @@
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/globals.h"
-#include "shell/locale.h"
-#include "shell/main_menu.h"
-#include "shell/promiser_screen.h"
+#include "shell/menus/main_menu.h"
+#include "shell/menus/promiser_screen.h"
+#include "shell/text/locale.h"
 
 namespace kv {
 namespace {

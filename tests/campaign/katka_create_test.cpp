@@ -15,8 +15,8 @@
 #include "platform/log.h"
 #include "platform/rng.h"
 #include "rules/globals.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 namespace {

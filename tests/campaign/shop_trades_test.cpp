@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/rng.h"
@@ -24,8 +24,8 @@
 #include "rules/spell.h"
 #include "rules/unit.h"
 #include "rules/unit_table.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 namespace {

@@ -2,18 +2,18 @@
 // little experience, no bought prerequisite, the floors of lives and gold, a penalty with
 // nothing it opens affordable), and what a bought node changes, side by side with what a hero
 // level of the same effect does.
-#include "campaign/skill_purchase.h"
+#include "campaign/heroes/skill_purchase.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "campaign/hero_trees.h"
+#include "campaign/heroes/hero_trees.h"
 #include "campaign/katka_create.h"
 #include "campaign/run_effects.h"
 #include "rules/globals.h"
-#include "shell/save_katka.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 namespace {

@@ -4,8 +4,6 @@
 // the outer one reads the pictures.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -17,8 +15,8 @@
 #include <memory>
 #include <string>
 
-#include "battle/movement.h"
-#include "battle/turn_order.h"
+#include "battle/units/movement.h"
+#include "battle/units/turn_order.h"
 #include "battle_ui/gui_layout.h"
 #include "game/picture.h"
 #include "game/screen_harness.h"
@@ -31,6 +29,7 @@
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
 #include "shell/o_main.h"
+#include "xvfb_server.h"
 
 namespace kv {
 namespace {

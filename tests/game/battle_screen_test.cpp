@@ -14,7 +14,7 @@
 #include <memory>
 #include <string>
 
-#include "battle/o_unit.h"
+#include "battle/units/o_unit.h"
 #include "platform/utf8.h"
 #include "rules/unit.h"
 #include "battle_ui/gui_layout.h"
@@ -30,7 +30,7 @@
 #include "platform/services/audio.h"
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
-#include "shell/main_menu.h"
+#include "shell/menus/main_menu.h"
 #include "shell/o_main.h"
 
 namespace kv {

@@ -22,16 +22,16 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_hooks.h"
-#include "battle/battle_runner_lib.h"
-#include "battle/cell_actions.h"
-#include "battle/hex.h"
-#include "battle/o_unit.h"
+#include "battle/board/cell_actions.h"
+#include "battle/board/hex.h"
+#include "battle/controller/battle_hooks.h"
+#include "battle/units/o_unit.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "game/program_output.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "shell/premade_map.h"
+#include "shell/saves/premade_map.h"
+#include "tools/battle_runner_lib.h"
 
 namespace kv {
 namespace {

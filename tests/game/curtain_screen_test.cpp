@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
+#include "battle_ui/counters/o_unitorder.h"
 #include "battle_ui/gui_layout.h"
-#include "battle_ui/o_tutor_splash.h"
-#include "battle_ui/o_unitorder.h"
+#include "battle_ui/tutorial/o_tutor_splash.h"
 #include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/scene.h"

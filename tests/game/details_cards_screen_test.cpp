@@ -5,8 +5,6 @@
 // the pictures (KORVANE_KEEP_SHOTS keeps them).
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,12 +14,12 @@
 #include <memory>
 #include <string>
 
-#include "battle/o_unit.h"
+#include "battle/units/o_unit.h"
+#include "battle_ui/cards/o_gui_mission_details.h"
+#include "battle_ui/cards/o_gui_spell_details.h"
+#include "battle_ui/cards/o_gui_unit_details.h"
 #include "battle_ui/gui_layout.h"
-#include "battle_ui/o_box_dummy.h"
-#include "battle_ui/o_gui_mission_details.h"
-#include "battle_ui/o_gui_spell_details.h"
-#include "battle_ui/o_gui_unit_details.h"
+#include "battle_ui/hand/o_box_dummy.h"
 #include "campaign/campaign_install.h"
 #include "game/picture.h"
 #include "game/screen_harness.h"
@@ -34,6 +32,7 @@
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
 #include "shell/o_main.h"
+#include "xvfb_server.h"
 
 namespace kv {
 namespace {

@@ -5,8 +5,6 @@
 // KORVANE_KEEP_SHOTS to keep them).
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -17,13 +15,13 @@
 #include <memory>
 #include <string>
 
-#include "battle/cell.h"
-#include "battle/o_unit.h"
-#include "battle_ui/battle_effects.h"
+#include "battle/board/cell.h"
+#include "battle/units/o_unit.h"
 #include "battle_ui/battle_ui_install.h"
+#include "battle_ui/counters/wait_items.h"
+#include "battle_ui/effects/battle_effects.h"
+#include "battle_ui/effects/o_talkies.h"
 #include "battle_ui/gui_layout.h"
-#include "battle_ui/o_talkies.h"
-#include "battle_ui/wait_items.h"
 #include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/engine.h"
@@ -32,12 +30,13 @@
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/services/audio.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/sdl_video.h"
-#include "platform/video/sprite_art.h"
 #include "rules/services.h"
 #include "shell/app_state.h"
-#include "shell/locale.h"
 #include "shell/o_main.h"
+#include "shell/text/locale.h"
+#include "xvfb_server.h"
 
 namespace kv {
 namespace {

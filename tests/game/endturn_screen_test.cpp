@@ -10,11 +10,11 @@
 #include <fstream>
 #include <string>
 
-#include "battle/cell.h"
-#include "battle/o_game.h"
+#include "battle/board/cell.h"
+#include "battle/controller/o_game.h"
+#include "battle_ui/counters/o_gui_counters.h"
 #include "battle_ui/gui_layout.h"
-#include "battle_ui/o_box_dummy.h"
-#include "battle_ui/o_gui_counters.h"
+#include "battle_ui/hand/o_box_dummy.h"
 #include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/scene.h"

@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/unit_table.h"
-#include "shell/battle_save.h"
+#include "shell/saves/battle_save.h"
 
 namespace {
 

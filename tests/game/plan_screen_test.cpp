@@ -6,8 +6,6 @@
 // KORVANE_KEEP_SHOTS=1 keeps them for a look.
 #include <SDL.h>
 #include <gtest/gtest.h>
-
-#include "xvfb_server.h"
 #include <unistd.h>
 
 #include <cmath>
@@ -19,18 +17,18 @@
 #include <sstream>
 #include <string>
 
-#include "battle/board.h"
-#include "battle/cell_actions.h"
-#include "battle/danger.h"
-#include "battle/movement.h"
-#include "battle/replan.h"
-#include "battle_ui/danger_marks.h"
+#include "battle/board/board.h"
+#include "battle/board/cell_actions.h"
+#include "battle/controller/replan.h"
+#include "battle/enemy/danger.h"
+#include "battle/units/movement.h"
+#include "battle_ui/board/danger_marks.h"
+#include "battle_ui/board/move_plan.h"
+#include "battle_ui/board/o_middleline.h"
+#include "battle_ui/counters/o_unitorder.h"
 #include "battle_ui/gui_layout.h"
-#include "battle_ui/move_plan.h"
-#include "battle_ui/o_box_dummy.h"
-#include "battle_ui/o_middleline.h"
-#include "battle_ui/o_unitorder.h"
-#include "battle_ui/selection.h"
+#include "battle_ui/hand/o_box_dummy.h"
+#include "battle_ui/hand/selection.h"
 #include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/engine.h"
@@ -42,6 +40,7 @@
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
 #include "shell/o_main.h"
+#include "xvfb_server.h"
 
 namespace kv {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "platform/rng.h"
 #include "script_support.h"
-#include "shell/save_katka.h"
+#include "shell/saves/katka.h"
 
 namespace {
 

@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/cell_actions.h"
+#include "battle/board/cell_actions.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
 #include "campaign/katka_create.h"
 #include "platform/engine/input_script.h"
 #include "rules/globals.h"
-#include "shell/main_menu.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/menus/main_menu.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 namespace {

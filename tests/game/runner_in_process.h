@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle_runner_lib.h"
 #include "battle_ui/battle_ui_install.h"
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
 #include "program_output.h"
+#include "tools/battle_runner_lib.h"
 
 namespace kv::test {
 

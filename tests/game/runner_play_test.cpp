@@ -1,6 +1,4 @@
 #include <gtest/gtest.h>
-
-#include "runner_in_process.h"
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,13 +9,14 @@
 #include <set>
 #include <sstream>
 
-#include "battle/battle_runner_lib.h"
-#include "battle/results.h"
+#include "battle/results/results.h"
 #include "battle_ui/battle_ui_install.h"
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
 #include "platform/rng.h"
 #include "platform/utf8.h"
 #include "rules/kinds/constants.h"
+#include "runner_in_process.h"
+#include "tools/battle_runner_lib.h"
 
 namespace kv {
 namespace {

@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "battle_ui/gui_layout.h"
 #include "campaign/campaign_install.h"
 #include "meta_ui/meta_ui_install.h"

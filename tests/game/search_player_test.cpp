@@ -9,11 +9,10 @@
 #include <sstream>
 #include <utility>
 
-#include "battle/battle_runner_lib.h"
-#include "battle/cell_actions.h"
-#include "battle/o_game.h"
+#include "battle/board/cell_actions.h"
+#include "battle/controller/o_game.h"
 #include "battle_ui/battle_ui_install.h"
-#include "campaign/quests.h"
+#include "campaign/quests/quests.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/log.h"
@@ -23,6 +22,7 @@
 #include "rules/kinds/unit_kinds.h"
 #include "rules/services.h"
 #include "runner_in_process.h"
+#include "tools/battle_runner_lib.h"
 #include "tools/runner_copies.h"
 
 namespace kv {

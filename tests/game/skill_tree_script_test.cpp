@@ -10,8 +10,8 @@
 #include "campaign/katka_create.h"
 #include "platform/rng.h"
 #include "script_support.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <sstream>
 #include <string>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "battle_ui/gui_layout.h"
-#include "battle_ui/o_tutor_splash.h"
+#include "battle_ui/tutorial/o_tutor_splash.h"
 #include "game/picture.h"
 #include "game/screen_harness.h"
 #include "platform/engine/scene.h"

@@ -9,18 +9,18 @@
 
 #include "battle_ui/fixtures/screen_run.h"
 #include "campaign/campaign_install.h"
+#include "meta_ui/hand/o_meta_box_menu.h"
 #include "meta_ui/meta_ui_install.h"
-#include "meta_ui/o_meta_box_menu.h"
 #include "platform/engine/input_script.h"
 #include "platform/files.h"
 #include "rules/services.h"
 #include "shell/app_state.h"
-#include "shell/dev_panel.h"
-#include "shell/main_menu.h"
+#include "shell/dev_panel/dev_panel.h"
+#include "shell/menus/main_menu.h"
 #include "shell/rules_bridge.h"
-#include "shell/save_common.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/common.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 namespace {

@@ -7,22 +7,22 @@
 #include <string>
 #include <vector>
 
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "campaign/campaign_install.h"
 #include "campaign/campaign_map.h"
 #include "campaign/missions.h"
 #include "hub_screen_test.h"
 #include "meta_ui/meta_ui_install.h"
+#include "meta_ui/new_run/o_meta_newgame_menu.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
-#include "meta_ui/o_meta_mission_menu.h"
-#include "meta_ui/o_meta_newgame_menu.h"
+#include "meta_ui/road_map/o_meta_mission_menu.h"
 #include "platform/engine/input_script.h"
 #include "rules/services.h"
-#include "shell/main_menu.h"
+#include "shell/menus/main_menu.h"
 #include "shell/rules_bridge.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 namespace {

@@ -17,9 +17,9 @@
 #include "platform/engine/input_script.h"
 #include "rules/globals.h"
 #include "shell/app_state.h"
-#include "shell/main_menu.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/menus/main_menu.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv::test {
 

@@ -15,26 +15,26 @@
 #include <utility>
 #include <vector>
 
-#include "battle/battle_setup.h"
-#include "battle/o_game.h"
+#include "battle/controller/battle_setup.h"
+#include "battle/controller/o_game.h"
 #include "battle_ui/gui_layout.h"
 #include "campaign/campaign_battle_end.h"
 #include "campaign/campaign_map.h"
+#include "campaign/heroes/skill_purchase.h"
 #include "campaign/katka_create.h"
-#include "campaign/skill_purchase.h"
 #include "game/picture.h"
 #include "game/screen_harness.h"
 #include "meta_ui/meta_art.h"
-#include "meta_ui/o_gui_mission_report.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
-#include "meta_ui/o_meta_shop_menu.h"
+#include "meta_ui/report/o_gui_mission_report.h"
+#include "meta_ui/shop/o_meta_shop_menu.h"
 #include "platform/engine/backend.h"
 #include "platform/video/draw.h"
 #include "platform/video/sprites.h"
 #include "shell/app_state.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 namespace {

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "campaign/skill_purchase.h"
+#include "campaign/heroes/skill_purchase.h"
 #include "meta_ui/draw_snake.h"
 #include "meta_ui/o_meta_dummy.h"
 #include "meta_ui/o_meta_menu.h"
-#include "meta_ui/o_meta_mission_menu.h"
+#include "meta_ui/road_map/o_meta_mission_menu.h"
 #include "rules/kinds/constants.h"
-#include "shell/save_katka.h"
+#include "shell/saves/katka.h"
 
 namespace kv {
 namespace {

@@ -22,9 +22,9 @@
 #include "rules/globals.h"
 #include "rules/services.h"
 #include "shell/app_state.h"
-#include "shell/locale.h"
 #include "shell/o_main.h"
 #include "shell/shell_links.h"
+#include "shell/text/locale.h"
 
 namespace kv::test {
 

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "battle/o_game.h"
-#include "shell/o_sound_controller.h"
+#include "battle/controller/o_game.h"
 #include "shell/o_steam.h"
+#include "shell/sound/o_sound_controller.h"
 #include "shell/standin_objects.h"
 
 namespace kv::test {

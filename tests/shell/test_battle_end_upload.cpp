@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app_test_support.h"
-#include "battle/o_game.h"
+#include "battle/controller/o_game.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/files.h"
@@ -23,7 +23,7 @@
 #include "rules/unit_table.h"
 #include "shell/app_state.h"
 #include "shell/o_steam.h"
-#include "shell/save_global.h"
+#include "shell/saves/global.h"
 #include "shell/shell_links.h"
 
 namespace kv::test {

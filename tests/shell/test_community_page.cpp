@@ -11,10 +11,10 @@
 #include "app_test_support.h"
 #include "platform/files.h"
 #include "platform/log.h"
-#include "shell/main_menu.h"
-#include "shell/main_menu_links.h"
-#include "shell/menu_button.h"
-#include "shell/settings_file.h"
+#include "shell/menus/button.h"
+#include "shell/menus/main_menu.h"
+#include "shell/menus/main_menu_links.h"
+#include "shell/saves/settings_file.h"
 
 namespace kv::test {
 namespace {

@@ -11,12 +11,12 @@
 #include "platform/rng.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/unit_table.h"
-#include "shell/battle_save.h"
-#include "shell/premade_map.h"
-#include "shell/save_global.h"
-#include "shell/save_katka.h"
-#include "shell/settings_file.h"
-#include "test_save_support.h"
+#include "shell/saves/battle_save.h"
+#include "shell/saves/global.h"
+#include "shell/saves/katka.h"
+#include "shell/saves/premade_map.h"
+#include "shell/saves/settings_file.h"
+#include "shell/saves/test_save_support.h"
 
 namespace kv {
 namespace {

@@ -2,12 +2,12 @@
 // battle gets deploy bands it can work with.
 #include <gtest/gtest.h>
 
-#include "battle/suitability.h"
+#include "battle/enemy/suitability.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "platform/json_io.h"
-#include "shell/battle_save_run.h"
-#include "shell/save_katka.h"
-#include "test_save_support.h"
+#include "shell/saves/battle_save_run.h"
+#include "shell/saves/katka.h"
+#include "shell/saves/test_save_support.h"
 
 namespace kv {
 namespace {

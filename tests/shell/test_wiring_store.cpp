@@ -22,7 +22,7 @@
 #include "platform/services/store_client.h"
 #include "shell/app_state.h"
 #include "shell/o_steam.h"
-#include "shell/save_global.h"
+#include "shell/saves/global.h"
 #include "shell/shell_links.h"
 
 namespace kv::test {

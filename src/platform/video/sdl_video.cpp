@@ -1,5 +1,4 @@
 #include "platform/video/sdl_video.h"
-#include "platform/video/video_context.h"
 
 #include <SDL.h>
 
@@ -10,10 +9,11 @@
 #include "platform/engine/instance.h"
 #include "platform/engine/scene.h"
 #include "platform/log.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/draw.h"
 #include "platform/video/layout_rules.h"
 #include "platform/video/richtext.h"
-#include "platform/video/sprite_art.h"
+#include "platform/video/video_context.h"
 
 namespace kv {
 

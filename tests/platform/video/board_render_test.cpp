@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/draw.h"
 #include "platform/video/richtext.h"
-#include "platform/video/sprite_art.h"
 #include "video_test_util.h"
 
 namespace kv {

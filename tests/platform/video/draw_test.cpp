@@ -7,8 +7,8 @@
 #include <cmath>
 
 #include "platform/engine/scene.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/richtext.h"
-#include "platform/video/sprite_art.h"
 #include "video_test_util.h"
 
 namespace kv {

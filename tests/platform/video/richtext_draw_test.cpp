@@ -3,8 +3,8 @@
 
 #include <climits>
 
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/richtext.h"
-#include "platform/video/sprite_art.h"
 #include "video_test_util.h"
 
 namespace kv {

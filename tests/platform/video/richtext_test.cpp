@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/video/sprite_art.h"
+#include "platform/video/art/sprite_art.h"
 #include "video_test_util.h"
 
 namespace kv {

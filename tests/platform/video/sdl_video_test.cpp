@@ -10,8 +10,8 @@
 #include <filesystem>
 
 #include "platform/engine/input.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/draw.h"
-#include "platform/video/sprite_art.h"
 
 namespace kv {
 namespace {

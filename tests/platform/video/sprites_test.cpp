@@ -8,8 +8,8 @@
 
 #include "platform/engine/instance.h"
 #include "platform/log.h"
+#include "platform/video/art/sprite_art.h"
 #include "platform/video/sdl_video.h"
-#include "platform/video/sprite_art.h"
 #include "platform/video/video_context.h"
 #include "video_test_util.h"
 
