@@ -15,6 +15,17 @@
 namespace kv {
 namespace {
 
+// The usual view, and the dot of the last enemy on the board.
+o_unit_dangerdot* enemy_dot(test::GameRun& run, BattleUnit** enemy_out) {
+    plan_view_flags_reset();
+    plan_view_flags().show_plan = plan_view_flags().show_order = 0;
+    BattleUnit* enemy = nullptr;
+    for (BattleUnit* u : run.game->all_units())
+        if (u->side == 2) enemy = u;
+    *enemy_out = enemy;
+    return enemy ? run.engine().scene().find<o_unit_dangerdot>(enemy->dangerdot) : nullptr;
+}
+
 TEST(DangerDot, RisesSettlesPulsesAndHidesOutsideTheUsualView) {
     test::GameRun run(&battle_ui());
     ASSERT_TRUE(run.catalogue_ok);
@@ -22,13 +33,9 @@ TEST(DangerDot, RisesSettlesPulsesAndHidesOutsideTheUsualView) {
     ASSERT_TRUE(run.run_to_phase(0));
     for (int i = 0; i < 5; ++i) run.frame();
     Scene& sc = run.engine().scene();
-    plan_view_flags_reset();
-    plan_view_flags().show_plan = plan_view_flags().show_order = 0;
     BattleUnit* enemy = nullptr;
-    for (BattleUnit* u : run.game->all_units())
-        if (u->side == 2) enemy = u;
+    auto* dot = enemy_dot(run, &enemy);
     ASSERT_NE(enemy, nullptr);
-    auto* dot = sc.find<o_unit_dangerdot>(enemy->dangerdot);
     ASSERT_NE(dot, nullptr) << "every unit gets its dot";
     // No threat: nothing shows even once armed.
     enemy->danger_for_zoloto = 0;
@@ -85,13 +92,9 @@ TEST(DangerDot, NoRingIsMadeOutsideThePlanningPhase) {
     ASSERT_TRUE(run.start(test::mission_of("C"))) << run.error;
     ASSERT_TRUE(run.run_to_phase(0));
     Scene& sc = run.engine().scene();
-    plan_view_flags_reset();
-    plan_view_flags().show_plan = plan_view_flags().show_order = 0;
     BattleUnit* enemy = nullptr;
-    for (BattleUnit* u : run.game->all_units())
-        if (u->side == 2) enemy = u;
+    auto* dot = enemy_dot(run, &enemy);
     ASSERT_NE(enemy, nullptr);
-    auto* dot = sc.find<o_unit_dangerdot>(enemy->dangerdot);
     ASSERT_NE(dot, nullptr);
     enemy->danger_for_zoloto = 1;
     dot->alarm[0] = 1;
