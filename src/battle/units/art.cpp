@@ -6,9 +6,9 @@
 
 namespace kv {
 
-// The hit-point row's marks are the catalogue's armour pictures; a headless board that never
-// opened the video layer defines them here on first use, with what the units throw and their
-// status badge.
+// The hit-point row's marks are the catalogue's armour pictures; a board that never opened the
+// video layer (headless) defines them here when its first unit is made, with what the units
+// throw and their status badge.
 void unit_art_ready() {
     icon_art_register();
     projectile_art_register();

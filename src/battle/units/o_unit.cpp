@@ -115,6 +115,8 @@ void BattleUnit::dump_fields(DumpFields& out) const {
 }
 
 void BattleUnit::on_create() {
+    // Once per unit, headless too: what a unit throws animates by its frame count.
+    unit_art_ready();
     move_from_x = move_to_x = projectile_x = x;
     move_from_y = move_to_y = projectile_y = y;
     if (battle && battle->state) unit_id = ++battle->state->last_unit_id_used;
@@ -705,7 +707,6 @@ void BattleUnit::on_draw() {
 
 void BattleUnit::on_draw_end() {
     if (!draw_active() || !visible || state == "dropping" || !battle || !battle->state) return;
-    unit_art_ready();
     if (small_turn_number_shown(*this)) {
         draw_text_colour(x - 60, y - 90, order_for_show_str, to_colour(order_color), image_alpha);
     }
