@@ -198,7 +198,7 @@ TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
         shots += " --screenshot " + std::to_string(f) + ":" + (dir_ / (name + ".png")).string();
     const std::string cmd = korvane_command(
         dir_ / "saves",
-        "--seed 3 --frames 570 --input-script '" + (dir_ / "script.txt").string() + "'" + shots +
+        draw_shots_only() + "--seed 3 --frames 570 --input-script '" + (dir_ / "script.txt").string() + "'" + shots +
             dumps(false) + dump_args(dir_, {248, 300, 560}),
         dir_ / "out.txt");
     const int rc = std::system(under_xvfb(cmd, 540).c_str());

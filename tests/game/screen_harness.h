@@ -113,10 +113,12 @@ class ScreenHarness {
         o_game* g = game();
         return g ? g->st.game_phase : -1;
     }
+    // Steps until `done`; with draw_before_shots these frames are not drawn, so a picture
+    // wants frames() after it.
     bool run_until(int limit, const std::function<bool()>& done) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
-            frames(1);
+            engine->step_frame();
         }
         return done();
     }

@@ -115,7 +115,7 @@ inline std::string dump_at(const std::filesystem::path& dir, int frame) {
 // before each. With KORVANE_DRAW_EVERY_FRAME set it is left out, so a test's pictures can be
 // compared with those of a window that drew every frame.
 inline std::string draw_shots_only(int before = 2) {
-    if (std::getenv("KORVANE_DRAW_EVERY_FRAME")) return "";
+    if (std::getenv("KORVANE_DRAW_EVERY_FRAME")) return " ";
     return " --draw-shots-only=" + std::to_string(before) + " ";
 }
 
