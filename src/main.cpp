@@ -72,7 +72,8 @@ int main(int argc, char** argv) {
     // Headless, a sound lasts its length in frames, not in wall-clock time: whether it is still
     // playing (and so whether it is played again) must not depend on how fast the machine runs.
     // So too when frames run unpaced, drawing only the screenshots.
-    if (opt.headless || opt.draw_shots_only >= 0) ao.clock = [&engine] { return engine.frame_clock_ms(); };
+    if (opt.headless || opt.draw_shots_only >= 0)
+        ao.clock = [&engine] { return engine.frame_clock_ms(); };
     kv::Audio audio(ao);
 
     kv::AppServices& services = kv::app_services();

@@ -80,11 +80,13 @@ OptionsParse parse_options(const std::vector<std::string>& args) {
             }
             (a == "--save-dir" ? o.save_dir : a == "--data-dir" ? o.data_dir : o.input_script) = v;
         } else if (a == "--draw-shots-only" || a.starts_with("--draw-shots-only=")) {
-            const std::string_view n = std::string_view(a).substr(std::min(a.size(), std::size_t{18}));
+            const std::string_view n =
+                std::string_view(a).substr(std::min(a.size(), std::size_t{18}));
             std::int64_t before = 2;
             if (a.size() > 17 && (!parse_i64(n, before) || before < 0 || before > 600))
-                r.error = "--draw-shots-only=N needs a whole number of frames from 0 to 600, not '" +
-                          std::string(n) + "'";
+                r.error =
+                    "--draw-shots-only=N needs a whole number of frames from 0 to 600, not '" +
+                    std::string(n) + "'";
             else
                 o.draw_shots_only = static_cast<int>(before);
         } else if (a == "--screenshot" || a == "--dump") {

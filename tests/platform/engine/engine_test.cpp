@@ -312,10 +312,11 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_TRUE(o.help);
     EXPECT_TRUE(o.version);
     EXPECT_EQ(o.draw_shots_only, 2);
-    EXPECT_EQ(parse_options(std::vector<std::string>{"--draw-shots-only=0"}).options.draw_shots_only,
-              0);
     EXPECT_EQ(
-        parse_options(std::vector<std::string>{"--draw-shots-only=30"}).options.draw_shots_only, 30);
+        parse_options(std::vector<std::string>{"--draw-shots-only=0"}).options.draw_shots_only, 0);
+    EXPECT_EQ(
+        parse_options(std::vector<std::string>{"--draw-shots-only=30"}).options.draw_shots_only,
+        30);
 
     const char* argv[] = {"korvane", "--headless", "--frames", "5"};
     OptionsParse q = parse_options(4, argv);
