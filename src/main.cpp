@@ -71,7 +71,9 @@ int main(int argc, char** argv) {
     ao.silent = opt.headless;
     // Headless, a sound lasts its length in frames, not in wall-clock time: whether it is still
     // playing (and so whether it is played again) must not depend on how fast the machine runs.
-    if (opt.headless) ao.clock = [&engine] { return engine.frame_clock_ms(); };
+    // So too when frames run unpaced, drawing only the screenshots.
+    if (opt.headless || opt.draw_shots_only >= 0)
+        ao.clock = [&engine] { return engine.frame_clock_ms(); };
     kv::Audio audio(ao);
 
     kv::AppServices& services = kv::app_services();

@@ -42,7 +42,8 @@ const char* child_dir() {
 
 class Screen : public test::ScreenHarness {
   public:
-    Screen(const fs::path& dir, int w, int h) : ScreenHarness(dir, w, h, {.seed = 4}) {}
+    Screen(const fs::path& dir, int w, int h)
+        : ScreenHarness(dir, w, h, {.seed = 4, .draw_before_shots = 2}) {}
 };
 
 bool free_for(const o_cell* c, const Unit& k) {

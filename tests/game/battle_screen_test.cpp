@@ -45,7 +45,7 @@ const char* child_dir() {
 class Screen : public test::ScreenHarness {
   public:
     Screen(const fs::path& dir, int w, int h)
-        : ScreenHarness(dir, w, h, {.seed = 4, .campaign = true}) {}
+        : ScreenHarness(dir, w, h, {.seed = 4, .campaign = true, .draw_before_shots = 2}) {}
 };
 
 // ---- the inner runs (only under the outer test)

@@ -53,7 +53,7 @@ void click(test::ScreenHarness& s, double x, double y) {
 TEST(CurtainChild, TutorialFirstTurn) {
     if (!child_dir()) GTEST_SKIP() << "run by CurtainScreen";
     const fs::path dir = child_dir();
-    test::ScreenHarness s(dir, 1920, 1080, {.seed = 4, .campaign = true});
+    test::ScreenHarness s(dir, 1920, 1080, {.seed = 4, .campaign = true, .draw_before_shots = 2});
     ASSERT_NE(s.video, nullptr);
     s.frames(10);
     globals().anim_speed_setting = 3;

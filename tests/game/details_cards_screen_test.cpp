@@ -46,7 +46,7 @@ const char* child_dir() {
 class Screen : public test::ScreenHarness {
   public:
     Screen(const fs::path& dir, int w, int h)
-        : ScreenHarness(dir, w, h, {.seed = 4, .campaign = true}) {}
+        : ScreenHarness(dir, w, h, {.seed = 4, .campaign = true, .draw_before_shots = 2}) {}
     void move(double x, double y) {
         script("0 move " + std::to_string(x) + " " + std::to_string(y));
         frames(25);

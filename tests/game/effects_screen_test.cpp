@@ -49,7 +49,8 @@ const char* child_dir() {
 
 class Screen : public test::ScreenHarness {
   public:
-    Screen(const fs::path& dir, int w, int h) : ScreenHarness(dir, w, h, {.seed = 4}) {}
+    Screen(const fs::path& dir, int w, int h)
+        : ScreenHarness(dir, w, h, {.seed = 4, .draw_before_shots = 2}) {}
 };
 
 TEST(EffectsScreenChild, TokensEffectsBannersAndSpeech) {

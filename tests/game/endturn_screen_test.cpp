@@ -44,7 +44,7 @@ std::string at(double x, double y) {
 TEST(EndTurnScreenChild, PointerOnTheButtonAndOnAPaidAction) {
     if (!child_dir()) GTEST_SKIP() << "run by EndTurnScreen";
     const fs::path dir = child_dir();
-    test::ScreenHarness s(dir, 1280, 720, {.seed = 4, .campaign = true});
+    test::ScreenHarness s(dir, 1280, 720, {.seed = 4, .campaign = true, .draw_before_shots = 2});
     ASSERT_NE(s.video, nullptr);
     RunState run = test::small_run();
     run.start_tilepool = "PFSML";

@@ -75,7 +75,8 @@ TEST(HandScreenScript, UnderXvfbAUnitIsDrawnBeingDraggedIntoTheHandAndThenInIt) 
     const fs::path dir = fresh_save_dir("korvane_hand_screen_shot_");
     const fs::path held = dir / "held.png", after = dir / "after.png";
     const int rc = run_under_xvfb(
-        dir, "--seed 3 --frames 240 --input-script " KORVANE_FIXTURES "/hand_shots.txt" +
+        dir, draw_shots_only() +
+                 "--seed 3 --frames 240 --input-script " KORVANE_FIXTURES "/hand_shots.txt" +
                  std::string(" --screenshot 218:") + held.string() + " --dump 218:" +
                  (dir / "held.json").string() + " --screenshot 235:" + after.string() +
                  " --dump 235:" + (dir / "after.json").string());

@@ -95,8 +95,9 @@ TEST(KorvapediaScript, TheKorvapediaUnderXvfbIsDrawn) {
     ASSERT_TRUE(error.empty()) << error;
     const fs::path shot = dir / "pedia.png";
     const int rc =
-        run_under_xvfb(dir, "--seed 3 --frames 200 --input-script " KORVANE_FIXTURES
-                            "/korvapedia_shots.txt --screenshot 190:" +
+        run_under_xvfb(dir, draw_shots_only() +
+                                "--seed 3 --frames 200 --input-script " KORVANE_FIXTURES
+                                "/korvapedia_shots.txt --screenshot 190:" +
                                 shot.string() + " --dump 190:" + (dir / "d.json").string());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");

@@ -65,8 +65,9 @@ TEST(NewgameScript, TheNewRunScreenUnderXvfbIsDrawn) {
     const fs::path dir = fresh_save_dir("korvane_newgame_shot_");
     const fs::path shot = dir / "new.png";
     const int rc =
-        run_under_xvfb(dir, "--seed 3 --frames 200 --input-script " KORVANE_FIXTURES
-                            "/newgame_shots.txt --screenshot 190:" +
+        run_under_xvfb(dir, draw_shots_only() +
+                                "--seed 3 --frames 200 --input-script " KORVANE_FIXTURES
+                                "/newgame_shots.txt --screenshot 190:" +
                                 shot.string() + " --dump 190:" + (dir / "d.json").string());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");

@@ -157,4 +157,16 @@ inline std::ostream& operator<<(std::ostream& o, Picture::Rgb c) {
     return o << "rgb(" << c.r << "," << c.g << "," << c.b << ")";
 }
 
+// How many pixels two pictures differ in; -1 when either is missing or their sizes differ.
+inline long differing_pixels(const Picture& a, const Picture& b) {
+    if (!a.ok() || !b.ok() || a.w() != b.w() || a.h() != b.h()) return -1;
+    long n = 0;
+    for (int y = 0; y < a.h(); ++y)
+        for (int x = 0; x < a.w(); ++x) {
+            const Picture::Rgb p = a.at(x, y), q = b.at(x, y);
+            n += p.r != q.r || p.g != q.g || p.b != q.b;
+        }
+    return n;
+}
+
 }  // namespace kv::test

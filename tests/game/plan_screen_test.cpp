@@ -53,7 +53,8 @@ const char* child_dir() {
 
 class Screen : public test::ScreenHarness {
   public:
-    Screen(const fs::path& dir, int w, int h) : ScreenHarness(dir, w, h, {.seed = 9}) {}
+    Screen(const fs::path& dir, int w, int h)
+        : ScreenHarness(dir, w, h, {.seed = 9, .draw_before_shots = 2}) {}
 };
 
 std::string at_screen(const o_cell* c) {

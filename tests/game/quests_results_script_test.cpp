@@ -196,11 +196,12 @@ TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
         {248, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}};
     for (const auto& [f, name] : frames)
         shots += " --screenshot " + std::to_string(f) + ":" + (dir_ / (name + ".png")).string();
-    const std::string cmd = korvane_command(
-        dir_ / "saves",
-        "--seed 3 --frames 570 --input-script '" + (dir_ / "script.txt").string() + "'" + shots +
-            dumps(false) + dump_args(dir_, {248, 300, 560}),
-        dir_ / "out.txt");
+    const std::string cmd =
+        korvane_command(dir_ / "saves",
+                        draw_shots_only() + "--seed 3 --frames 570 --input-script '" +
+                            (dir_ / "script.txt").string() + "'" + shots + dumps(false) +
+                            dump_args(dir_, {248, 300, 560}),
+                        dir_ / "out.txt");
     const int rc = std::system(under_xvfb(cmd, 540).c_str());
     ASSERT_TRUE(exited_zero(rc)) << read_all(dir_ / "out.txt");
     check_dumps(false);

@@ -75,7 +75,7 @@ TEST(ReportShopScript, AWonBattlesReportLeadsOnAndTheTraderSellsAndRerolls) {
         args += " --screenshot " + std::to_string(frame) + ":" + (dir / (name + ".png")).string();
         args += " --dump " + std::to_string(frame) + ":" + (dir / (name + ".json")).string();
     }
-    rc = std::system(under_xvfb(korvane_cmd(dir, args), 900).c_str());
+    rc = std::system(under_xvfb(korvane_cmd(dir, draw_shots_only() + args), 900).c_str());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");
     EXPECT_NE(log.find("battle end: won"), std::string::npos) << log;

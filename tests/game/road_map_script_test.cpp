@@ -116,8 +116,9 @@ TEST(RoadMapScript, TheRoadMapUnderXvfbIsDrawn) {
     const fs::path dir = fresh_save_dir("korvane_road_map_shot_");
     const fs::path shot = dir / "map.png";
     const int rc =
-        run_under_xvfb(dir, "--seed 3 --frames 230 --input-script " KORVANE_FIXTURES
-                            "/road_map_shots.txt --screenshot 220:" +
+        run_under_xvfb(dir, draw_shots_only() +
+                                "--seed 3 --frames 230 --input-script " KORVANE_FIXTURES
+                                "/road_map_shots.txt --screenshot 220:" +
                                 shot.string() + " --dump 220:" + (dir / "d.json").string());
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");

@@ -190,4 +190,40 @@ TEST(SameSeed, AWindowPlaysAsHeadless) {
     fs::remove_all(window, ec);
 }
 
+// A window that draws only the frames of its screenshots (and two before each) plays the same
+// game as one that draws every frame: the same dumps, line for line, and the same pictures.
+TEST(SameSeed, DrawingOnlyTheScreenshotsPlaysAsDrawingEveryFrame) {
+    KORVANE_SKIP_UNLESS_DRAWN();
+    const std::initializer_list<int> frames = {30, 600, 1200};
+    const auto with_shots = [&](const fs::path& dir) {
+        std::string a = "--seed 3 --frames 1201 --input-script " KORVANE_FIXTURES "/same_seed.txt" +
+                        dump_args(dir, frames);
+        for (int f : frames)
+            a += " --screenshot " + std::to_string(f) + ":" +
+                 (dir / ("s" + std::to_string(f) + ".png")).string();
+        return a;
+    };
+    const fs::path every = save_area("every"), sparse = save_area("sparse");
+    ASSERT_TRUE(exited_zero(run_under_xvfb(every, with_shots(every))))
+        << read_all(every / "out.txt");
+    ASSERT_TRUE(exited_zero(run_under_xvfb(sparse, with_shots(sparse) + " --draw-shots-only")))
+        << read_all(sparse / "out.txt");
+    keep_for_a_look(sparse, "same_seed_sparse");
+    const std::vector<json> g = json_of_type(dump_at(every, 1200), "o_game");
+    ASSERT_EQ(g.size(), 1u) << "no battle by frame 1200";
+    for (int f : frames) {
+        const std::string da = dump_at(every, f), db = dump_at(sparse, f);
+        ASSERT_FALSE(da.empty()) << f;
+        EXPECT_EQ(differences(da, db), "") << "frame " << f;
+        EXPECT_TRUE(da == db) << "the dumps of frame " << f << " differ";
+        const std::string shot = "s" + std::to_string(f) + ".png";
+        const Picture pa(every / shot), pb(sparse / shot);
+        ASSERT_TRUE(pa.ok() && pb.ok()) << shot;
+        EXPECT_EQ(differing_pixels(pa, pb), 0) << shot;
+    }
+    std::error_code ec;
+    fs::remove_all(every, ec);
+    fs::remove_all(sparse, ec);
+}
+
 }  // namespace

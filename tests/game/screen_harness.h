@@ -37,6 +37,9 @@ struct ScreenSetup {
     std::uint64_t seed = 4;
     bool campaign = false;  // install the campaign screens too
     bool meta = false;      // and the between-battle screens, as main() does
+    // From 0: draw only the last frame of each frames() call and this many before it (unless
+    // KORVANE_DRAW_EVERY_FRAME is set), for pictures that need no earlier frame drawn.
+    int draw_before_shots = -1;
 };
 
 class ScreenHarness {
@@ -48,6 +51,8 @@ class ScreenHarness {
         if (setup.campaign) install_campaign();
         if (setup.meta) install_meta_ui();
         EngineOptions eo;
+        if (setup.draw_before_shots >= 0 && !std::getenv("KORVANE_DRAW_EVERY_FRAME"))
+            eo.draw_shots_only = setup.draw_before_shots;
         engine = std::make_unique<Engine>(eo);
         video_install_engine_hooks();
         VideoConfig vc;
@@ -82,6 +87,7 @@ class ScreenHarness {
     ScreenHarness& operator=(const ScreenHarness&) = delete;
 
     void frames(int n) {
+        if (n > 0) engine->want_drawn(engine->frame() + n - 1);
         for (int i = 0; i < n; ++i) engine->step_frame();
     }
     // Script lines relative to the next frame ("0 keydown shift\n40 keyup shift").
@@ -107,10 +113,12 @@ class ScreenHarness {
         o_game* g = game();
         return g ? g->st.game_phase : -1;
     }
+    // Steps until `done`; with draw_before_shots these frames are not drawn, so a picture
+    // wants frames() after it.
     bool run_until(int limit, const std::function<bool()>& done) {
         for (int i = 0; i < limit; ++i) {
             if (done()) return true;
-            frames(1);
+            engine->step_frame();
         }
         return done();
     }
@@ -121,7 +129,12 @@ class ScreenHarness {
         main->game_unpause();
         return start_battle_on_screen(engine->scene(), m, run, error);
     }
+    // The picture of the last frame run, which must have been drawn.
     bool shot(const std::filesystem::path& p) {
+        if (engine->last_drawn_frame() != engine->frame() - 1) {
+            ADD_FAILURE() << p.filename() << ": frame " << engine->frame() - 1 << " was not drawn";
+            return false;
+        }
         return video && video->save_screenshot(p.string());
     }
 

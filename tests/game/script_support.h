@@ -111,6 +111,14 @@ inline std::string dump_at(const std::filesystem::path& dir, int frame) {
     return read_all(dir / ("d" + std::to_string(frame) + ".json"));
 }
 
+// " --draw-shots-only=N": a window draws only the screenshots' frames and the `before` frames
+// before each. With KORVANE_DRAW_EVERY_FRAME set it is left out, so a test's pictures can be
+// compared with those of a window that drew every frame.
+inline std::string draw_shots_only(int before = 2) {
+    if (std::getenv("KORVANE_DRAW_EVERY_FRAME")) return " ";
+    return " --draw-shots-only=" + std::to_string(before) + " ";
+}
+
 // korvane with `args` over the save area `save_dir`, all it prints going to `out`.
 inline std::string korvane_command(const std::filesystem::path& save_dir, const std::string& args,
                                    const std::filesystem::path& out) {

@@ -46,8 +46,9 @@ TEST(SkillTreeScript, ASavedRunsExperienceBuysANodeOnTheSkillsTab) {
         outputs += " --screenshot " + n + ":" + (dir / ("skills" + n + ".png")).string() +
                    " --dump " + n + ":" + (dir / ("d" + n + ".json")).string();
     }
-    const int rc = run_under_xvfb(dir, "--seed 3 --frames 260 --input-script " KORVANE_FIXTURES
-                                       "/skill_tree_shots.txt" +
+    const int rc = run_under_xvfb(dir, draw_shots_only() +
+                                           "--seed 3 --frames 260 --input-script " KORVANE_FIXTURES
+                                           "/skill_tree_shots.txt" +
                                            outputs);
     const std::string log = read_all(dir / "debug.log");
     ASSERT_TRUE(exited_zero(rc)) << log << read_all(dir / "out.txt");

@@ -42,7 +42,7 @@ bool range_of(int page, int& first, int& last) {
 
 void shoot_every_page(int w, int h) {
     const fs::path dir = child_dir();
-    test::ScreenHarness s(dir, w, h, {.seed = 4, .campaign = true});
+    test::ScreenHarness s(dir, w, h, {.seed = 4, .campaign = true, .draw_before_shots = 2});
     ASSERT_NE(s.video, nullptr);
     s.frames(10);
     globals().anim_speed_setting = 3;  // the banners at their quickest

@@ -79,6 +79,16 @@ OptionsParse parse_options(const std::vector<std::string>& args) {
                 break;
             }
             (a == "--save-dir" ? o.save_dir : a == "--data-dir" ? o.data_dir : o.input_script) = v;
+        } else if (a == "--draw-shots-only" || a.starts_with("--draw-shots-only=")) {
+            const std::string_view n =
+                std::string_view(a).substr(std::min(a.size(), std::size_t{18}));
+            std::int64_t before = 2;
+            if (a.size() > 17 && (!parse_i64(n, before) || before < 0 || before > 600))
+                r.error =
+                    "--draw-shots-only=N needs a whole number of frames from 0 to 600, not '" +
+                    std::string(n) + "'";
+            else
+                o.draw_shots_only = static_cast<int>(before);
         } else if (a == "--screenshot" || a == "--dump") {
             if (!value(v)) break;
             const std::size_t colon = v.find(':');
@@ -110,6 +120,8 @@ std::string options_usage(const std::string& program) {
            "  --input-script FILE     replay pointer and key events (docs/input-script.md)\n"
            "  --screenshot FRAME:PATH save a PNG of frame FRAME (repeatable)\n"
            "  --dump FRAME:PATH       write every instance's state after frame FRAME (repeatable)\n"
+           "  --draw-shots-only[=N]   in a window, draw only the screenshots' frames and the N\n"
+           "                          before each (2 unless given), unpaced; the game is the same\n"
            "  --help                  show this text\n"
            "  --version               show the version\n";
 }
@@ -163,8 +175,21 @@ void Engine::pump() {
     if (script_ && script_->apply(frame_, input_)) end_program();
 }
 
+bool Engine::draws_this_frame() const {
+    if (!backend()) return false;
+    const int before = options_.draw_shots_only;
+    if (before < 0) return true;
+    const auto near = [&](std::int64_t f) { return f >= frame_ && f - before <= frame_; };
+    for (const ScreenshotRequest& s : options_.screenshots)
+        if (near(s.frame)) return true;
+    for (std::int64_t f : wanted_drawn_)
+        if (near(f)) return true;
+    return false;
+}
+
 void Engine::draw() {
     VideoBackend* b = backend();
+    last_drawn_ = frame_;
     b->begin_frame();
     scene_->run_draw_world(b);
     b->begin_gui();
@@ -207,7 +232,8 @@ void Engine::step_frame() {
     scene_->run_step();
     scene_->run_end_step();
     scene_->run_animation();
-    if (backend()) draw();
+    if (draws_this_frame()) draw();
+    std::erase_if(wanted_drawn_, [&](std::int64_t f) { return f <= frame_; });
     take_screenshots();
     take_dumps();
 
@@ -228,7 +254,7 @@ int Engine::run() {
     auto next = clock::now();
     while (!ending_ && (options_.frames < 0 || frame_ < options_.frames)) {
         step_frame();
-        if (!backend()) continue;
+        if (!backend() || options_.draw_shots_only >= 0) continue;
         next += step;
         const auto now = clock::now();
         if (next < now - 4 * step) {

@@ -31,6 +31,9 @@ struct EngineOptions {
     std::string input_script;
     std::vector<ScreenshotRequest> screenshots;
     std::vector<ScreenshotRequest> dumps;  // state dumps (JSON Lines) at the end of a frame
+    // From 0: in a window, draw only the frames of a screenshot and this many before each, and
+    // run the frames unpaced. Every frame still steps, so the game is the same. -1: draw all.
+    int draw_shots_only = -1;
     bool help = false;
     bool version = false;
 };
@@ -86,6 +89,12 @@ class Engine {
         return static_cast<std::uint64_t>(frame_) * 1000 / room_speed;
     }
 
+    // With draw_shots_only, frame `frame` (and the frames the option names before it) is drawn
+    // as a screenshot's would be, for a caller that saves its own picture of it.
+    void want_drawn(std::int64_t frame) { wanted_drawn_.push_back(frame); }
+    // The last frame drawn, -1 before the first.
+    std::int64_t last_drawn_frame() const { return last_drawn_; }
+
     // Run every frame after the input is pumped, before begin step (audio, store client).
     int add_frame_hook(std::function<void()> fn);
     void remove_frame_hook(int id);
@@ -93,6 +102,7 @@ class Engine {
   private:
     void pump();
     void draw();
+    bool draws_this_frame() const;
     void take_screenshots();
     void take_dumps();
 
@@ -105,6 +115,8 @@ class Engine {
     std::function<void(Engine&)> restart_handler_;
     int next_hook_ = 1;
     std::int64_t frame_ = 0;
+    std::int64_t last_drawn_ = -1;
+    std::vector<std::int64_t> wanted_drawn_;
     bool ending_ = false;
     bool restart_requested_ = false;
     Engine* previous_ = nullptr;

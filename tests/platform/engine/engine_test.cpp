@@ -125,6 +125,40 @@ TEST_F(EngineTest, RunStopsAfterFramesAndTakesScreenshotsOnTheirFrames) {
     EXPECT_EQ(std::count(calls.begin(), shot, "end_frame"), 2);
 }
 
+// Drawing only around the screenshots: every frame steps, only frames 4..6 (two before the
+// shot of 6) and 10..12 (12 wanted by the caller) are drawn, and nothing waits to pace them.
+TEST_F(EngineTest, DrawShotsOnlyStepsEveryFrameAndDrawsTheShotsFrames) {
+    EngineOptions o;
+    o.frames = 600;  // ten seconds paced
+    o.draw_shots_only = 2;
+    o.screenshots = {{6, "six.png"}};
+    Engine e(o);
+    RecordingBackend b;
+    e.set_backend(&b);
+    e.want_drawn(12);
+    std::vector<std::int64_t> drawn;
+    int steps = 0;
+    struct Counter : Instance {
+        int* steps = nullptr;
+        std::vector<std::int64_t>* drawn = nullptr;
+        void on_step() override { ++*steps; }
+        void on_draw() override { drawn->push_back(engine().frame()); }
+    };
+    Counter* c = e.scene().create<Counter>("Units", 0, 0);
+    c->steps = &steps;
+    c->drawn = &drawn;
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(e.run(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(5));
+    EXPECT_EQ(steps, 600);
+    EXPECT_EQ(drawn, (std::vector<std::int64_t>{4, 5, 6, 10, 11, 12}));
+    EXPECT_EQ(e.last_drawn_frame(), 12);
+    const Calls calls = take();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "pump"), 600);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "end_frame"), 6);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "shot six.png"), 1);
+}
+
 TEST_F(EngineTest, WindowCloseAndEndProgramFinishTheCurrentFrame) {
     Engine e;
     RecordingBackend b;
@@ -262,7 +296,7 @@ TEST(Options, ParsesEveryFlag) {
     OptionsParse p = parse_options(std::vector<std::string>{
         "--headless", "--frames", "600", "--seed", "18446744073709551615", "--save-dir", "/tmp/s",
         "--data-dir", "d", "--input-script", "in.txt", "--screenshot", "10:a.png", "--screenshot",
-        "0:C:/x.png", "--help", "--version"});
+        "0:C:/x.png", "--help", "--version", "--draw-shots-only"});
     ASSERT_TRUE(p.ok()) << p.error;
     const EngineOptions& o = p.options;
     EXPECT_TRUE(o.headless);
@@ -277,11 +311,18 @@ TEST(Options, ParsesEveryFlag) {
     EXPECT_EQ(o.screenshots[1].path, "C:/x.png");  // only the first colon splits
     EXPECT_TRUE(o.help);
     EXPECT_TRUE(o.version);
+    EXPECT_EQ(o.draw_shots_only, 2);
+    EXPECT_EQ(
+        parse_options(std::vector<std::string>{"--draw-shots-only=0"}).options.draw_shots_only, 0);
+    EXPECT_EQ(
+        parse_options(std::vector<std::string>{"--draw-shots-only=30"}).options.draw_shots_only,
+        30);
 
     const char* argv[] = {"korvane", "--headless", "--frames", "5"};
     OptionsParse q = parse_options(4, argv);
     ASSERT_TRUE(q.ok());
     EXPECT_EQ(q.options.frames, 5);
+    EXPECT_EQ(q.options.draw_shots_only, -1);  // every frame drawn unless asked
     EXPECT_FALSE(q.options.seed.has_value());
     EXPECT_EQ(std::string(version_text), "v 1.20");
 }
@@ -309,12 +350,20 @@ TEST(Options, BadFlagsGiveAClearMessage) {
         {{"--screenshot", "3:"},
          "--screenshot needs FRAME:PATH (a frame from 0, a file), not '3:'"},
         {{"--headless", "--input-script"}, "--input-script needs a value"},
+        {{"--draw-shots-only="},
+         "--draw-shots-only=N needs a whole number of frames from 0 to 600, not ''"},
+        {{"--draw-shots-only=-1"},
+         "--draw-shots-only=N needs a whole number of frames from 0 to 600, not '-1'"},
+        {{"--draw-shots-only=2x"},
+         "--draw-shots-only=N needs a whole number of frames from 0 to 600, not '2x'"},
+        {{"--draw-shots-onlyx"}, "unknown option '--draw-shots-onlyx'"},
     };
     for (const Case& c : cases) {
         OptionsParse p = parse_options(c.args);
         EXPECT_EQ(p.error, c.error) << c.args[0];
     }
     EXPECT_NE(options_usage("korvane").find("--screenshot FRAME:PATH"), std::string::npos);
+    EXPECT_NE(options_usage("korvane").find("--draw-shots-only[=N]"), std::string::npos);
 }
 
 }  // namespace
