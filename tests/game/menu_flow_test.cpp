@@ -3,6 +3,7 @@
 // screen; the program ends by itself with status 0, and the settings it saved say so.
 #include <gtest/gtest.h>
 
+#include "script_support.h"
 #include "xvfb_server.h"
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,7 +51,7 @@ TEST_F(MenuFlow, SettingsChangeAndTheThanksScreenEndsTheProgram) {
     const std::string cmd = "ASAN_OPTIONS=detect_leaks=0 SDL_RENDER_DRIVER=software "
                             "xvfb-run -a -n " + kv::test::xvfb_server_num() + " -s '-screen 0 1920x1080x24' timeout 400 " +
                             std::string(KORVANE_EXE) + " --save-dir " + dir_.string() +
-                            " --seed 4 --input-script " KORVANE_FIXTURES
+                            " --seed 4" + kv::test::draw_shots_only() + "--input-script " KORVANE_FIXTURES
                             "/menu_settings_and_quit.txt --screenshot 25:" +
                             (shots / "menu_flow_menu.png").string() +
                             " --screenshot 300:" + (shots / "menu_flow_thanks.png").string() +

@@ -39,6 +39,9 @@ class VideoBackend {
     // effect fields say what to apply.
     virtual void begin_layer(const Layer& /*layer*/) {}
     virtual void end_layer(const Layer& /*layer*/) {}
+    // Before begin_frame: how many frames stepped undrawn since the last drawn one (0 when every
+    // frame is drawn), so that clocks kept by the drawing keep the game's time.
+    virtual void frames_skipped(std::int64_t /*frames*/) {}
 };
 
 // Hook for Instance::draw_self(): set by the video layer, null when nothing is drawn.

@@ -189,6 +189,7 @@ bool Engine::draws_this_frame() const {
 
 void Engine::draw() {
     VideoBackend* b = backend();
+    b->frames_skipped(frame_ - last_drawn_ - 1);
     last_drawn_ = frame_;
     b->begin_frame();
     scene_->run_draw_world(b);

@@ -142,6 +142,11 @@ class SdlVideo final : public VideoBackend {
         return open;
     }
 
+    void frames_skipped(std::int64_t frames) override {
+        // Animated text (rainbow, waves) runs on the frames the game stepped, drawn or not.
+        if (frames > 0) rich_advance_time(static_cast<double>(frames));
+    }
+
     void begin_frame() override {
         present_pending();
         video::sprites_frame_begins();
