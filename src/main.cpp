@@ -91,6 +91,12 @@ int main(int argc, char** argv) {
         kv::start_application(e.scene());
     });
 
+    // Headless, nothing is presented: the first frame is done when the second begins.
+    if (opt.headless) {
+        engine.add_frame_hook([&engine] {
+            if (engine.frame() == 1) kv::video_mark_first_frame();
+        });
+    }
     const int status = engine.run();
     kv::log_info("ended after " + std::to_string(engine.frame()) + " frames");
     // Everything that plays or draws goes before the audio and the window it uses.
