@@ -15,6 +15,7 @@
 #include "platform/log.h"
 #include "platform/memory.h"
 #include "platform/services/audio.h"
+#include "platform/video/fonts.h"
 #include "platform/video/sdl_video.h"
 #include "shell/app_state.h"
 #include "shell/o_main.h"
@@ -45,6 +46,8 @@ int main(int argc, char** argv) {
     if (!opt.data_dir.empty()) kv::set_data_dir(opt.data_dir);
     kv::log_open(kv::save_path("debug.log"));
     kv::log_info("data folder: " + kv::data_dir());
+    // Headless too: text is measured with the fonts.
+    kv::fonts_load_config_ahead();
 
     kv::Engine engine(opt);
     std::string error;
