@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <list>
 #include <map>
@@ -241,6 +242,10 @@ void fonts_load_config_ahead() {
     FcHolder& h = fc_holder();
     if (h.cfg || h.loading.valid()) return;
     h.loading = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+    // A program that ends before its first font (a window that cannot open) waits for the
+    // load instead of ending under it.
+    static const bool waits_at_exit = std::atexit([] { fc_config(); }) == 0;
+    (void)waits_at_exit;
 }
 
 std::optional<FontFile> font_locate(const std::string& family, bool bold) {
