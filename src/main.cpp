@@ -17,7 +17,9 @@
 #include "platform/services/audio.h"
 #include "platform/video/fonts.h"
 #include "platform/video/sdl_video.h"
+#include "platform/video/sprites.h"
 #include "shell/app_state.h"
+#include "shell/menus/background.h"
 #include "shell/o_main.h"
 
 int main(int argc, char** argv) {
@@ -59,6 +61,9 @@ int main(int argc, char** argv) {
     kv::video_install_engine_hooks();
     std::unique_ptr<kv::VideoBackend> video;
     if (!opt.headless) {
+        // The main menu's pictures are painted on workers while the window opens.
+        kv::sprites_expect_window();
+        kv::menu_art_paint_ahead();
         kv::VideoConfig vc;
         // Frames are paced by the loop's own sleeping, not by the display.
         vc.vsync = false;
