@@ -295,7 +295,7 @@ BENCHMARK(BM_StartupBesideBareHeadless)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_StartupBesideBareWindow(benchmark::State& state) {
     startup_beside_bare(state, true);
 }
-BENCHMARK(BM_StartupBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One start in this process: a fresh engine, o_main's start-up and the first frame.
 void start_once(bool window, benchmark::State& state) {
