@@ -2,9 +2,11 @@
 // table, settings, texts, fonts, window, menu) and the first frame, which builds the main menu.
 // The whole program as a new process beside a bare SDL program started the same way, headless
 // and with a window (the window ones need a display: scripts/bench_startup.sh runs them under
-// Xvfb), with their ratio; then the start in-process, headless and with a hidden window.
-// Started with KORVANE_BENCH_BARE=headless, =window or =fullscreen, this program is the bare
-// one: SDL (and a window presenting one frame), nothing of the game.
+// Xvfb), with their ratio: each timed from its start until it writes a byte to the pipe named by
+// KORVANE_FIRST_FRAME_FD, when its first frame is on screen (headless: done), so closing the
+// window and ending the process is not counted. Then the start in-process, headless and with a
+// hidden window. Started with KORVANE_BENCH_BARE=headless, =window or =fullscreen, this program
+// is the bare one: SDL (and a window presenting one frame), nothing of the game.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -39,6 +42,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// As the game's video_mark_first_frame, written again so the bare program uses nothing of ours.
+void bare_mark_first_frame() {
+    const char* fd = std::getenv("KORVANE_FIRST_FRAME_FD");
+    if (!fd) return;
+    const int n = std::atoi(fd);
+    const char byte = '1';
+    if (n >= 3 && ::write(n, &byte, 1) == 1) ::close(n);
+}
+
 // The bare program: what any SDL program pays before its first frame.
 int bare_program(bool window, bool fullscreen) {
     if (!window) {
@@ -59,12 +71,14 @@ int bare_program(bool window, bool fullscreen) {
         SDL_SetRenderDrawColor(r, 20, 30, 40, 255);
         SDL_RenderClear(r);
         SDL_RenderPresent(r);
+        bare_mark_first_frame();
         SDL_DestroyRenderer(r);
         SDL_DestroyWindow(w);
     } else {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
         }
+        bare_mark_first_frame();
     }
     SDL_Quit();
     return 0;
@@ -98,11 +112,19 @@ fs::path self_exe() {
     return ec ? fs::path() : self;
 }
 
-// Starts a program with its output dropped and waits for it: milliseconds, or -1 on failure.
+// The descriptor the started program writes its first-frame byte to.
+constexpr int first_frame_fd = 9;
+
+// Starts a program with its output dropped: milliseconds from its start to its first frame
+// (the byte on the pipe), or -1 when it never got there or did not end well.
 double run_ms(const std::vector<std::string>& argv, const std::vector<std::string>& env_add) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return -1;
     std::vector<std::string> env_s;
-    for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "KORVANE_FIRST_FRAME_FD=", 23) != 0) env_s.emplace_back(*e);
     for (const std::string& e : env_add) env_s.push_back(e);
+    env_s.push_back("KORVANE_FIRST_FRAME_FD=" + std::to_string(first_frame_fd));
     std::vector<char*> av, ev;
     for (const std::string& a : argv) av.push_back(const_cast<char*>(a.c_str()));
     av.push_back(nullptr);
@@ -112,16 +134,29 @@ double run_ms(const std::vector<std::string>& argv, const std::vector<std::strin
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    // The copy is left open across exec; the pipe's own ends close there.
+    posix_spawn_file_actions_adddup2(&fa, fds[1], first_frame_fd);
     const auto t0 = std::chrono::steady_clock::now();
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, av[0], &fa, nullptr, av.data(), ev.data());
     posix_spawn_file_actions_destroy(&fa);
-    if (rc != 0) return -1;
-    int status = 0;
-    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
         return -1;
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-        .count();
+    }
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::read(fds[0], &byte, 1);
+    } while (got < 0 && errno == EINTR);
+    const auto t1 = std::chrono::steady_clock::now();
+    ::close(fds[0]);
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        got != 1)
+        return -1;
+    return std::chrono::duration<double, std::milli>(t1 - t0).count();
 }
 
 double median(std::vector<double> v) {
@@ -157,10 +192,12 @@ void BM_ProcessToFirstFrameHeadless(benchmark::State& state) {
 BENCHMARK(BM_ProcessToFirstFrameHeadless)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // The game and the bare program started one after the other, each iteration both, each to its
-// exit: bare_ms and game_ms are medians, ratio is game over bare (the goals: 2 headless, 1.5 with
-// a window). With a window, the game in a 1280 x 720 window beside a bare 1280 x 720 window
-// (bare_ms, game_ms, ratio), and as on a first start, desktop fullscreen, beside a bare
-// desktop-fullscreen window (fs_bare_ms, fs_game_ms, fs_ratio).
+// first frame: bare_ms and game_ms are medians, ratio is game over bare (the goals: 2 headless,
+// 1.5 with a window). With a window, the game in a 1280 x 720 window beside a bare 1280 x 720
+// window (bare_ms, game_ms, ratio), and as on a first start, desktop fullscreen, beside a bare
+// desktop-fullscreen window (fs_bare_ms, fs_game_ms, fs_ratio). KORVANE_BENCH_BEFORE names
+// another build of the game, started in the same iterations (before_game_ms, before_ratio,
+// fs_before_...): an earlier build against this one, side by side.
 void startup_beside_bare(benchmark::State& state, bool window) {
     const fs::path exe = program();
     if (exe.empty() || !fs::exists(exe)) {
@@ -171,49 +208,85 @@ void startup_beside_bare(benchmark::State& state, bool window) {
         state.SkipWithError("no display (run under xvfb-run: scripts/bench_startup.sh)");
         return;
     }
+    const char* before_env = std::getenv("KORVANE_BENCH_BEFORE");
+    const fs::path before = before_env && *before_env ? fs::path(before_env) : fs::path();
+    if (!before.empty() && !fs::exists(before)) {
+        state.SkipWithError("KORVANE_BENCH_BEFORE names no program");
+        return;
+    }
     const std::string mode = window ? "window" : "headless";
-    const auto game_in = [&](const fs::path& dir) {
-        std::vector<std::string> g = {exe.string(), "--frames", "1", "--save-dir", dir.string()};
+    const auto game_in = [&](const fs::path& program, const fs::path& dir) {
+        // Two frames: the first is presented when the second begins.
+        std::vector<std::string> g = {program.string(), "--frames", "2", "--save-dir",
+                                      dir.string()};
         if (!window) g.insert(g.begin() + 1, "--headless");
         return g;
     };
-    const fs::path dir = scratch() / ("beside_" + mode), fs_dir = scratch() / "beside_fullscreen";
-    const std::vector<std::string> game = game_in(dir), fs_game = game_in(fs_dir);
-    const std::vector<std::string> bare = {self_exe().string()};
+    // The games to time: this build, then the earlier one; each plain and (windowed) fullscreen.
+    std::vector<fs::path> programs = {exe};
+    if (!before.empty()) programs.push_back(before);
+    std::vector<std::vector<std::string>> games, fs_games;
+    std::vector<fs::path> dirs;
     const std::vector<std::string> quiet = {"SDL_AUDIODRIVER=dummy"};
-    // A first start writes the settings and the logs: not what a start costs. Then the
-    // windowed game is told its window.
-    run_ms(game, quiet);
-    if (window) {
-        run_ms(fs_game, quiet);
-        std::ofstream(dir / "settings.ini") << "[Settings]\nfullscreen=\"0\"\nwindowed_width=\"1280\"\n"
-                                               "windowed_height=\"720\"\nwindowed_x=\"-1\"\n"
-                                               "windowed_y=\"-1\"\n";
+    for (std::size_t i = 0; i < programs.size(); ++i) {
+        const std::string tag = i ? "before_" : "";
+        const fs::path dir = scratch() / ("beside_" + tag + mode);
+        const fs::path fs_dir = scratch() / ("beside_" + tag + "fullscreen");
+        dirs.push_back(dir);
+        dirs.push_back(fs_dir);
+        games.push_back(game_in(programs[i], dir));
+        fs_games.push_back(game_in(programs[i], fs_dir));
+        // A first start writes the settings and the logs: not what a start costs. Then the
+        // windowed game is told its window.
+        run_ms(games.back(), quiet);
+        if (window) {
+            run_ms(fs_games.back(), quiet);
+            std::ofstream(dir / "settings.ini")
+                << "[Settings]\nfullscreen=\"0\"\nwindowed_width=\"1280\"\n"
+                   "windowed_height=\"720\"\nwindowed_x=\"-1\"\nwindowed_y=\"-1\"\n";
+        }
     }
-    std::vector<double> b, g, fb, fg;
+    const std::vector<std::string> bare = {self_exe().string()};
+    std::vector<double> b, fb;
+    std::vector<std::vector<double>> g(programs.size()), fg(programs.size());
+    bool failed = false;
     for (auto _ : state) {
         const double tb = run_ms(bare, {"KORVANE_BENCH_BARE=" + mode});
-        const double tg = run_ms(game, quiet);
         const double tfb = window ? run_ms(bare, {"KORVANE_BENCH_BARE=fullscreen"}) : 0;
-        const double tfg = window ? run_ms(fs_game, quiet) : 0;
-        if (tb < 0 || tfb < 0 || tg < 0 || tfg < 0) {
-            state.SkipWithError(tg < 0 || tfg < 0 ? "korvane failed" : "the bare program failed");
+        if (tb < 0 || tfb < 0) {
+            state.SkipWithError("the bare program failed");
             break;
         }
         b.push_back(tb);
-        g.push_back(tg);
         fb.push_back(tfb);
-        fg.push_back(tfg);
+        for (std::size_t i = 0; i < programs.size() && !failed; ++i) {
+            const double tg = run_ms(games[i], quiet);
+            const double tfg = window ? run_ms(fs_games[i], quiet) : 0;
+            failed = tg < 0 || tfg < 0;
+            g[i].push_back(tg);
+            fg[i].push_back(tfg);
+        }
+        if (failed) {
+            state.SkipWithError("korvane failed (or never showed a first frame)");
+            break;
+        }
     }
-    fs::remove_all(dir);
-    fs::remove_all(fs_dir);
+    for (const fs::path& d : dirs) fs::remove_all(d);
     const auto put = [&state](const std::string& pre, double mb, double mg) {
         state.counters[pre + "bare_ms"] = mb;
         state.counters[pre + "game_ms"] = mg;
         state.counters[pre + "ratio"] = mb > 0 ? mg / mb : 0;
     };
-    put("", median(b), median(g));
-    if (window) put("fs_", median(fb), median(fg));
+    put("", median(b), median(g[0]));
+    if (window) put("fs_", median(fb), median(fg[0]));
+    if (programs.size() > 1) {
+        state.counters["before_game_ms"] = median(g[1]);
+        state.counters["before_ratio"] = median(b) > 0 ? median(g[1]) / median(b) : 0;
+        if (window) {
+            state.counters["fs_before_game_ms"] = median(fg[1]);
+            state.counters["fs_before_ratio"] = median(fb) > 0 ? median(fg[1]) / median(fb) : 0;
+        }
+    }
 }
 void BM_StartupBesideBareHeadless(benchmark::State& state) {
     startup_beside_bare(state, false);
@@ -222,7 +295,7 @@ BENCHMARK(BM_StartupBesideBareHeadless)->Unit(benchmark::kMillisecond)->Iteratio
 void BM_StartupBesideBareWindow(benchmark::State& state) {
     startup_beside_bare(state, true);
 }
-BENCHMARK(BM_StartupBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_StartupBesideBareWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // One start in this process: a fresh engine, o_main's start-up and the first frame.
 void start_once(bool window, benchmark::State& state) {

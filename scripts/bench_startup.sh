@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start-up to the first frame beside a bare SDL program, headless and with a window (under
 # Xvfb, software rendering), with their ratios. Arguments go to the benchmark program, e.g.
-# --benchmark_filter=Beside.
+# --benchmark_filter=Beside. KORVANE_BENCH_BEFORE=path/to/an/earlier/korvane times that build
+# too, in the same runs (it must write the first-frame byte: built from a commit that has it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --build build/release --target korvane bench_startup

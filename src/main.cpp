@@ -15,8 +15,11 @@
 #include "platform/log.h"
 #include "platform/memory.h"
 #include "platform/services/audio.h"
+#include "platform/video/fonts.h"
 #include "platform/video/sdl_video.h"
+#include "platform/video/sprites.h"
 #include "shell/app_state.h"
+#include "shell/menus/background.h"
 #include "shell/o_main.h"
 
 int main(int argc, char** argv) {
@@ -45,6 +48,8 @@ int main(int argc, char** argv) {
     if (!opt.data_dir.empty()) kv::set_data_dir(opt.data_dir);
     kv::log_open(kv::save_path("debug.log"));
     kv::log_info("data folder: " + kv::data_dir());
+    // Headless too: text is measured with the fonts.
+    kv::fonts_load_config_ahead();
 
     kv::Engine engine(opt);
     std::string error;
@@ -56,6 +61,9 @@ int main(int argc, char** argv) {
     kv::video_install_engine_hooks();
     std::unique_ptr<kv::VideoBackend> video;
     if (!opt.headless) {
+        // The main menu's pictures are painted on workers while the window opens.
+        kv::sprites_expect_window();
+        kv::menu_art_paint_ahead();
         kv::VideoConfig vc;
         // Frames are paced by the loop's own sleeping, not by the display.
         vc.vsync = false;
@@ -93,6 +101,12 @@ int main(int argc, char** argv) {
         kv::start_application(e.scene());
     });
 
+    // Headless, nothing is presented: the first frame is done when the second begins.
+    if (opt.headless) {
+        engine.add_frame_hook([&engine] {
+            if (engine.frame() == 1) kv::video_mark_first_frame();
+        });
+    }
     const int status = engine.run();
     kv::log_info("ended after " + std::to_string(engine.frame()) + " frames");
     // Everything that plays or draws goes before the audio and the window it uses.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <future>
 #include <list>
 #include <map>
 #include <memory>
@@ -215,13 +217,36 @@ SDL_Surface* render_run(TTF_Font* font, const std::u32string& text, SDL_Color c)
 }  // namespace
 
 namespace {
+// The program's fontconfig set, and its load when fonts_load_config_ahead started one. Never
+// freed itself, so it outlives every other static that may still reach for the set at exit.
+struct FcHolder {
+    FcConfig* cfg = nullptr;
+    std::future<FcConfig*> loading;
+};
+
+FcHolder& fc_holder() {
+    static FcHolder* h = new FcHolder;
+    return *h;
+}
+
 FcConfig*& fc_config() {
-    static FcConfig* cfg = nullptr;
-    return cfg;
+    FcHolder& h = fc_holder();
+    if (h.loading.valid()) h.cfg = h.loading.get();
+    return h.cfg;
 }
 
 std::optional<FontFile> locate_uncached(const std::string& family, bool bold);
 }  // namespace
+
+void fonts_load_config_ahead() {
+    FcHolder& h = fc_holder();
+    if (h.cfg || h.loading.valid()) return;
+    h.loading = std::async(std::launch::async, [] { return FcInitLoadConfigAndFonts(); });
+    // A program that ends before its first font (a window that cannot open) waits for the
+    // load instead of ending under it.
+    static const bool waits_at_exit = std::atexit([] { fc_config(); }) == 0;
+    (void)waits_at_exit;
+}
 
 std::optional<FontFile> font_locate(const std::string& family, bool bold) {
     // Start-up asks for the same few families again and again, and each answer opens the file.

@@ -88,6 +88,9 @@ struct FontCacheStats {
 };
 FontCacheStats font_cache_stats();
 void font_cache_set_limit(std::size_t entries);
+// Loads fontconfig's set (it scans the font folders) on a worker while the window opens; the
+// first font looked up waits for it.
+void fonts_load_config_ahead();
 void fonts_shutdown();  // closes every font and drops every name
 
 }  // namespace kv

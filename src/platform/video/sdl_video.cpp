@@ -1,9 +1,11 @@
 #include "platform/video/sdl_video.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/engine/input.h"
 #include "platform/engine/instance.h"
@@ -16,6 +18,20 @@
 #include "platform/video/video_context.h"
 
 namespace kv {
+
+void video_mark_first_frame() {
+    static bool marked = false;
+    if (marked) return;
+    marked = true;
+    const char* fd = std::getenv("KORVANE_FIRST_FRAME_FD");
+    if (!fd || !*fd) return;
+    char* end = nullptr;
+    const long n = std::strtol(fd, &end, 10);
+    if (*end || n < 3) return;  // never the standard streams
+    const char byte = '1';
+    [[maybe_unused]] const ssize_t w = ::write(static_cast<int>(n), &byte, 1);
+    ::close(static_cast<int>(n));
+}
 
 namespace {
 
@@ -188,6 +204,7 @@ class SdlVideo final : public VideoBackend {
         if (!pending_present_) return;
         pending_present_ = false;
         SDL_RenderPresent(r_);
+        video_mark_first_frame();
     }
 
     bool save_screenshot(const std::string& path) override { return screen_save(path); }

@@ -28,6 +28,10 @@ struct VideoConfig {
 // machine has one, else the software one. Null, with a log line, when no window can be made.
 std::unique_ptr<VideoBackend> make_sdl_video(const VideoConfig& config);
 
+// For the start-up benchmark: once, when the first frame is on screen (or, headless, done),
+// one byte to the descriptor named by KORVANE_FIRST_FRAME_FD; nothing when it is not set.
+void video_mark_first_frame();
+
 // One window event as pump_events handles it; false when it asks the game to close. Lets a
 // test feed events without the display's own ones (focus, pointer) racing them in the queue.
 bool video_feed_event(VideoBackend& video, const SDL_Event& e, Input& in);

@@ -201,9 +201,19 @@ std::size_t sprite_clashes() {
     return st().clashes;
 }
 
+namespace {
+bool window_expected = false;
+}  // namespace
+
+void sprites_expect_window(bool expected) {
+    window_expected = expected;
+}
+
 void sprite_paint_ahead(std::string_view name) {
     Sprite* s = get(sprite_find(name));
-    if (!s || !video::renderer() || !s->ahead.empty() || s->tex[0] || !s->painter) return;
+    if (!s || !(video::renderer() || window_expected) || !s->ahead.empty() || s->tex[0] ||
+        !s->painter)
+        return;
     // A few runs of frames, so a sprite of many frames keeps several workers busy.
     const int n = s->info.frames;
     const int per = std::max(1, (n + 5) / 6);

@@ -83,6 +83,8 @@ SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant = SpriteV
 // their canvas alone: no fonts, no shared state. Does nothing headless, for an unknown
 // sprite, or once the sprite has its texture.
 void sprite_paint_ahead(std::string_view name);
+// Told before the window opens that one will: the painting ahead can start while it opens.
+void sprites_expect_window(bool expected = true);
 // Drops a sprite's textures (every variant) while keeping its definition: the next draw paints
 // it again. For large pictures of a screen that is not shown for a while.
 void sprite_release(std::string_view name);

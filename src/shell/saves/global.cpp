@@ -4,6 +4,8 @@
 #include <optional>
 #include <type_traits>
 
+#include "platform/files.h"
+#include "platform/json_io.h"
 #include "platform/log.h"
 #include "platform/utf8.h"
 #include "rules/kinds/constants.h"
@@ -279,7 +281,16 @@ SaveRead load_global_file(const std::string& path, GlobalSave& g, const GlobalLo
 }
 
 bool save_global_file(const std::string& path, const GlobalSave& g) {
-    return json_write_file(path, to_json(g));
+    const Json j = to_json(g);
+    // Every start saves the progress after its quest repairs, which mostly change nothing: a
+    // file that already holds these bytes is left alone (a rewrite waits for the disk).
+    try {
+        const std::string bytes = json_encode(j);
+        if (const auto old = read_file(path); old && *old == bytes) return true;
+        return write_file_atomic(path, bytes);
+    } catch (const std::exception&) {
+        return json_write_file(path, j);  // logs what could not be encoded
+    }
 }
 
 GlobalSave& global_progress() {

@@ -30,6 +30,24 @@ TEST(FontLocate, CjkFacesAreTheLanguagesOwnNotTheCollectionDefault) {
     EXPECT_EQ(faces.size(), 4u);
 }
 
+// The font set loaded ahead on a worker answers as the one loaded on first use, and a
+// shutdown while it loads, or a second load ahead, waits for it instead of losing it.
+TEST(FontLocate, TheSetLoadedAheadAnswersAsTheOneLoadedOnUse) {
+    fonts_shutdown();
+    const auto on_use = font_locate("DejaVu Sans", true);
+    if (!on_use) GTEST_SKIP() << "fonts-dejavu is not installed";
+    fonts_shutdown();
+    fonts_load_config_ahead();
+    fonts_load_config_ahead();
+    const auto ahead = font_locate("DejaVu Sans", true);
+    ASSERT_TRUE(ahead.has_value());
+    EXPECT_EQ(ahead->path, on_use->path);
+    EXPECT_EQ(ahead->face, on_use->face);
+    fonts_load_config_ahead();
+    fonts_shutdown();
+    EXPECT_EQ(font_locate("DejaVu Sans", true)->path, on_use->path);
+}
+
 TEST(FontLocate, MissingFamiliesAreRefusedNotSubstituted) {
     log_set_quiet(true);
     EXPECT_FALSE(font_locate("No Such Family 4711").has_value());

@@ -231,6 +231,35 @@ TEST(SpriteRegistry, BadInfoIsClampedAndASecondDefinitionKeepsTheId) {
     EXPECT_EQ(sprite_paint(kNoSpriteId, 0).width(), 1);
 }
 
+// Before the window opens there is no renderer: painting ahead waits to be told a window is
+// coming, then paints on a worker for the first draw once it is open.
+TEST(SpriteRegistry, PaintedAheadBeforeTheWindowOpens) {
+    static std::thread::id painter_thread;
+    static int paints = 0;
+    sprite_define("t_ahead_early", SpriteInfo{32, 32, 1, 0, 0}, [](Canvas& cv, int) {
+        painter_thread = std::this_thread::get_id();
+        ++paints;
+        cv.fill_circle(16, 16, 12, Colour{40, 200, 40});
+    });
+    ASSERT_EQ(video_renderer(), nullptr);
+    sprite_paint_ahead("t_ahead_early");  // headless: nothing
+    sprites_expect_window();
+    sprite_paint_ahead("t_ahead_early");
+    sprites_expect_window(false);
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    testing_video::SoftwareTarget target(64, 64);
+    ASSERT_TRUE(target.ok());
+    const SpriteFrame f = sprite_frame(sprite_find("t_ahead_early"), 0);
+    ASSERT_NE(f.tex, nullptr);
+    EXPECT_EQ(paints, 1);
+    EXPECT_NE(painter_thread, std::this_thread::get_id());
+    SDL_RenderClear(video_renderer());
+    SDL_Rect dst{0, 0, 32, 32};
+    SDL_RenderCopy(video_renderer(), f.tex, nullptr, &dst);
+    EXPECT_GT(target.at(16, 16).g, 190);
+    EXPECT_LT(target.at(16, 16).r, 50);
+}
+
 // A layer painted ahead on a worker is the same picture when first drawn, and a second
 // definition while its picture is still being painted changes nothing.
 TEST(SpriteRegistry, PaintedAheadIsTheSamePicture) {

@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/json_io.h"
 #include "shell/saves/global.h"
 #include "test_save_support.h"
@@ -107,6 +108,34 @@ TEST_F(GlobalFileTest, RoundTripKeepsEveryValueAndEveryByte) {
     EXPECT_EQ(log_take_recent(), "");
     ASSERT_TRUE(save_global_file(file(), back));
     EXPECT_EQ(bytes_of(file()), first);
+}
+
+// Every start saves the progress after its quest repairs: unchanged, the file is not written
+// again; changed, missing or damaged, it is.
+TEST_F(GlobalFileTest, SavingUnchangedProgressLeavesTheFileAlone) {
+    static int writes;
+    writes = 0;
+    files_test_after_write([](const std::string&) { ++writes; });
+    GlobalSave g = full_progress();
+    ASSERT_TRUE(save_global_file(file(), g));
+    EXPECT_EQ(writes, 1);
+    ASSERT_TRUE(save_global_file(file(), g));
+    EXPECT_EQ(writes, 1);
+
+    g.battles_completed_total += 1;
+    ASSERT_TRUE(save_global_file(file(), g));
+    EXPECT_EQ(writes, 2);
+    GlobalSave back;
+    EXPECT_EQ(load_global_file(file(), back, hooks), SaveRead::loaded);
+    EXPECT_EQ(back, g);
+
+    std::string cut = bytes_of(file());
+    cut.pop_back();
+    put(file(), cut);
+    ASSERT_TRUE(save_global_file(file(), g));
+    EXPECT_EQ(writes, 3);
+    EXPECT_EQ(bytes_of(file()), cut + '\0');
+    files_test_after_write(nullptr);
 }
 
 TEST_F(GlobalFileTest, NoFileResetsQuestsHeroesAndCountersOnly) {
