@@ -5,7 +5,9 @@
 
 #include "battle/board/cell.h"
 #include "battle/controller/o_game.h"
+#include "battle_ui/counters/o_unitorder.h"
 #include "battle_ui/effects/art.h"
+#include "battle_ui/gui_layout.h"
 #include "battle_ui/hand/o_box_menu.h"
 #include "platform/engine/dump_fields.h"
 #include "platform/engine/engine.h"
@@ -15,6 +17,7 @@
 #include "platform/video/draw.h"
 #include "rules/globals.h"
 #include "rules/services.h"
+#include "shell/o_main.h"
 #include "shell/text/fonts_choice.h"
 #include "shell/text/locale.h"
 
@@ -271,10 +274,19 @@ void o_talkies::on_draw_gui_end() {
     const double dw = sprite_get_width(sprite_index) * sx;  // negative when mirrored
     const double dh = sprite_get_height(sprite_index) * sy;
     const double t = image_yscale / 3;
-    const double ax = x + 0.7 * dw, ay = y - 0.15 * dh;
+    const double ax = x + 0.7 * dw;
+    double ay = y - 0.15 * dh;
     draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thin)));
     const std::string& text = active_talkie->phrase;
     const double tw = string_width(text) * t, th = string_height(text) * t;
+    // Above the turn-order strip while it shows: its caption shares the bottom-left corner.
+    if (Scene* s = scene()) {
+        bool strip = false;
+        s->each<o_unitorder_dummy>([&](o_unitorder_dummy& c) { strip = strip || c.visible; });
+        const o_main* m = main_object(*s);
+        const double gs = m && m->gui_scale > 0 ? m->gui_scale : 1;
+        if (strip) ay = std::min(ay, strip_band_top(battle_layout().cur_height, gs) - 8 * gs - th);
+    }
     // Explicit colours: the backing dark and half clear, the phrase white.
     draw_set_colour(c_black);
     draw_set_alpha(0.5);
