@@ -405,7 +405,6 @@ double preview_hint(const o_game& g) {
     return h;
 }
 
-
 }  // namespace
 
 std::vector<SearchMove> legal_moves(o_game& g, std::vector<double>* hint) {

@@ -166,9 +166,8 @@ void quests_update_after_run_unsaved() {
 }
 
 void quests_update_after_run() {
-    quests_update_after_run_unsaved();
-    // The flag first: a run once banked is never offered again, even if a save below fails.
-    globals().katka_save_exists = 0;
+    quests_update_after_run_unsaved();  // clears the run's flag
+    // The settings first: a run once banked is never offered again, even if a save below fails.
     save_settings();
     save_katka();
     save_global();

@@ -332,27 +332,30 @@ std::size_t sprite_textures_made() {
     return st().textures_made;
 }
 
+namespace {
+// Textures gone and nothing marked painted: the next draw paints it again.
+void release(Sprite& s) {
+    drop(s);
+    for (auto& p : s.painted) p.clear();
+}
+}  // namespace
+
 void sprite_release(std::string_view name) {
     const auto it = st().by_name.find(name);
     if (it == st().by_name.end()) return;
-    if (Sprite* s = get(it->second)) {
-        drop(*s);
-        for (auto& p : s->painted) p.clear();
-    }
+    if (Sprite* s = get(it->second)) release(*s);
 }
 
 std::size_t sprite_release_unseen(int frames) {
     const std::uint64_t now = st().frame;
-    const std::uint64_t since = now > static_cast<std::uint64_t>(std::max(0, frames))
-                                    ? now - static_cast<std::uint64_t>(std::max(0, frames))
-                                    : 0;
+    const auto keep = static_cast<std::uint64_t>(std::max(0, frames));
+    const std::uint64_t since = now > keep ? now - keep : 0;
     std::size_t n = 0;
     for (auto& sp : st().sprites) {
         // Painted ahead and not drawn yet: about to be shown, and its painters still run.
         if (!sp || sp->info.frames < 2 || !sp->ahead.empty() || sp->drawn >= since) continue;
         if (!sp->tex[0] && !sp->tex[1] && !sp->tex[2]) continue;
-        drop(*sp);
-        for (auto& p : sp->painted) p.clear();
+        release(*sp);
         ++n;
     }
     return n;
