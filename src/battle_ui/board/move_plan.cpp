@@ -661,9 +661,8 @@ std::optional<CornerHint> corner_hint(Scene& s, const o_game& g, double gs) {
     const double w = battle_layout().cur_width, h = battle_layout().cur_height;
     // Above the turn-order strip while it shows: its last cards reach the right part of the
     // bottom edge.
-    bool strip = false;
-    s.each<o_unitorder_dummy>([&](o_unitorder_dummy& c) { strip = strip || c.visible; });
-    const double bottom = strip ? std::min(h - 20, strip_band_top(h, gs) - 8 * gs) : h - 20;
+    const std::optional<double> strip = shown_strip_band_top(s, h, gs);
+    const double bottom = strip ? std::min(h - 20, *strip - 8 * gs) : h - 20;
     CornerHint c;
     if (p == 0 || p == 5) {
         if (details_card_visible(s) || g.show_tutor_splash) return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "battle/controller/o_game.h"
 #include "battle/units/movement.h"
@@ -169,13 +171,30 @@ double strip_caption_y(double baseline, double c) {
     return baseline - 105 * gss() * 2.2 * c;
 }
 
-double strip_band_top(double cur_height, double gui_scale) {
-    const double c = std::clamp(3 * battle_layout().display_scalex, 1.0, 2.0);
+namespace {
+
+// The caption's text at the GUI scale: its width and height.
+std::pair<double, double> caption_size(double gui_scale) {
     const FontId old = draw_get_font();
     draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thick)));
-    const double h = string_height(Text("timeline")) * gui_scale;
+    const std::string t = Text("timeline");
+    const std::pair<double, double> wh{string_width(t) * gui_scale, string_height(t) * gui_scale};
     draw_set_font(old);
-    return strip_caption_y(cur_height - 20, c) - h / 2;
+    return wh;
+}
+
+}  // namespace
+
+double strip_band_top(double cur_height, double gui_scale) {
+    const double c = std::clamp(3 * battle_layout().display_scalex, 1.0, 2.0);
+    return strip_caption_y(cur_height - 20, c) - caption_size(gui_scale).second / 2;
+}
+
+std::optional<double> shown_strip_band_top(Scene& scene, double cur_height, double gui_scale) {
+    bool shown = false;
+    scene.each<o_unitorder_dummy>([&](o_unitorder_dummy& c) { shown = shown || c.visible; });
+    if (!shown) return std::nullopt;
+    return strip_band_top(cur_height, gui_scale);
 }
 
 std::vector<std::string> deploy_codes_this_turn(const o_game& g) {
@@ -717,11 +736,7 @@ BBox o_unitorder_main::caption_box() const {
     const double gs = m ? m->gui_scale : 1;
     const double c = std::clamp(3 * battle_layout().display_scalex, 1.0, 2.0);
     const double left = list.front()->x - 30 - 104 * gss() * std::abs(list.front()->image_xscale);
-    const FontId old = draw_get_font();
-    draw_set_font(font_find(plain_font_name(program_fonts().choice().main_thick)));
-    const std::string t = Text("timeline");
-    const double w = string_width(t) * gs, h = string_height(t) * gs;
-    draw_set_font(old);
+    const auto [w, h] = caption_size(gs);
     const double cy = strip_caption_y(y, c);
     return {left + 20, cy - h / 2, left + 20 + w, cy + h / 2};
 }

@@ -45,6 +45,8 @@ double strip_caption_y(double baseline, double c);
 // The top of the strip's band (its caption included) on a screen of this height: what stands
 // at the bottom right beside the strip keeps above it.
 double strip_band_top(double cur_height, double gui_scale);
+// The same while the strip shows a card, else none.
+std::optional<double> shown_strip_band_top(Scene& scene, double cur_height, double gui_scale);
 
 // ---- the objects
 

@@ -281,11 +281,10 @@ void o_talkies::on_draw_gui_end() {
     const double tw = string_width(text) * t, th = string_height(text) * t;
     // Above the turn-order strip while it shows: its caption shares the bottom-left corner.
     if (Scene* s = scene()) {
-        bool strip = false;
-        s->each<o_unitorder_dummy>([&](o_unitorder_dummy& c) { strip = strip || c.visible; });
         const o_main* m = main_object(*s);
         const double gs = m && m->gui_scale > 0 ? m->gui_scale : 1;
-        if (strip) ay = std::min(ay, strip_band_top(battle_layout().cur_height, gs) - 8 * gs - th);
+        if (const auto top = shown_strip_band_top(*s, battle_layout().cur_height, gs))
+            ay = std::min(ay, *top - 8 * gs - th);
     }
     // Explicit colours: the backing dark and half clear, the phrase white.
     draw_set_colour(c_black);
