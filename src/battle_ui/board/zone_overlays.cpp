@@ -63,6 +63,8 @@ struct HeldOverlays {
     std::vector<o_cell_overlay*> hatches;
     std::vector<Instance*> hexes, frames;
     std::unordered_map<const o_cell*, std::size_t> index;  // a cell's place in the lists
+    std::uint64_t built = 0;                                // which look-up this is
+    const Instance* lead = nullptr;                         // the first-made frame
 };
 HeldOverlays& held_overlays() {
     static HeldOverlays h;
@@ -139,6 +141,90 @@ void ensure_overlays(Scene& scene, o_game& g) {
     }
     h.scene = &scene;
     h.gone = overlays_gone();
+    static std::uint64_t builds = 0;
+    h.built = ++builds;
+    for (const Instance* f : h.frames)
+        if (f && (!h.lead || f->serial() < h.lead->serial())) h.lead = f;
+}
+
+// The cells whose player-colour hex shows, as last set.
+struct ShownHexes {
+    std::uint64_t built = 0;  // the held overlays they were set on
+    std::vector<const o_cell*> cells;
+};
+ShownHexes& shown_hexes() {
+    static ShownHexes s;
+    return s;
+}
+
+// A cell's hex shows while a unit stands on it. The units are few: their cells are gathered
+// each frame and the hexes touched only where that changed (or the overlays were looked up
+// anew).
+void refresh_hexes(Scene& scene) {
+    const HeldOverlays& held = held_overlays();
+    ShownHexes& shown = shown_hexes();
+    std::vector<const o_cell*> now;
+    scene.each<BattleUnit>([&](BattleUnit& u) {
+        if (u.cell && u.cell->unit == &u && held.index.contains(u.cell)) now.push_back(u.cell);
+    });
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    if (shown.built != held.built) {
+        for (std::size_t i = 0; i < held.cells.size(); ++i)
+            if (held.cells[i] && held.hexes[i]) held.hexes[i]->visible = held.cells[i]->unit;
+    } else if (now != shown.cells) {
+        auto set = [&](const o_cell* c) {
+            const auto it = held.index.find(c);
+            if (it == held.index.end()) return;
+            if (Instance* h = held.hexes[it->second]) h->visible = c->unit != nullptr;
+        };
+        for (const o_cell* c : shown.cells) set(c);
+        for (const o_cell* c : now) set(c);
+    }
+    shown.built = held.built;
+    shown.cells = std::move(now);
+}
+
+// Everything a frame's look follows besides its own animation, as the last check saw it.
+struct FrameInputs {
+    const o_game* game = nullptr;
+    int ready = 0, aiming = 0;
+    const o_cell* selected = nullptr;
+    InstanceId fixed;
+    std::array<int, 5> modes{};
+    std::array<int, 3> selected_suits{};
+    const o_cell* ring = nullptr;
+    const o_cell* hovered = nullptr;
+    std::vector<const o_cell*> pointed;  // the cells with the pointer on them
+    friend bool operator==(const FrameInputs&, const FrameInputs&) = default;
+};
+struct FrameWatch {
+    std::uint64_t built = 0;
+    FrameInputs seen;
+    std::uint64_t wakes = 0;
+};
+FrameWatch& frame_watch() {
+    static FrameWatch w;
+    return w;
+}
+
+FrameInputs frame_inputs(const o_game& g, const std::vector<const o_cell*>& pointed) {
+    FrameInputs in;
+    in.game = &g;
+    in.ready = g.st.all_cells_are_ready;
+    in.aiming = g.units.anim_attk_phase == 2;
+    in.selected = g.cell_selected();
+    in.fixed = g.cell_fixed;
+    const CellActions& a = g.actions();
+    in.modes = {a.unit_deploy_mode, a.unit_take_mode, a.cell_change_mode, a.unit_change_mode,
+                a.spell_mode};
+    if (in.selected)
+        in.selected_suits = {in.selected->suits_for_spawn1, in.selected->suits_for_unit_magic,
+                             in.selected->suits_for_cell_magic};
+    in.ring = g.next_unit_anim > 0 ? g.next_unit_anim_id : nullptr;
+    in.hovered = g.cell_hovered;
+    in.pointed = pointed;
+    return in;
 }
 
 BattleUnit* unit_of(const o_cell* c) {
@@ -155,6 +241,42 @@ bool prefers(const Unit& k, const o_cell& c) {
 }
 
 }  // namespace
+
+bool frame_leads(const Instance& frame) {
+    return held_overlays().lead == &frame;
+}
+
+std::uint64_t frames_woken() {
+    return frame_watch().wakes;
+}
+
+void wake_frames_on_change(o_game& g) {
+    Scene* sp = g.scene();
+    if (!sp) return;
+    const HeldOverlays& held = held_overlays();
+    FrameWatch& w = frame_watch();
+    // The cells with the pointer on them: those that had it and the hovered one. Every cell
+    // that takes the pointer is the hovered cell as it does, so a new one changes that too.
+    std::vector<const o_cell*> pointed;
+    for (const o_cell* c : w.seen.pointed)
+        if (held.index.contains(c) && c->mouse_over) pointed.push_back(c);
+    if (const o_cell* h = g.cell_hovered; h && h->mouse_over && held.index.contains(h) &&
+                                          std::find(pointed.begin(), pointed.end(), h) ==
+                                              pointed.end())
+        pointed.push_back(h);
+    FrameInputs now = frame_inputs(g, pointed);
+    if (w.built == held.built && now == w.seen) return;
+    // Something changed: every frame looks again this frame, and the pointed cells are taken
+    // from the whole board.
+    now.pointed.clear();
+    for (const o_cell* c : held.cells)
+        if (c && c->mouse_over) now.pointed.push_back(c);
+    for (Instance* f : held.frames)
+        if (f) sp->wake(*f);
+    ++w.wakes;
+    w.built = held.built;
+    w.seen = std::move(now);
+}
 
 // ---- layers
 
@@ -300,6 +422,9 @@ void o_cell_overlay::on_create() {
     image_alpha = 0;
     image_xscale = image_yscale = 0.75;
     depth = 850;
+    // Its cell stays put: the end update sets its look, and its own step only has to see the
+    // cell go.
+    if (Scene* s = scene()) s->rest(*this, cell);
 }
 
 void o_cell_overlay::on_end_step() {
@@ -363,6 +488,9 @@ void o_cell_overlay1::on_create() {
     overlay_art_register();
     visible = false;
     depth = 849;
+    // The end update shows it while a unit stands on the cell; its own step only has to see
+    // the cell go.
+    if (Scene* s = scene()) s->rest(*this, cell);
 }
 
 void o_cell_overlay1::on_step() {
@@ -523,6 +651,7 @@ void battle_end_update(o_game& g) {
     if (!sp) return;
     Scene& s = *sp;
     ensure_overlays(s, g);
+    refresh_hexes(s);
     // The ring of the unit about to act takes its side's colour.
     // (Only a cell of this board: the ring's cell may have gone with a reloaded board.)
     const auto& cells = g.st.board.all_cells;

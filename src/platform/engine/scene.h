@@ -233,6 +233,14 @@ class Scene {
     void activate_all();
     void deactivate_all();
 
+    // ---- rest. A resting instance gets no begin-step, step or end-step events, its alarms do
+    // not count down and its animation does not advance; it still draws, is found and visited.
+    // It rests until woken, or until its anchor (when given) is destroyed: then it wakes, so
+    // that its own step sees what went. An anchor that does not exist leaves it awake.
+    void rest(Instance& inst, InstanceId anchor = InstanceId::none());
+    void wake(Instance& inst);
+    bool resting(const Instance& inst) const;
+
     // ---- destruction helpers (each instance's destroy()).
     template <class T>
     void destroy_all() {
@@ -367,6 +375,12 @@ class Scene {
     std::vector<std::unique_ptr<TypeRec>> types_;
     std::vector<int> type_by_key_;                     // type key -> exact type record, -1
     std::vector<std::vector<Instance*>> event_lists_;  // by event bit index
+    // The slot of each entry of event_lists_ and of the list of every instance, so that the
+    // passes skip resting instances without reading them.
+    std::vector<std::vector<std::int32_t>> event_slots_;
+    std::vector<std::int32_t> all_slots_;
+    std::vector<std::uint8_t> resting_;              // by slot
+    std::vector<std::vector<InstanceId>> anchored_;  // by slot: who rests on it
     std::vector<Instance*> draw_order_;
     struct Drawing {
         Instance* inst;
