@@ -65,6 +65,8 @@ struct HeldOverlays {
     std::unordered_map<const o_cell*, std::size_t> index;  // a cell's place in the lists
     std::uint64_t built = 0;                                // which look-up this is
     const Instance* lead = nullptr;                         // the first-made frame
+    bool complete = false;  // every cell had its three overlays, all active
+    std::uint64_t activations = 0;
 };
 HeldOverlays& held_overlays() {
     static HeldOverlays h;
@@ -80,6 +82,13 @@ bool held_overlays_stand(const Scene& scene, const o_game& g) {
     const auto& cells = g.st.board.all_cells;
     if (h.scene != &scene || h.gone != overlays_gone() || h.cells.size() != cells.size())
         return false;
+    // Nobody was activated or deactivated since every overlay was found: they still are.
+    if (h.complete && h.activations == scene.activations()) {
+        if (cells != h.cells) return false;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i] && cells[i]->id() != h.cell_ids[i]) return false;
+        return true;
+    }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         o_cell* c = cells[i];
         if (c != h.cells[i]) return false;
@@ -141,6 +150,10 @@ void ensure_overlays(Scene& scene, o_game& g) {
     }
     h.scene = &scene;
     h.gone = overlays_gone();
+    h.activations = scene.activations();
+    h.complete = true;
+    for (std::size_t i = 0; i < h.cells.size(); ++i)
+        if (h.cells[i] && (!h.hatches[i] || !h.hexes[i] || !h.frames[i])) h.complete = false;
     static std::uint64_t builds = 0;
     h.built = ++builds;
     for (const Instance* f : h.frames)

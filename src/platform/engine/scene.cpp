@@ -453,6 +453,7 @@ Instance* Scene::list_at(int q, std::size_t i) const {
 }
 
 void Scene::set_list_active(int q, bool on) {
+    ++activations_;
     for (Instance* p : lists_[q]->items)
         if (!p->destroyed_) p->active = on;
 }
@@ -460,6 +461,7 @@ void Scene::set_list_active(int q, bool on) {
 void Scene::set_layer_active(std::string_view layer, bool on) {
     const int id = layer_id(layer);
     if (id < 0) return;
+    ++activations_;
     for (Instance* p : lists_[0]->items)
         if (!p->destroyed_ && p->layer_ == id) p->active = on;
 }

@@ -218,8 +218,17 @@ class Scene {
 
     // ---- activation. An inactive instance gets no events and is absent from every query and
     // visit; it keeps its fields. Instances created later on a layer are active.
-    void activate(Instance& inst) { inst.active = true; }
-    void deactivate(Instance& inst) { inst.active = false; }
+    void activate(Instance& inst) {
+        inst.active = true;
+        ++activations_;
+    }
+    void deactivate(Instance& inst) {
+        inst.active = false;
+        ++activations_;
+    }
+    // Counts the calls above and their layer, type and whole-scene forms: what held an
+    // instance's activity may trust it while the count stays.
+    std::uint64_t activations() const { return activations_; }
     void activate_layer(std::string_view layer) { set_layer_active(layer, true); }
     void deactivate_layer(std::string_view layer) { set_layer_active(layer, false); }
     template <class T>
@@ -392,6 +401,7 @@ class Scene {
     std::int64_t next_timer_ = 1;
     std::uint64_t next_serial_ = 1;
     std::size_t pending_destroyed_ = 0;
+    std::uint64_t activations_ = 0;
     std::size_t live_ = 0;
     int busy_ = 0;
 };
