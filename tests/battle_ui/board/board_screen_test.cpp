@@ -20,6 +20,7 @@
 #include "battle_ui/hand/o_box_menu.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input.h"
+#include "shell/anim_clocks.h"
 #include "shell/saves/battle_save.h"
 
 namespace kv {
@@ -174,6 +175,25 @@ TEST_F(BoardScreen, OverlaysRestWhileNothingChangesAndFollowThePointerOnItsFrame
     r.frames(1);
     EXPECT_FALSE(hex_of(*target)->visible);
     EXPECT_TRUE(hex_of(*from)->visible);
+
+    // The unit's attack zone: its hatches show, and at rest they still turn with the board's
+    // ticker as an animated sprite does, one step past the ticker's frame.
+    hover_cell(*from);
+    const auto* ticker = r.scene().first<o_sprite_anim_ticker2>();
+    ASSERT_NE(ticker, nullptr);
+    for (int f = 0; f < 3; ++f) {
+        r.frames(1);
+        int shown = 0;
+        for (o_cell* c : cells) {
+            const o_cell_overlay* h = cell_hatch(r.scene(), *c);
+            if (!h->visible) continue;
+            ++shown;
+            const int n = h->image_number();
+            EXPECT_EQ(static_cast<int>(h->image_index), (ticker->image_index_reversed + 1) % n)
+                << cell_name(*c);
+        }
+        EXPECT_GT(shown, 0);
+    }
 }
 
 // Overlays that go (a cell's hatch, another cell's frame) are made again on the next frame,
