@@ -198,6 +198,34 @@ void refresh_hexes(Scene& scene) {
     shown.cells = std::move(now);
 }
 
+// The hatches the end update has to look at. Every other hatch of the held overlays is hidden
+// and unbordered, white unless it is one of the tinted, and (while the zone stays the unit's)
+// carries that zone's look already: a frame on which nothing changes touches only the shown
+// ones.
+struct HatchTrack {
+    std::uint64_t built = 0;            // the held overlays it is about; another: all hatches
+    std::vector<std::size_t> tracked;   // places in the held lists, ascending
+    std::vector<std::size_t> tinted;    // hidden hatches left in a colour, for the next marks
+    std::vector<std::size_t> pending;   // marked since the last end update
+    std::string zone = "none";          // the zone of the last end update
+    std::uint64_t visits = 0;           // hatches the end update went through, in all
+};
+HatchTrack& hatch_track() {
+    static HatchTrack t;
+    return t;
+}
+
+// Hidden and with every edge: nothing for the next end update to do. With no zone shown no
+// hatch's border changes, so a hidden one keeps whatever outline it was left with.
+bool hatch_at_rest(const o_cell_overlay& h, const std::string& zone) {
+    if (h.visible) return false;
+    if (zone == "none") return true;
+    if (h.show_borders[0]) return false;
+    for (int i = 1; i <= 6; ++i)
+        if (!h.show_borders[static_cast<std::size_t>(i)]) return false;
+    return true;
+}
+
 // Everything a frame's look follows besides its own animation, as the last check saw it.
 struct FrameInputs {
     const o_game* game = nullptr;
@@ -268,6 +296,10 @@ bool prefers(const Unit& k, const o_cell& c) {
 }
 
 }  // namespace
+
+std::uint64_t hatches_visited() {
+    return hatch_track().visits;
+}
 
 bool frame_leads(const Instance& frame) {
     return held_overlays().lead == &frame;
@@ -570,12 +602,25 @@ void unit_mark_zones(o_game& g, BattleUnit& u) {
     // Each cell's hatch: the ones the end update holds when they still stand, else looked up.
     ensure_overlays(*s, g);
     const HeldOverlays& held = held_overlays();
-    for (std::size_t i = 0; i < held.cells.size(); ++i)
+    HatchTrack& track = hatch_track();
+    // The hatches outside the tracked ones are white already.
+    auto whiten = [&](std::size_t i) {
         if (held.cells[i] && held.hatches[i]) held.hatches[i]->colour = c_white;
+    };
+    if (track.built == held.built) {
+        for (std::size_t i : track.tracked) whiten(i);
+        for (std::size_t i : track.tinted) whiten(i);
+        for (std::size_t i : track.pending) whiten(i);
+        track.tinted.clear();
+    } else {
+        for (std::size_t i = 0; i < held.cells.size(); ++i) whiten(i);
+    }
     if (u.type.spawn_instead_attack) return;
     auto hatch_of = [&](const o_cell* c) -> o_cell_overlay* {
         auto it = held.index.find(c);
-        return it == held.index.end() ? nullptr : held.hatches[it->second];
+        if (it == held.index.end()) return nullptr;
+        if (held.hatches[it->second]) track.pending.push_back(it->second);
+        return held.hatches[it->second];
     };
     const Colour red = rgb_colour(k.los_color), black = rgb_colour(k.no_los_color);
     auto mark = [&](const o_cell* c, Colour col, double alpha, const std::string& second) {
@@ -778,17 +823,34 @@ void battle_end_update(o_game& g) {
 
     // 7. Every hatch hidden; this frame's zone starts from none.
     // (The overlays were just made where missing: every cell of the board has its hatch.)
-    std::vector<std::pair<o_cell*, o_cell_overlay*>> hatches;
-    {
-        const HeldOverlays& held = held_overlays();
-        hatches.reserve(held.cells.size());
-        for (std::size_t i = 0; i < held.cells.size(); ++i) {
-            o_cell_overlay* h = held.hatches[i];
-            if (!held.cells[i] || !h) continue;
-            h->visible = false;
-            hatches.emplace_back(held.cells[i], h);
-        }
+    // Only the tracked hatches can show: the others stay hidden.
+    const HeldOverlays& held = held_overlays();
+    HatchTrack& track = hatch_track();
+    const bool tracked_stand = track.built == held.built;
+    std::vector<std::size_t> work;  // the hatches this update goes through, ascending
+    if (tracked_stand) {
+        // Hatches marked outside an end update are looked at from now on.
+        track.tracked.insert(track.tracked.end(), track.pending.begin(), track.pending.end());
+        std::sort(track.tracked.begin(), track.tracked.end());
+        track.tracked.erase(std::unique(track.tracked.begin(), track.tracked.end()),
+                            track.tracked.end());
+        work = track.tracked;
+    } else {
+        for (std::size_t i = 0; i < held.cells.size(); ++i) work.push_back(i);
     }
+    track.pending.clear();
+    auto hatches_of = [&](const std::vector<std::size_t>& places) {
+        std::vector<std::size_t> v = places;
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        std::vector<std::pair<o_cell*, o_cell_overlay*>> out;
+        out.reserve(v.size());
+        for (std::size_t i : v)
+            if (held.cells[i] && held.hatches[i]) out.emplace_back(held.cells[i], held.hatches[i]);
+        return out;
+    };
+    std::vector<std::pair<o_cell*, o_cell_overlay*>> hatches = hatches_of(work);
+    for (auto& [c, h] : hatches) h->visible = false;
     z.zones_for_show_prev = z.zones_for_show;
     z.zones_for_show_uniq_id_prev = z.zones_for_show_uniq_id;
     z.zones_for_show = "none";
@@ -842,6 +904,19 @@ void battle_end_update(o_game& g) {
     z.zones_for_show_reset =
         zone != z.zones_for_show_prev ||
         (zone != "spellmagic" && z.zones_for_show_uniq_id != z.zones_for_show_uniq_id_prev);
+
+    // The unit's zone over the same hatches gives them all the same look as last frame; any other
+    // zone, a new one, or a restart of the grow-in goes through every hatch.
+    bool every_hatch = !tracked_stand || z.zones_for_show_reset ||
+                       (zone != "none" && !(zone == "danger_unit" && track.zone == zone));
+    work.insert(work.end(), track.pending.begin(), track.pending.end());  // marked just now
+    track.pending.clear();
+    if (every_hatch) {
+        work.clear();
+        for (std::size_t i = 0; i < held.cells.size(); ++i) work.push_back(i);
+    }
+    hatches = hatches_of(work);
+    track.visits += hatches.size();
 
     // 10. Each hatch's look.
     const double cm = constants().cellmagic_alpha;
@@ -965,6 +1040,31 @@ void battle_end_update(o_game& g) {
         });
         for (int i = 1; i <= 6; ++i)
             h->show_borders[static_cast<std::size_t>(i)] = e[static_cast<std::size_t>(i)];
+    }
+
+    // What stays to look at next frame.
+    {
+        std::vector<std::size_t> next, tinted;
+        auto keep = [&](std::size_t i) {
+            if (!held.cells[i] || !held.hatches[i]) return;
+            const o_cell_overlay& h = *held.hatches[i];
+            if (!hatch_at_rest(h, zone)) {
+                next.push_back(i);
+            } else if (!(h.colour == c_white)) {
+                tinted.push_back(i);
+            }
+        };
+        if (tracked_stand && !every_hatch)
+            for (std::size_t i : track.tinted) keep(i);
+        for (std::size_t i : work) keep(i);
+        for (auto* v : {&next, &tinted}) {
+            std::sort(v->begin(), v->end());
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+        track.tracked = std::move(next);
+        track.tinted = std::move(tinted);
+        track.built = held.built;
+        track.zone = zone;
     }
 
     // 15. The grey wave: on while anything but the usual view (or tile targets) shows.

@@ -145,6 +145,8 @@ o_cell_overlay2* cell_frame(Scene& scene, const o_cell& c);
 // cells, the aim) changed since it last looked.
 bool frame_leads(const Instance& frame);
 void wake_frames_on_change(o_game& g);
+// How many hatches the end updates went through so far (for tests).
+std::uint64_t hatches_visited();
 // How many times the frames were woken so (for tests).
 std::uint64_t frames_woken();
 // Said by every cell overlay that goes (destroyed or freed): the end update looks its overlays

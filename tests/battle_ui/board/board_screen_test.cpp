@@ -182,6 +182,7 @@ TEST_F(BoardScreen, OverlaysRestWhileNothingChangesAndFollowThePointerOnItsFrame
     const auto* ticker = r.scene().first<o_sprite_anim_ticker2>();
     ASSERT_NE(ticker, nullptr);
     for (int f = 0; f < 3; ++f) {
+        const std::uint64_t visited = hatches_visited();
         r.frames(1);
         int shown = 0;
         for (o_cell* c : cells) {
@@ -193,7 +194,13 @@ TEST_F(BoardScreen, OverlaysRestWhileNothingChangesAndFollowThePointerOnItsFrame
                 << cell_name(*c);
         }
         EXPECT_GT(shown, 0);
+        // The zone stands: only its own hatches are gone through, not the board's.
+        EXPECT_LE(hatches_visited() - visited, static_cast<std::uint64_t>(shown) + 2);
     }
+    away();
+    const std::uint64_t visited = hatches_visited();
+    r.frames(3);
+    EXPECT_EQ(hatches_visited(), visited) << "nothing shows and nothing changes";
 }
 
 // Overlays that go (a cell's hatch, another cell's frame) are made again on the next frame,
