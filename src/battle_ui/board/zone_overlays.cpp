@@ -156,8 +156,12 @@ void ensure_overlays(Scene& scene, o_game& g) {
         if (h.cells[i] && (!h.hatches[i] || !h.hexes[i] || !h.frames[i])) h.complete = false;
     static std::uint64_t builds = 0;
     h.built = ++builds;
-    for (const Instance* f : h.frames)
-        if (f && (!h.lead || f->serial() < h.lead->serial())) h.lead = f;
+    Instance* lead = nullptr;
+    for (Instance* f : h.frames)
+        if (f && (!lead || f->serial() < lead->serial())) lead = f;
+    // The one that watches may have been resting when another took its place.
+    if (lead) scene.wake(*lead);
+    h.lead = lead;
 }
 
 // The cells whose player-colour hex shows, as last set.

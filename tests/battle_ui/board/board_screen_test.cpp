@@ -151,6 +151,19 @@ TEST_F(BoardScreen, OverlaysRestWhileNothingChangesAndFollowThePointerOnItsFrame
     away();
     EXPECT_FALSE(cell_frame(r.scene(), *target)->visible) << "and goes with the pointer";
 
+    // The frame that watches goes (its cell stays): the next one made takes over at once.
+    o_cell_overlay2* watcher = nullptr;
+    r.scene().each<o_cell_overlay2>([&](o_cell_overlay2& f) {
+        if (!r.scene().resting(f) && !watcher) watcher = &f;
+    });
+    ASSERT_NE(watcher, nullptr);
+    watcher->destroy();
+    r.frames(3);
+    hover_cell(*target);
+    EXPECT_TRUE(cell_frame(r.scene(), *target)->visible) << "frames still follow the pointer";
+    away();
+    EXPECT_FALSE(cell_frame(r.scene(), *target)->visible);
+
     // A unit's hex shows on the frame it stands on a cell, and goes from the cell it left.
     BattleUnit* u = nullptr;
     for (o_cell* c : cells)
