@@ -234,9 +234,10 @@ TEST_F(SceneTest, InstanceWokenDuringAPassGetsThatPassLaterInOrder) {
 
 TEST_F(SceneTest, RestingInstanceWakesWhenItsAnchorGoesAndSlotsAreReusedAwake) {
     Tracer* anchor = make("anchor");
+    const InstanceId anchor_id = anchor->id();
     Tracer* r = make("r");
-    scene.rest(*r, anchor->id());
-    scene.rest(*r, anchor->id());  // said twice: still one entry
+    scene.rest(*r, anchor_id);
+    scene.rest(*r, anchor_id);  // said twice: still one entry
     frame();
     anchor->destroy();
     EXPECT_FALSE(scene.resting(*r));
@@ -244,7 +245,7 @@ TEST_F(SceneTest, RestingInstanceWakesWhenItsAnchorGoesAndSlotsAreReusedAwake) {
     frame();
     EXPECT_EQ(take(), (Trace{"r:begin", "r:step", "r:end"}));
     // An anchor that is not there leaves it awake.
-    scene.rest(*r, anchor->id());
+    scene.rest(*r, anchor_id);
     EXPECT_FALSE(scene.resting(*r));
     // A slot freed while resting comes back awake for its next instance.
     scene.rest(*r);
