@@ -180,7 +180,8 @@ ShownHexes& shown_hexes() {
 void refresh_hexes(Scene& scene) {
     const HeldOverlays& held = held_overlays();
     ShownHexes& shown = shown_hexes();
-    std::vector<const o_cell*> now;
+    static std::vector<const o_cell*> now;  // kept, so a frame allocates nothing
+    now.clear();
     scene.each<BattleUnit>([&](BattleUnit& u) {
         if (u.cell && u.cell->unit == &u && held.index.contains(u.cell)) now.push_back(u.cell);
     });
@@ -199,7 +200,7 @@ void refresh_hexes(Scene& scene) {
         for (const o_cell* c : now) set(c);
     }
     shown.built = held.built;
-    shown.cells = std::move(now);
+    shown.cells.swap(now);
 }
 
 // The hatches the end update has to look at. Every other hatch of the held overlays is hidden
@@ -253,8 +254,7 @@ FrameWatch& frame_watch() {
     return w;
 }
 
-FrameInputs frame_inputs(const o_game& g, const std::vector<const o_cell*>& pointed) {
-    FrameInputs in;
+void read_frame_inputs(FrameInputs& in, const o_game& g) {
     in.game = &g;
     in.ready = g.st.all_cells_are_ready;
     in.aiming = g.units.anim_attk_phase == 2;
@@ -263,13 +263,12 @@ FrameInputs frame_inputs(const o_game& g, const std::vector<const o_cell*>& poin
     const CellActions& a = g.actions();
     in.modes = {a.unit_deploy_mode, a.unit_take_mode, a.cell_change_mode, a.unit_change_mode,
                 a.spell_mode};
+    in.selected_suits = {};
     if (in.selected)
         in.selected_suits = {in.selected->suits_for_spawn1, in.selected->suits_for_unit_magic,
                              in.selected->suits_for_cell_magic};
     in.ring = g.next_unit_anim > 0 ? g.next_unit_anim_id : nullptr;
     in.hovered = g.cell_hovered;
-    in.pointed = pointed;
-    return in;
 }
 
 // The hatches rest, so the animation pass does not move them on: a shown hatch takes the
@@ -320,14 +319,15 @@ void wake_frames_on_change(o_game& g) {
     FrameWatch& w = frame_watch();
     // The cells with the pointer on them: those that had it and the hovered one. Every cell
     // that takes the pointer is the hovered cell as it does, so a new one changes that too.
-    std::vector<const o_cell*> pointed;
+    static FrameInputs now;  // kept, so a frame allocates nothing
+    read_frame_inputs(now, g);
+    now.pointed.clear();
     for (const o_cell* c : w.seen.pointed)
-        if (held.index.contains(c) && c->mouse_over) pointed.push_back(c);
+        if (held.index.contains(c) && c->mouse_over) now.pointed.push_back(c);
     if (const o_cell* h = g.cell_hovered; h && h->mouse_over && held.index.contains(h) &&
-                                          std::find(pointed.begin(), pointed.end(), h) ==
-                                              pointed.end())
-        pointed.push_back(h);
-    FrameInputs now = frame_inputs(g, pointed);
+                                          std::find(now.pointed.begin(), now.pointed.end(), h) ==
+                                              now.pointed.end())
+        now.pointed.push_back(h);
     if (w.built == held.built && now == w.seen) return;
     // Something changed: every frame looks again this frame, and the pointed cells are taken
     // from the whole board.
@@ -338,7 +338,7 @@ void wake_frames_on_change(o_game& g) {
         if (f) sp->wake(*f);
     ++w.wakes;
     w.built = held.built;
-    w.seen = std::move(now);
+    w.seen = now;
 }
 
 // ---- layers
