@@ -185,7 +185,14 @@ std::vector<BattleUnit*> board_units(const BattleState& b) {
 }
 
 std::string BattleUnit::figure(UnitPose pose) const {
-    return unit_figure_sprite(type.letter, player, pose);
+    FigureName& f = figure_;
+    if (f.player != player || f.pose != pose || f.letter != type.letter) {
+        f.letter = type.letter;
+        f.player = player;
+        f.pose = pose;
+        f.name = unit_figure_sprite(type.letter, player, pose);
+    }
+    return f.name;
 }
 
 void BattleUnit::take_cell(o_cell* c) {

@@ -317,6 +317,14 @@ class BattleUnit : public Instance {
 
   private:
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+    // The last figure named, by what names it: the idle step asks every frame.
+    struct FigureName {
+        std::string letter;
+        int player = -1;
+        UnitPose pose{};
+        std::string name;
+    };
+    mutable FigureName figure_;
     void step_idle();
     void step_move();
     void step_dropping();
