@@ -282,6 +282,7 @@ void main_menu_buttons_sprites_and_align(Scene& scene) {
             if (!phone) b.hint_text = Text("loc_QA_attention");
         }
         b.scale = b.target_scale = b.image_xscale;
+        b.settle_look();
     });
 }
 
@@ -309,6 +310,7 @@ void main_menu_buttons_sprites_and_align_promiser(Scene& scene) {
             b.hint_text = Text("discord");
         }
         b.scale = b.target_scale = b.image_xscale;
+        b.settle_look();
     });
 }
 
@@ -486,10 +488,7 @@ void o_button::on_step() {
     else
         angle = 0;
 
-    if (button_func == "A1" || button_func == "A2") inactive = visible ? 0 : 1;
-    if (button_func == "A") inactive = 0;
-    if (button_func == "T") inactive = run_saved() ? 1 : 0;
-    if (visible) update_colours();
+    settle_look();
     if ((button_func == "S" || button_func == "M") && mouse_over)
         hint_text2 = px <= x ? " -" : " +";
 
@@ -504,6 +503,13 @@ void o_button::on_step() {
         play_click();
         left_click(px);
     }
+}
+
+void o_button::settle_look() {
+    if (button_func == "A1" || button_func == "A2") inactive = visible ? 0 : 1;
+    if (button_func == "A") inactive = 0;
+    if (button_func == "T") inactive = run_saved() ? 1 : 0;
+    if (visible) update_colours();
 }
 
 void o_button::update_colours() {
