@@ -470,6 +470,18 @@ SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant) {
     return out;
 }
 
+void sprite_upload_frames(std::string_view name, const std::vector<int>& frames) {
+    Sprite* s = get(sprite_find(name));
+    if (!s || !video::renderer()) return;
+    if (!s->tex[0] && !make_texture(*s, SpriteVariant::normal)) return;
+    const int n = s->info.frames;
+    for (int f : frames) {
+        f %= n;
+        if (f < 0) f += n;
+        if (!s->painted[0][static_cast<std::size_t>(f)]) paint_frame(*s, SpriteVariant::normal, f);
+    }
+}
+
 Canvas sprite_paint(SpriteId id, int frame) {
     Sprite* s = get(id);
     if (!s) return Canvas(1, 1);

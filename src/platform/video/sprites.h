@@ -87,6 +87,11 @@ SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant = SpriteV
 // painters that draw into their canvas alone: no fonts, no shared state. Does nothing
 // headless, for an unknown sprite, or once the sprite has its texture.
 void sprite_paint_ahead(std::string_view name);
+// Sends these frames of a sprite to its texture now (making it), for a screen that is about to
+// show them: a frame sent in the middle of a frame that already drew the sprite makes the
+// renderer finish everything drawn so far first. Does nothing headless or for an unknown
+// sprite; frames wrap around as when drawn.
+void sprite_upload_frames(std::string_view name, const std::vector<int>& frames);
 // Told before the window opens that one will: the painting ahead can start while it opens.
 void sprites_expect_window(bool expected = true);
 // Drops a sprite's textures (every variant) while keeping its definition: the next draw paints

@@ -356,6 +356,30 @@ TEST(SpriteRegistry, PaintedAheadFramesGoUpWhenDrawnAndTheRestLater) {
     const std::size_t all = sprite_pixels_uploaded();
     for (int f : {0, 29, 13, 7}) EXPECT_NEAR(red_of(f), f * 8, 2) << f;
     EXPECT_EQ(sprite_pixels_uploaded(), all) << "drawn again, nothing is sent again";
+
+    // Frames a screen is about to show, sent before it draws: exactly those, and drawing them
+    // then sends nothing.
+    sprite_define("t_sent", SpriteInfo{kSide, kSide, kFrames, 0, 0}, [](Canvas& cv, int f) {
+        cv.fill_polygon({{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}},
+                        Colour{static_cast<std::uint8_t>(f * 8), 0, 200});
+    });
+    sprite_paint_ahead("t_sent");
+    const std::size_t sent_from = sprite_pixels_uploaded();
+    sprite_upload_frames("t_sent", {4, 9, 4, 9 + kFrames});
+    EXPECT_EQ(sprite_pixels_uploaded() - sent_from, std::size_t{2 * (kSide + 2) * (kSide + 2)});
+    const std::size_t sent = sprite_pixels_uploaded();
+    const SpriteId sent_id = sprite_find("t_sent");
+    for (int f : {4, 9}) {
+        const SpriteFrame h = sprite_frame(sent_id, f);
+        ASSERT_NE(h.tex, nullptr);
+        SDL_RenderClear(video_renderer());
+        const SDL_Rect src{h.sx, h.sy, h.w, h.h};
+        SDL_Rect d{0, 0, 16, 16};
+        SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
+        EXPECT_NEAR(target.at(8, 8).r, f * 8, 2) << f;
+    }
+    EXPECT_EQ(sprite_pixels_uploaded(), sent);
+    sprite_upload_frames("t_no_such_sprite", {0});
 }
 
 // Between battles the poses and effects of kinds no longer shown go; a sprite of one frame,
