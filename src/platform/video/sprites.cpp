@@ -243,8 +243,11 @@ bool make_texture(Sprite& s, SpriteVariant variant) {
         // Set once for every variant: they share the layout.
         s.pad = fw + 2 <= 4096 && fh + 2 <= 4096 ? 1 : 0;
         const int cw = fw + 2 * s.pad, ch = fh + 2 * s.pad;
-        s.cols = std::max(1, std::min(s.info.frames, 4096 / cw));
-        const int rows = (s.info.frames + s.cols - 1) / s.cols;
+        // As few rows as fit in 4096 pixels, then as few columns as those rows need: no
+        // unused cells beyond the last row's.
+        const int widest = std::max(1, std::min(s.info.frames, 4096 / cw));
+        const int rows = (s.info.frames + widest - 1) / widest;
+        s.cols = (s.info.frames + rows - 1) / rows;
         slot = video::upload_rgba(nullptr, cw * s.cols, ch * rows);
     }
     if (!slot) {

@@ -380,6 +380,15 @@ TEST(SpriteRegistry, PaintedAheadFramesGoUpWhenDrawnAndTheRestLater) {
     }
     EXPECT_EQ(sprite_pixels_uploaded(), sent);
     sprite_upload_frames("t_no_such_sprite", {0});
+
+    // The grid of cells has as few rows as 4096 pixels allow and no more columns than they
+    // need: 44 frames of 200 take 3 rows of 15, not 3 of 20.
+    sprite_define("t_grid", SpriteInfo{200, 200, 44, 0, 0}, nullptr);
+    ASSERT_NE(sprite_frame(sprite_find("t_grid"), 0).tex, nullptr);
+    std::size_t grid_bytes = 0;
+    for (const auto& [name, bytes] : sprite_texture_sizes())
+        if (name == "t_grid") grid_bytes = bytes;
+    EXPECT_EQ(grid_bytes, std::size_t{15 * 202} * (3 * 202) * 4);
 }
 
 // Between battles the poses and effects of kinds no longer shown go; a sprite of one frame,
