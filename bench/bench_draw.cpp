@@ -128,11 +128,14 @@ struct Bare {
             const SpriteId id = sprite_find(name);
             const SpriteFrame f = sprite_frame(id, frame);
             const SpriteInfo i = sprite_get_info(id);
-            const double w = i.w * std::abs(xs), h = i.h * std::abs(ys);
+            // A picture of one frame holds only its part inside the clear edges, at (ox, oy).
+            const double w = f.w * std::abs(xs), h = f.h * std::abs(ys);
             const double ox = (xs < 0 ? i.w - i.xorigin : i.xorigin) * std::abs(xs);
+            const double px = (xs < 0 ? i.w - f.ox - f.w : f.ox) * std::abs(xs);
             out.push_back({f.tex,
                            {f.sx, f.sy, f.w, f.h},
-                           {static_cast<float>(x - ox), static_cast<float>(y - i.yorigin * ys),
+                           {static_cast<float>(x - ox + px),
+                            static_cast<float>(y - (i.yorigin - f.oy) * ys),
                             static_cast<float>(w), static_cast<float>(h)},
                            xs < 0 ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE});
             ops.push_back({0, out.size() - 1});

@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     // So too when frames run unpaced, drawing only the screenshots.
     if (opt.headless || opt.draw_shots_only >= 0)
         ao.clock = [&engine] { return engine.frame_clock_ms(); };
+    // With a window, the sounds are rendered once the first frame is on screen.
+    ao.hold_loading = !opt.headless;
     kv::Audio audio(ao);
 
     kv::AppServices& services = kv::app_services();
@@ -101,6 +103,15 @@ int main(int argc, char** argv) {
         kv::start_application(e.scene());
     });
 
+    // The first frame is presented when the second begins, before its hooks run.
+    if (!opt.headless) {
+        int hook = -1;
+        hook = engine.add_frame_hook([&engine, &audio, &hook] {
+            if (engine.frame() < 1) return;
+            audio.release_loading();
+            engine.remove_frame_hook(hook);
+        });
+    }
     // Headless, nothing is presented: the first frame is done when the second begins.
     if (opt.headless) {
         engine.add_frame_hook([&engine] {

@@ -98,8 +98,17 @@ std::uint64_t Audio::now() const {
     return opt_.clock ? opt_.clock() : SDL_GetTicks64();
 }
 
+void Audio::release_loading() {
+    opt_.hold_loading = false;
+    if (load_wanted_) load_groups_async();
+}
+
 void Audio::load_groups_async() {
     if (load_started_) return;
+    if (opt_.hold_loading) {
+        load_wanted_ = true;
+        return;
+    }
     load_started_ = true;
     if (silent_) {
         // Nothing to render; the groups still report through update(), like a real load.

@@ -35,6 +35,9 @@ struct AudioOptions {
     std::function<std::uint64_t()> clock;
     int music_channels = 4;
     int effect_channels = 28;
+    // The sounds are not rendered before release_loading(): the window's first frame, which
+    // plays nothing, does not share the processor with them.
+    bool hold_loading = false;
 };
 
 class Audio {
@@ -46,8 +49,10 @@ class Audio {
 
     bool silent() const { return silent_; }  // true when no device is open
 
-    // Starts rendering all four groups on a worker thread; a second call does nothing.
+    // Starts rendering all four groups on a worker thread; a second call does nothing. Held
+    // (AudioOptions::hold_loading), it starts when released.
     void load_groups_async();
+    void release_loading();
     bool group_loaded(AudioGroup g) const;
     // Called from update() once for each group as it finishes loading.
     void set_on_group_loaded(std::function<void(AudioGroup)> fn) { on_loaded_ = std::move(fn); }
@@ -136,6 +141,7 @@ class Audio {
     bool silent_ = true;
     bool opened_subsystem_ = false;
     bool load_started_ = false;
+    bool load_wanted_ = false;  // asked for while held
     std::array<bool, kAudioGroupCount> loaded_{};
     std::array<Fade, kAudioGroupCount> group_gain_{};
     std::function<void(AudioGroup)> on_loaded_;

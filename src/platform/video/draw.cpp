@@ -150,14 +150,17 @@ int segments_for(double rx, double ry) {
 void sprite_copy(const SpriteFrame& fr, const SpriteInfo& info, double x, double y, double xs,
                  double ys, double angle, Colour c, double alpha, SDL_BlendMode bm) {
     auto& s = ds();
-    const double sx = s.view.sx, sy = s.view.sy;
-    const double w = info.w * std::abs(xs) * sx, h = info.h * std::abs(ys) * sy;
-    const double ox = (xs < 0 ? info.w - info.xorigin : info.xorigin) * std::abs(xs) * sx;
-    const double oy = (ys < 0 ? info.h - info.yorigin : info.yorigin) * std::abs(ys) * sy;
-    SDL_FRect dst{static_cast<float>(px_x(x) - ox), static_cast<float>(px_y(y) - oy),
-                  static_cast<float>(w), static_cast<float>(h)};
+    const double kx = std::abs(xs) * s.view.sx, ky = std::abs(ys) * s.view.sy;
+    // The origin from the drawn frame's top-left corner (mirrored when flipped), and where the
+    // part the texture holds lies in the drawn frame.
+    const double ox = (xs < 0 ? info.w - info.xorigin : info.xorigin) * kx;
+    const double oy = (ys < 0 ? info.h - info.yorigin : info.yorigin) * ky;
+    const double px = (xs < 0 ? info.w - fr.ox - fr.w : fr.ox) * kx;
+    const double py = (ys < 0 ? info.h - fr.oy - fr.h : fr.oy) * ky;
+    SDL_FRect dst{static_cast<float>(px_x(x) - ox + px), static_cast<float>(px_y(y) - oy + py),
+                  static_cast<float>(fr.w * kx), static_cast<float>(fr.h * ky)};
     SDL_Rect src{fr.sx, fr.sy, fr.w, fr.h};
-    SDL_FPoint centre{static_cast<float>(ox), static_cast<float>(oy)};
+    SDL_FPoint centre{static_cast<float>(ox - px), static_cast<float>(oy - py)};
     int flip = SDL_FLIP_NONE;
     if (xs < 0) flip |= SDL_FLIP_HORIZONTAL;
     if (ys < 0) flip |= SDL_FLIP_VERTICAL;
@@ -196,7 +199,7 @@ SDL_Renderer* renderer() {
     return ds().r;
 }
 
-SDL_Texture* upload_rgba(const unsigned char* rgba, int w, int h) {
+SDL_Texture* upload_rgba(const unsigned char* rgba, int w, int h, int pitch) {
     SDL_Renderer* r = ds().r;
     if (!r || w <= 0 || h <= 0) return nullptr;
     SDL_Texture* t = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
@@ -205,7 +208,7 @@ SDL_Texture* upload_rgba(const unsigned char* rgba, int w, int h) {
                  " failed: " + SDL_GetError());
         return nullptr;
     }
-    SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+    if (rgba) SDL_UpdateTexture(t, nullptr, rgba, pitch > 0 ? pitch : w * 4);
     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
     return t;

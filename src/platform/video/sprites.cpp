@@ -3,9 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <future>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -17,18 +19,39 @@ namespace kv {
 
 namespace {
 
+// About a millisecond of uploading under software rendering.
+constexpr std::size_t kWaitingPixelsPerFrame = 256 * 1024;
+
+// A rectangle of a frame, in its pixels.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// A frame painted on a worker; for a sprite of one frame, with the part of it worth keeping.
+struct Painted {
+    Canvas canvas;
+    Box keep;
+};
+
 struct Sprite {
+    SpriteId id = kNoSpriteId;
     std::string name;
     std::string owner;  // the art module that defined it
     SpriteInfo info;
     SpritePainter painter;
     SDL_Texture* tex[3] = {nullptr, nullptr, nullptr};  // by SpriteVariant
+    Box part[3];  // one frame: the part of the frame each texture holds
     int cols = 1;
+    int pad = 0;  // several frames: the margin around each frame's cell
     std::vector<bool> painted[3];  // by SpriteVariant, then frame
     bool paint_failed = false;
     std::uint64_t drawn = 0;  // the last frame it was drawn in (SpriteState::frame)
-    // Every frame, painted on workers (sprite_paint_ahead): runs of frames, in order.
-    std::vector<std::future<std::vector<Canvas>>> ahead;
+    // Every frame, painted on workers (sprite_paint_ahead): runs of `ahead_run` frames, in
+    // order; a run taken is left empty.
+    std::vector<std::future<std::vector<Painted>>> ahead;
+    int ahead_run = 1;
+    // Frames of several painted ahead, taken from their run and not yet in the texture.
+    std::vector<std::optional<Canvas>> waiting;
 };
 
 struct NameHash {
@@ -44,7 +67,9 @@ struct SpriteState {
     std::string module;  // the module installing now
     std::size_t clashes = 0;
     std::size_t textures_made = 0;
+    std::size_t pixels_uploaded = 0;
     std::uint64_t frame = 0;  // frames the window began drawing
+    std::vector<SpriteId> waiting;  // sprites with frames painted ahead not yet uploaded
     bool resolving = false;
 };
 
@@ -58,10 +83,16 @@ Sprite* get(SpriteId id) {
     return st().sprites[id].get();
 }
 
+bool ahead_pending(const Sprite& s) {
+    return !s.ahead.empty() || !s.waiting.empty();
+}
+
 void drop(Sprite& s) {
     // The painters may still be reading the definition.
-    for (auto& f : s.ahead) f.wait();
+    for (auto& f : s.ahead)
+        if (f.valid()) f.wait();
     s.ahead.clear();
+    s.waiting.clear();
     for (auto*& t : s.tex) {
         if (t) SDL_DestroyTexture(t);
         t = nullptr;
@@ -79,49 +110,145 @@ void recolour(std::vector<unsigned char>& px, SpriteVariant variant) {
     }
 }
 
-// All frames in one texture, in a grid no wider than 4096 pixels, so a sprite binds once.
-// A sprite of several frames starts blank and each frame is painted when first drawn, unless
-// its frames were painted ahead.
+// The part of a picture to keep: inside its clear edges, with one clear pixel around it where
+// there is one, so a scaled draw blends its rim into clear as the whole picture would. The
+// whole picture when that saves little.
+Box kept_part(const Canvas& cv) {
+    const int w = cv.width(), h = cv.height();
+    const auto& px = cv.pixels();
+    int x0 = w, x1 = -1, y0 = h, y1 = -1;
+    for (int y = 0; y < h; ++y) {
+        const unsigned char* row = &px[static_cast<std::size_t>(y) * w * 4];
+        int first = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3]) {
+                first = x;
+                break;
+            }
+        if (first < 0) continue;
+        int last = w - 1;
+        while (!row[last * 4 + 3]) --last;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    if (x1 < 0) return Box{0, 0, 1, 1};  // all clear
+    x0 = std::max(0, x0 - 1);
+    y0 = std::max(0, y0 - 1);
+    x1 = std::min(w - 1, x1 + 1);
+    y1 = std::min(h - 1, y1 + 1);
+    const Box b{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    if (static_cast<long long>(b.w) * b.h * 10 > static_cast<long long>(w) * h * 9)
+        return Box{0, 0, w, h};
+    return b;
+}
+
+// Part of a picture `width` pixels wide.
+SDL_Texture* upload_part(const std::vector<unsigned char>& px, int width, const Box& b) {
+    st().pixels_uploaded += static_cast<std::size_t>(b.w) * b.h;
+    return video::upload_rgba(&px[(static_cast<std::size_t>(b.y) * width + b.x) * 4], b.w, b.h,
+                              width * 4);
+}
+
+// The cell of a frame of several in the texture, margin included.
+SDL_Rect cell(const Sprite& s, int frame) {
+    const int cw = s.info.w + 2 * s.pad, ch = s.info.h + 2 * s.pad;
+    return SDL_Rect{(frame % s.cols) * cw, (frame / s.cols) * ch, cw, ch};
+}
+
+// Takes the run of frames painted ahead that holds `frame` (waiting for it if need be).
+void take_run(Sprite& s, int frame) {
+    const std::size_t run = static_cast<std::size_t>(frame / std::max(1, s.ahead_run));
+    if (run >= s.ahead.size() || !s.ahead[run].valid()) return;
+    std::vector<Painted> done = s.ahead[run].get();
+    if (s.waiting.empty()) {
+        s.waiting.resize(static_cast<std::size_t>(s.info.frames));
+        st().waiting.push_back(s.id);
+    }
+    const int first = static_cast<int>(run) * s.ahead_run;
+    for (std::size_t i = 0; i < done.size(); ++i)
+        s.waiting[static_cast<std::size_t>(first) + i] = std::move(done[i].canvas);
+    if (std::none_of(s.ahead.begin(), s.ahead.end(), [](const auto& f) { return f.valid(); }))
+        s.ahead.clear();
+}
+
+// Sends a frame of several to its cell, each edge repeated into the margin: drawn scaled, a
+// frame's rim then blends as a picture of its own would, never with its neighbour's pixels,
+// and no cell needs its pixels set before its frame is painted.
+void paint_frame(Sprite& s, SpriteVariant variant, int frame) {
+    const int v = static_cast<int>(variant);
+    const int fw = s.info.w, fh = s.info.h, p = s.pad;
+    std::optional<Canvas> cv;
+    if (variant == SpriteVariant::normal) {
+        take_run(s, frame);
+        if (!s.waiting.empty()) cv = std::move(s.waiting[static_cast<std::size_t>(frame)]);
+        if (!s.waiting.empty()) s.waiting[static_cast<std::size_t>(frame)].reset();
+    }
+    if (!cv) {
+        cv.emplace(fw, fh);
+        if (s.painter) s.painter(*cv, frame);
+    }
+    const SDL_Rect r = cell(s, frame);
+    std::vector<unsigned char> px(static_cast<std::size_t>(r.w) * r.h * 4);
+    const auto& src = cv->pixels();
+    for (int y = 0; y < r.h; ++y) {
+        const int sy = std::clamp(y - p, 0, fh - 1);
+        const unsigned char* from = &src[static_cast<std::size_t>(sy) * fw * 4];
+        unsigned char* to = &px[static_cast<std::size_t>(y) * r.w * 4];
+        std::copy_n(from, fw * 4, to + p * 4);
+        for (int i = 0; i < p; ++i) {
+            std::copy_n(from, 4, to + i * 4);
+            std::copy_n(from + (fw - 1) * 4, 4, to + (p + fw + i) * 4);
+        }
+    }
+    recolour(px, variant);
+    SDL_UpdateTexture(s.tex[v], &r, px.data(), r.w * 4);
+    st().pixels_uploaded += static_cast<std::size_t>(r.w) * r.h;
+    s.painted[v][static_cast<std::size_t>(frame)] = true;
+}
+
+// A sprite of one frame: the kept part of its picture (painted ahead, or now). Several: a grid
+// of cells no wider than 4096 pixels, so a sprite binds once, each frame sent when first drawn.
 bool make_texture(Sprite& s, SpriteVariant variant) {
     if (s.paint_failed) return false;
     const int fw = s.info.w, fh = s.info.h;
-    s.cols = std::max(1, std::min(s.info.frames, 4096 / std::max(1, fw)));
-    const int rows = (s.info.frames + s.cols - 1) / s.cols;
-    const int tw = fw * s.cols, th = fh * rows;
     const int v = static_cast<int>(variant);
     s.painted[v].assign(static_cast<std::size_t>(s.info.frames), false);
     SDL_Texture*& slot = s.tex[v];
-    if (variant == SpriteVariant::normal && !s.ahead.empty()) {
-        // Painted ahead: the whole grid goes up at once.
-        std::vector<unsigned char> px(static_cast<std::size_t>(tw) * th * 4, 0);
-        int frame = 0;
-        for (auto& f : s.ahead) {
-            for (const Canvas& cv : f.get()) {
-                const int x0 = (frame % s.cols) * fw, y0 = (frame / s.cols) * fh;
-                const auto& src = cv.pixels();
-                for (int y = 0; y < fh; ++y)
-                    std::copy_n(&src[static_cast<std::size_t>(y) * fw * 4], fw * 4,
-                                &px[(static_cast<std::size_t>(y0 + y) * tw + x0) * 4]);
-                s.painted[v][static_cast<std::size_t>(frame)] = true;
-                ++frame;
-            }
+    if (s.info.frames == 1) {
+        std::optional<Painted> p;
+        if (variant == SpriteVariant::normal && !s.ahead.empty() && s.ahead[0].valid()) {
+            std::vector<Painted> done = s.ahead[0].get();
+            if (!done.empty()) p = std::move(done[0]);
+            s.ahead.clear();
         }
-        s.ahead.clear();
-        slot = video::upload_rgba(px.data(), tw, th);
-    } else if (s.info.frames == 1) {
-        Canvas cv(fw, fh);
-        if (s.painter) s.painter(cv, 0);
+        if (!p) {
+            Canvas cv(fw, fh);
+            if (s.painter) s.painter(cv, 0);
+            const Box keep = kept_part(cv);
+            p = Painted{std::move(cv), keep};
+        }
         if (variant == SpriteVariant::normal) {
-            slot = video::upload_rgba(cv.pixels().data(), tw, th);
+            slot = upload_part(p->canvas.pixels(), fw, p->keep);
         } else {
-            std::vector<unsigned char> px = cv.pixels();
+            // The variants recolour, never change the alpha: the same part is kept.
+            std::vector<unsigned char> px = p->canvas.pixels();
             recolour(px, variant);
-            slot = video::upload_rgba(px.data(), tw, th);
+            slot = upload_part(px, fw, p->keep);
         }
+        s.part[v] = p->keep;
         s.painted[v][0] = true;
     } else {
-        const std::vector<unsigned char> blank(static_cast<std::size_t>(tw) * th * 4, 0);
-        slot = video::upload_rgba(blank.data(), tw, th);
+        // Set once for every variant: they share the layout.
+        s.pad = fw + 2 <= 4096 && fh + 2 <= 4096 ? 1 : 0;
+        const int cw = fw + 2 * s.pad, ch = fh + 2 * s.pad;
+        // As few rows as fit in 4096 pixels, then as few columns as those rows need: no
+        // unused cells beyond the last row's.
+        const int widest = std::max(1, std::min(s.info.frames, 4096 / cw));
+        const int rows = (s.info.frames + widest - 1) / widest;
+        s.cols = (s.info.frames + rows - 1) / rows;
+        slot = video::upload_rgba(nullptr, cw * s.cols, ch * rows);
     }
     if (!slot) {
         s.paint_failed = true;
@@ -132,16 +259,34 @@ bool make_texture(Sprite& s, SpriteVariant variant) {
     return true;
 }
 
-void paint_frame(Sprite& s, SpriteVariant variant, int frame) {
-    const int v = static_cast<int>(variant);
-    const int fw = s.info.w, fh = s.info.h;
-    Canvas cv(fw, fh);
-    if (s.painter) s.painter(cv, frame);
-    std::vector<unsigned char> px = cv.pixels();
-    recolour(px, variant);
-    const SDL_Rect r{(frame % s.cols) * fw, (frame / s.cols) * fh, fw, fh};
-    SDL_UpdateTexture(s.tex[v], &r, px.data(), fw * 4);
-    s.painted[v][static_cast<std::size_t>(frame)] = true;
+// After the first frames: the frames painted ahead and not drawn yet go up a few a frame, so
+// their pictures do not stay in memory beside their texture.
+void upload_waiting(std::size_t budget_pixels) {
+    auto& list = st().waiting;
+    std::size_t spent = 0;
+    while (!list.empty() && spent < budget_pixels) {
+        Sprite* s = get(list.back());
+        if (!s || s->waiting.empty() || !s->tex[0]) {
+            if (s && !s->tex[0]) s->waiting.clear();
+            list.pop_back();
+            continue;
+        }
+        for (int f = 0; f < s->info.frames && spent < budget_pixels; ++f) {
+            if (s->painted[0][static_cast<std::size_t>(f)]) continue;
+            const std::size_t run = static_cast<std::size_t>(f / std::max(1, s->ahead_run));
+            // Still painting: left for a later frame rather than waited for.
+            if (run < s->ahead.size() && s->ahead[run].valid() &&
+                s->ahead[run].wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;
+            paint_frame(*s, SpriteVariant::normal, f);
+            spent += static_cast<std::size_t>(s->info.w) * s->info.h;
+        }
+        if (std::all_of(s->painted[0].begin(), s->painted[0].end(), [](bool b) { return b; })) {
+            s->waiting.clear();
+            s->ahead.clear();
+            list.pop_back();
+        }
+    }
 }
 
 }  // namespace
@@ -164,6 +309,7 @@ SpriteId sprite_define(const std::string& name, SpriteInfo info, SpritePainter p
         return it->second;
     }
     auto sp = std::make_unique<Sprite>();
+    sp->id = static_cast<SpriteId>(s.sprites.size());
     sp->name = name;
     sp->owner = s.module;
     sp->info = info;
@@ -211,20 +357,24 @@ void sprites_expect_window(bool expected) {
 
 void sprite_paint_ahead(std::string_view name) {
     Sprite* s = get(sprite_find(name));
-    if (!s || !(video::renderer() || window_expected) || !s->ahead.empty() || s->tex[0] ||
+    if (!s || !(video::renderer() || window_expected) || ahead_pending(*s) || s->tex[0] ||
         !s->painter)
         return;
     // A few runs of frames, so a sprite of many frames keeps several workers busy.
     const int n = s->info.frames;
     const int per = std::max(1, (n + 5) / 6);
+    s->ahead_run = per;
     for (int first = 0; first < n; first += per) {
         const int last = std::min(n, first + per);
         s->ahead.push_back(
             std::async(std::launch::async, [info = s->info, painter = s->painter, first, last] {
-                std::vector<Canvas> out;
+                std::vector<Painted> out;
                 for (int f = first; f < last; ++f) {
-                    out.emplace_back(info.w, info.h);
-                    painter(out.back(), f);
+                    Canvas cv(info.w, info.h);
+                    painter(cv, f);
+                    // Found here rather than at the first draw.
+                    const Box keep = info.frames == 1 ? kept_part(cv) : Box{};
+                    out.push_back(Painted{std::move(cv), keep});
                 }
                 return out;
             }));
@@ -307,11 +457,32 @@ SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant) {
     }
     SpriteFrame out;
     out.tex = t;
-    out.w = s->info.w;
-    out.h = s->info.h;
-    out.sx = (frame % s->cols) * out.w;
-    out.sy = (frame / s->cols) * out.h;
+    if (n == 1) {
+        const Box& b = s->part[static_cast<int>(variant)];
+        out.w = b.w;
+        out.h = b.h;
+        out.ox = b.x;
+        out.oy = b.y;
+    } else {
+        const SDL_Rect c = cell(*s, frame);
+        out.w = s->info.w;
+        out.h = s->info.h;
+        out.sx = c.x + s->pad;
+        out.sy = c.y + s->pad;
+    }
     return out;
+}
+
+void sprite_upload_frames(std::string_view name, const std::vector<int>& frames) {
+    Sprite* s = get(sprite_find(name));
+    if (!s || !video::renderer()) return;
+    if (!s->tex[0] && !make_texture(*s, SpriteVariant::normal)) return;
+    const int n = s->info.frames;
+    for (int f : frames) {
+        f %= n;
+        if (f < 0) f += n;
+        if (!s->painted[0][static_cast<std::size_t>(f)]) paint_frame(*s, SpriteVariant::normal, f);
+    }
 }
 
 Canvas sprite_paint(SpriteId id, int frame) {
@@ -330,6 +501,19 @@ std::size_t sprite_count() {
 }
 std::size_t sprite_textures_made() {
     return st().textures_made;
+}
+std::size_t sprite_pixels_uploaded() {
+    return st().pixels_uploaded;
+}
+std::size_t sprite_frames_waiting() {
+    std::size_t n = 0;
+    for (const auto& sp : st().sprites) {
+        if (!sp || !ahead_pending(*sp)) continue;
+        const std::vector<bool>& done = sp->painted[0];
+        for (int f = 0; f < sp->info.frames; ++f)
+            n += done.size() > static_cast<std::size_t>(f) && done[static_cast<std::size_t>(f)] ? 0 : 1;
+    }
+    return n;
 }
 
 namespace {
@@ -353,7 +537,7 @@ std::size_t sprite_release_unseen(int frames) {
     std::size_t n = 0;
     for (auto& sp : st().sprites) {
         // Painted ahead and not drawn yet: about to be shown, and its painters still run.
-        if (!sp || sp->info.frames < 2 || !sp->ahead.empty() || sp->drawn >= since) continue;
+        if (!sp || sp->info.frames < 2 || ahead_pending(*sp) || sp->drawn >= since) continue;
         if (!sp->tex[0] && !sp->tex[1] && !sp->tex[2]) continue;
         release(*sp);
         ++n;
@@ -365,11 +549,16 @@ std::vector<std::pair<std::string, std::size_t>> sprite_texture_sizes() {
     std::vector<std::pair<std::string, std::size_t>> out;
     for (const auto& sp : st().sprites) {
         if (!sp) continue;
-        const int fw = sp->info.w, fh = sp->info.h;
+        const int cw = sp->info.w + 2 * sp->pad, ch = sp->info.h + 2 * sp->pad;
         const int rows = (sp->info.frames + sp->cols - 1) / std::max(1, sp->cols);
-        const std::size_t bytes = static_cast<std::size_t>(fw) * sp->cols * fh * rows * 4;
-        for (int v = 0; v < 3; ++v)
-            if (sp->tex[v]) out.emplace_back(sp->name + (v == 1 ? " (white)" : v == 2 ? " (grey)" : ""), bytes);
+        const std::size_t grid = static_cast<std::size_t>(cw) * sp->cols * ch * rows * 4;
+        for (int v = 0; v < 3; ++v) {
+            if (!sp->tex[v]) continue;
+            const Box& b = sp->part[v];
+            const std::size_t bytes =
+                sp->info.frames == 1 ? static_cast<std::size_t>(b.w) * b.h * 4 : grid;
+            out.emplace_back(sp->name + (v == 1 ? " (white)" : v == 2 ? " (grey)" : ""), bytes);
+        }
     }
     return out;
 }
@@ -381,12 +570,14 @@ void sprites_clear() {
     s.by_name.clear();
     s.resolvers.clear();
     s.modules.clear();
+    s.waiting.clear();
     s.clashes = 0;
 }
 
 namespace video {
 void sprites_frame_begins() {
-    ++st().frame;
+    // From the second frame drawn on, once the first is on screen.
+    if (++st().frame > 1 && !st().waiting.empty()) upload_waiting(kWaitingPixelsPerFrame);
 }
 
 void sprites_drop_textures() {

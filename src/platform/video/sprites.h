@@ -70,19 +70,28 @@ double sprite_get_yoffset(std::string_view name);
 // Texture of a sprite and the source rectangle of a frame (painted on first use; frames wrap
 // around, negative ones included). Null when headless. The variants are made the first time
 // they are asked for: flat_white, the same shapes in white for colour flashes; grey, the
-// picture desaturated, for greyed board layers.
+// picture desaturated, for greyed board layers. A sprite of one frame keeps only the part of
+// its picture inside its clear edges: the rectangle is that part, which lies at (ox, oy) in
+// the frame (draw it there; the rest of the frame is clear).
 enum class SpriteVariant { normal, flat_white, grey };
 struct SpriteFrame {
     SDL_Texture* tex = nullptr;
     int sx = 0, sy = 0, w = 0, h = 0;
+    int ox = 0, oy = 0;
 };
 SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant = SpriteVariant::normal);
 // Starts painting every frame of a sprite on worker threads, for a sprite sure to be drawn
-// soon (a screen's large layers, its buttons); its first draw waits for the pictures and
-// uploads them at once instead of painting frame by frame. Only for painters that draw into
-// their canvas alone: no fonts, no shared state. Does nothing headless, for an unknown
-// sprite, or once the sprite has its texture.
+// soon (a screen's large layers, its buttons); a frame's first draw waits for its picture
+// instead of painting it. The frames not drawn yet go up to the texture a few each frame from
+// the second frame the window draws, so the first one uploads only what it shows. Only for
+// painters that draw into their canvas alone: no fonts, no shared state. Does nothing
+// headless, for an unknown sprite, or once the sprite has its texture.
 void sprite_paint_ahead(std::string_view name);
+// Sends these frames of a sprite to its texture now (making it), for a screen that is about to
+// show them: a frame sent in the middle of a frame that already drew the sprite makes the
+// renderer finish everything drawn so far first. Does nothing headless or for an unknown
+// sprite; frames wrap around as when drawn.
+void sprite_upload_frames(std::string_view name, const std::vector<int>& frames);
 // Told before the window opens that one will: the painting ahead can start while it opens.
 void sprites_expect_window(bool expected = true);
 // Drops a sprite's textures (every variant) while keeping its definition: the next draw paints
@@ -98,6 +107,10 @@ Canvas sprite_paint(SpriteId id, int frame);
 
 std::size_t sprite_count();
 std::size_t sprite_textures_made();
+// Pixels sent to textures since the start (frames and parts as uploaded, margins included).
+std::size_t sprite_pixels_uploaded();
+// Frames painted ahead that wait to be sent to their texture.
+std::size_t sprite_frames_waiting();
 // Every texture alive and its size in bytes (the memory benchmark's breakdown).
 std::vector<std::pair<std::string, std::size_t>> sprite_texture_sizes();  // how many textures were ever created (no per-frame ones)
 void sprites_clear();                // drops every definition and texture

@@ -9,7 +9,9 @@ namespace kv::video {
 
 SDL_Renderer* renderer();
 // Uploads straight-alpha RGBA bytes as a blendable texture (null when headless or on failure).
-SDL_Texture* upload_rgba(const unsigned char* rgba, int w, int h);
+// Rows are `pitch` bytes apart (0: w * 4), so part of a larger picture goes up without a copy.
+// Without bytes the texture's pixels are left unset, for parts uploaded later.
+SDL_Texture* upload_rgba(const unsigned char* rgba, int w, int h, int pitch = 0);
 // Called by the drawing layer when the renderer goes away: every cached texture is freed.
 void fonts_drop_textures();
 void sprites_drop_textures();

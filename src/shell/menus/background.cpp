@@ -250,10 +250,12 @@ void MenuLook::draw_background(double xo, double yo) const {
         {"mmbg2", 4, 2, 50, s, c},
         {"mmbg1", 4, 2, 50, s, c},
     };
+    // The black curtain over the layers darkens them by its alpha. The sky is opaque under the
+    // whole area, so the layers' tints darkened alike give the same picture without a pass
+    // over the whole window (the dearest draw of the frame under software rendering).
     for (const Layer& l : layers)
         draw_sprite_ext(l.sprite, 0, W / 2 + xo / l.kx, Y0 + H / 2 + yo / l.ky + l.dy, l.scale,
-                        l.scale, 0, l.tint, 1);
-    draw_sprite_stretched_ext("s_bg_curtains", 0, 0, Y0, W, H, c_black, curtain);
+                        l.scale, 0, merge_colour(l.tint, c_black, curtain), 1);
     if (!main_menu) return;
 
     const double ls = H / 720;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/input.h"
@@ -12,6 +13,7 @@
 #include "platform/rng.h"
 #include "platform/services/env.h"
 #include "platform/video/draw.h"
+#include "platform/video/sprites.h"
 #include "rules/globals.h"
 #include "rules/services.h"
 #include "rules/unit.h"
@@ -191,6 +193,20 @@ void main_menu_destroy_buttons(Scene& scene) {
     scene.destroy_all<o_button>();
 }
 
+namespace {
+// The frames the buttons show go to the texture before the menu draws: the first frame after
+// a layout then draws them without a stop of the renderer for each.
+void send_button_frames(Scene& scene) {
+    std::vector<int> frames;
+    scene.each<o_button>([&](const o_button& b) {
+        if (!b.visible) return;
+        for (int f : {b.image_index_bg, b.image_index_frm, b.image_index_fg})
+            if (f != button_frame::none) frames.push_back(f);
+    });
+    sprite_upload_frames(kMenuButtonSprite, frames);
+}
+}  // namespace
+
 void main_menu_buttons_sprites_and_align(Scene& scene) {
     const MenuDevice dev = menu_device();
     const bool phone = dev == MenuDevice::phone;
@@ -282,7 +298,9 @@ void main_menu_buttons_sprites_and_align(Scene& scene) {
             if (!phone) b.hint_text = Text("loc_QA_attention");
         }
         b.scale = b.target_scale = b.image_xscale;
+        b.settle_look();
     });
+    send_button_frames(scene);
 }
 
 void main_menu_buttons_sprites_and_align_promiser(Scene& scene) {
@@ -309,7 +327,9 @@ void main_menu_buttons_sprites_and_align_promiser(Scene& scene) {
             b.hint_text = Text("discord");
         }
         b.scale = b.target_scale = b.image_xscale;
+        b.settle_look();
     });
+    send_button_frames(scene);
 }
 
 // ---- the start rule, the tutorial and the abort
@@ -486,10 +506,7 @@ void o_button::on_step() {
     else
         angle = 0;
 
-    if (button_func == "A1" || button_func == "A2") inactive = visible ? 0 : 1;
-    if (button_func == "A") inactive = 0;
-    if (button_func == "T") inactive = run_saved() ? 1 : 0;
-    if (visible) update_colours();
+    settle_look();
     if ((button_func == "S" || button_func == "M") && mouse_over)
         hint_text2 = px <= x ? " -" : " +";
 
@@ -504,6 +521,13 @@ void o_button::on_step() {
         play_click();
         left_click(px);
     }
+}
+
+void o_button::settle_look() {
+    if (button_func == "A1" || button_func == "A2") inactive = visible ? 0 : 1;
+    if (button_func == "A") inactive = 0;
+    if (button_func == "T") inactive = run_saved() ? 1 : 0;
+    if (visible) update_colours();
 }
 
 void o_button::update_colours() {

@@ -66,6 +66,9 @@ class o_button : public Instance {
 
     // Whether a menu-area point is on the button's disc at its image scale.
     bool covers(double px, double py) const;
+    // Whether it can be pressed, and its colours for that and the pointer: each step, and when
+    // laid out, so a button made after the steps of a frame is drawn in its own colours.
+    void settle_look();
 
   private:
     void update_colours();

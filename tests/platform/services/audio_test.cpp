@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -156,6 +157,44 @@ TEST_F(AudioTest, GroupsLoadAsynchronouslyAndReportOnceEach) {
     EXPECT_TRUE(a->is_playing(menu));
     EXPECT_EQ(a->channel_volume(menu), 128) << "the waiting loop started on a channel";
     EXPECT_TRUE(a->play("beep", 10));
+}
+
+// Held, as a window's first frame holds it: nothing is rendered until released, then every
+// group loads and the loop that waited is heard.
+TEST_F(AudioTest, HeldLoadingRendersNothingUntilReleased) {
+    static std::atomic<int> renders{0};
+    static const SoundBank bank = [] {
+        SoundBank b;
+        for (SoundDef d : {tone("h_beep", AudioGroup::Effects1, 0.2, false),
+                           tone("h_boop", AudioGroup::Effects2, 0.2, false),
+                           tone("h_menu", AudioGroup::MenuMusic, 0.5, true),
+                           tone("h_fight", AudioGroup::BattleMusic, 0.5, true)}) {
+            d.render = [inner = d.render](const std::atomic<bool>* cancel) {
+                ++renders;
+                return inner(cancel);
+            };
+            b.add(std::move(d));
+        }
+        return b;
+    }();
+    AudioOptions o;
+    o.bank = &bank;
+    o.clock = [this] { return now_ms; };
+    o.hold_loading = true;
+    Audio a(o);
+    const SoundHandle menu = a.play("h_menu", 10, true);
+    a.load_groups_async();
+    for (int i = 0; i < 20; ++i) {
+        a.update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(renders.load(), 0);
+    EXPECT_FALSE(a.group_loaded(AudioGroup::MenuMusic));
+    EXPECT_FALSE(a.group_loaded(AudioGroup::Effects1));
+    a.release_loading();
+    load_all(a);
+    EXPECT_TRUE(heard(a, menu));
+    EXPECT_GE(renders.load(), 3);
 }
 
 TEST_F(AudioTest, BusyChannelsGoToTheMoreImportantSound) {

@@ -67,6 +67,47 @@ TEST_F(Draw, SpritePlacementScaleMirrorAndRotation) {
     }
 }
 
+// A picture with clear edges keeps only the part inside them, and lands where the whole one
+// would under scale, mirroring and rotation.
+TEST_F(Draw, PictureWithClearEdgesKeepsItsPartAndLandsInPlace) {
+    // 40 x 30, origin (10, 5): a red block at x 24..29 and a blue one at 30..35, rows 16..23.
+    if (!sprite_exists("t_corner"))
+        sprite_define("t_corner", SpriteInfo{40, 30, 1, 10, 5}, [](Canvas& cv, int) {
+            cv.fill_polygon({{24, 16}, {30, 16}, {30, 24}, {24, 24}}, c_red);
+            cv.fill_polygon({{30, 16}, {36, 16}, {36, 24}, {30, 24}}, c_blue);
+        });
+    struct Case {
+        double xs, ys, angle;
+        int rx, ry, bx, by;  // the blocks' centres, (27, 20) and (33, 20) of the frame
+    };
+    const Case cases[] = {
+        {1, 1, 0, 117, 115, 123, 115},   {2, 2, 0, 134, 130, 146, 130},
+        {-1, 1, 0, 83, 115, 77, 115},    {1, -1, 0, 117, 85, 123, 85},
+        {1, 1, 90, 115, 83, 115, 77},    {-2, 1, 90, 115, 134, 115, 146},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.xs << "," << c.ys << " @" << c.angle);
+        draw_clear(c_black);
+        draw_sprite_ext("t_corner", 0, 100, 100, c.xs, c.ys, c.angle, c_white, 1);
+        EXPECT_TRUE(near(px(c.rx, c.ry), c_red));
+        EXPECT_TRUE(near(px(c.bx, c.by), c_blue));
+        // Nothing else lit: the blocks' area at this scale, give or take their rims.
+        int lit = 0;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const Rgb p = target_.at(x, y);
+                lit += p.r + p.g + p.b > 60 ? 1 : 0;
+            }
+        const double area = 12 * 8 * std::abs(c.xs * c.ys);
+        EXPECT_NEAR(lit, area, area * 0.25);
+    }
+    std::size_t bytes = 0;
+    for (const auto& [name, b] : sprite_texture_sizes())
+        if (name == "t_corner") bytes = b;
+    EXPECT_GT(bytes, 0u);
+    EXPECT_LE(bytes, 16u * 12 * 4) << "the whole frame is " << 40 * 30 * 4 << " bytes";
+}
+
 TEST_F(Draw, ColourAlphaFlashAndUnknownSprites) {
     draw_sprite_ext("t_half", 0, 50, 50, 1, 1, 0, make_colour_rgb(255, 0, 0), 0.5);
     EXPECT_TRUE(near(px(55, 55), make_colour_rgb(128, 0, 0), 8));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <thread>
 
@@ -316,6 +317,78 @@ TEST(SpriteRegistry, PaintedAheadIsTheSamePicture) {
         SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
         EXPECT_NEAR(target.at(4, 4).r, f * 10, 2) << f;
     }
+}
+
+// A sprite of many frames painted ahead: its first draw sends only the frame drawn to the
+// texture; the others follow over the next frames the window draws, each in its own cell, so
+// no painted picture stays waiting in memory.
+TEST(SpriteRegistry, PaintedAheadFramesGoUpWhenDrawnAndTheRestLater) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    testing_video::SoftwareTarget target(16, 16);
+    ASSERT_TRUE(target.ok());
+    constexpr int kFrames = 30, kSide = 12;
+    // Each frame its own shade, edge to edge, so a neighbour's pixels would show at the rims.
+    sprite_define("t_lazy", SpriteInfo{kSide, kSide, kFrames, 0, 0}, [](Canvas& cv, int f) {
+        cv.fill_polygon({{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}},
+                        Colour{static_cast<std::uint8_t>(f * 8), 0, 200});
+    });
+    const SpriteId id = sprite_find("t_lazy");
+    sprite_paint_ahead("t_lazy");
+    const std::size_t before = sprite_pixels_uploaded();
+    const auto red_of = [&](int f) {
+        const SpriteFrame h = sprite_frame(id, f);
+        if (!h.tex) return -1;
+        SDL_RenderClear(video_renderer());
+        const SDL_Rect src{h.sx, h.sy, h.w, h.h};
+        SDL_Rect d{0, 0, 16, 16};
+        SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
+        return target.at(8, 8).r;
+    };
+    EXPECT_NEAR(red_of(7), 56, 2);
+    // One cell, its margin included; the whole grid would be thirty.
+    EXPECT_LE(sprite_pixels_uploaded() - before, std::size_t{(kSide + 2) * (kSide + 2)});
+    EXPECT_EQ(sprite_frames_waiting(), std::size_t{kFrames - 1});
+    for (int i = 0; i < 2000 && sprite_frames_waiting() > 0; ++i) {
+        video::sprites_frame_begins();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(sprite_frames_waiting(), 0u);
+    const std::size_t all = sprite_pixels_uploaded();
+    for (int f : {0, 29, 13, 7}) EXPECT_NEAR(red_of(f), f * 8, 2) << f;
+    EXPECT_EQ(sprite_pixels_uploaded(), all) << "drawn again, nothing is sent again";
+
+    // Frames a screen is about to show, sent before it draws: exactly those, and drawing them
+    // then sends nothing.
+    sprite_define("t_sent", SpriteInfo{kSide, kSide, kFrames, 0, 0}, [](Canvas& cv, int f) {
+        cv.fill_polygon({{0, 0}, {kSide, 0}, {kSide, kSide}, {0, kSide}},
+                        Colour{static_cast<std::uint8_t>(f * 8), 0, 200});
+    });
+    sprite_paint_ahead("t_sent");
+    const std::size_t sent_from = sprite_pixels_uploaded();
+    sprite_upload_frames("t_sent", {4, 9, 4, 9 + kFrames});
+    EXPECT_EQ(sprite_pixels_uploaded() - sent_from, std::size_t{2 * (kSide + 2) * (kSide + 2)});
+    const std::size_t sent = sprite_pixels_uploaded();
+    const SpriteId sent_id = sprite_find("t_sent");
+    for (int f : {4, 9}) {
+        const SpriteFrame h = sprite_frame(sent_id, f);
+        ASSERT_NE(h.tex, nullptr);
+        SDL_RenderClear(video_renderer());
+        const SDL_Rect src{h.sx, h.sy, h.w, h.h};
+        SDL_Rect d{0, 0, 16, 16};
+        SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
+        EXPECT_NEAR(target.at(8, 8).r, f * 8, 2) << f;
+    }
+    EXPECT_EQ(sprite_pixels_uploaded(), sent);
+    sprite_upload_frames("t_no_such_sprite", {0});
+
+    // The grid of cells has as few rows as 4096 pixels allow and no more columns than they
+    // need: 44 frames of 200 take 3 rows of 15, not 3 of 20.
+    sprite_define("t_grid", SpriteInfo{200, 200, 44, 0, 0}, nullptr);
+    ASSERT_NE(sprite_frame(sprite_find("t_grid"), 0).tex, nullptr);
+    std::size_t grid_bytes = 0;
+    for (const auto& [name, bytes] : sprite_texture_sizes())
+        if (name == "t_grid") grid_bytes = bytes;
+    EXPECT_EQ(grid_bytes, std::size_t{15 * 202} * (3 * 202) * 4);
 }
 
 // Between battles the poses and effects of kinds no longer shown go; a sprite of one frame,

@@ -237,6 +237,49 @@ TEST_F(MenuFrames, TheMainMenuIsDrawnOverItsBackground) {
     EXPECT_EQ(window_get_cursor(), "s_mouse_cursor_hand_glow");
 }
 
+// The very first frame: the buttons in their own colours (not plain white discs until they
+// have stepped once), and only the art it shows sent to the renderer (the window sends the rest
+// of what was painted ahead over its next frames).
+TEST_F(MenuFrames, TheFirstFrameShowsTheButtonsAndSendsOnlyWhatItShows) {
+    const std::size_t before = sprite_pixels_uploaded();
+    start_application(engine_->scene());
+    drawn_frames(1);
+    const std::size_t first = sprite_pixels_uploaded() - before;
+    save("main_menu_first_frame.png");
+    const o_main* m = main_object();
+    ASSERT_NE(m, nullptr);
+    const double k = 1080.0 / m->cur_height_menu;
+    const int cx = 960, cy = static_cast<int>(std::lround((m->cur_height_menu - 150) * k));
+    bool ring = false;
+    for (int dx = 60; dx <= 110 && !ring; ++dx) ring = goldish(at(cx + dx, cy));
+    EXPECT_TRUE(ring);
+    const testing_video::Rgb disc = at(cx + 20, cy + 30);
+    EXPECT_LT(disc.r + disc.g + disc.b, 200);
+    // Every round button of the right column has a dark disc: sampled just inside its rim.
+    int discs = 0, white = 0;
+    const double top = menu_area().y0;  // the menu's top edge is the window's
+    engine_->scene().each<o_button>([&](const o_button& b) {
+        if (!b.visible || b.button_func == "L" || b.button_func == "LOC") return;
+        const double r = kMenuButtonRadius * 1.23 * b.image_xscale * 0.7;
+        const testing_video::Rgb c = at(static_cast<int>(std::lround(b.x * k)),
+                                        static_cast<int>(std::lround((b.y - top + r) * k)));
+        ++discs;
+        white += c.r + c.g + c.b > 600 ? 1 : 0;
+    });
+    EXPECT_GT(discs, 4);
+    EXPECT_EQ(white, 0);
+
+    std::size_t all = 0;  // every pixel of the menu's art, every frame of its sprites
+    for (const char* name : {"mmbg5", "mmbg7", "mmbg6", "mmbg3", "mmbg2", "mmbg1",
+                             "s_logo_shield", "s_logo_shield_1", "s_main_menu_button"}) {
+        const SpriteInfo i = sprite_get_info(sprite_find(name));
+        all += static_cast<std::size_t>(i.w) * i.h * i.frames;
+    }
+    EXPECT_LT(first, all / 2) << first << " of " << all;
+    // The buttons' frames not on this menu (the other languages' flags, the speeds) wait.
+    EXPECT_GT(sprite_frames_waiting(), 20u);
+}
+
 TEST_F(MenuFrames, SparksRiseOnTheMenuButNotOnTheThanksScreen) {
     start_application(engine_->scene());
     frames(600);
