@@ -583,8 +583,11 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
         g.on_phase_begin = nullptr;
         g.on_battle_results = nullptr;
         // The kinds' records are rebuilt many times a frame; in a copy they are built once. A
-        // nested copy has its interface and has shed what it does not redo already.
-        set_unit_kind_memo(true);
+        // nested copy keeps the records its parent copy built, has its interface and has shed
+        // what it does not redo already.
+        static bool nested = false;
+        if (!nested) set_unit_kind_memo(true);
+        nested = true;
         if (copy_shedding() && g.scene()) {
             static std::optional<CopyUi> copy_ui;
             copy_ui.emplace(g.ui());
