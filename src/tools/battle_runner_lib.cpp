@@ -495,7 +495,7 @@ CopyShedding& copy_shedding() {
 // The rest stays, effects and banners included: the battle waits on them.
 class CopyUi final : public GameUi {
   public:
-    explicit CopyUi(GameUi& ui) : ui_(ui), hooks_(ui) {}
+    CopyUi(GameUi& ui, CopyShedding shed) : ui_(ui), hooks_(ui), visuals_(ui, shed), shed_(shed) {}
     InstanceId create_banner(o_game& g, const std::string& a, const std::string& b,
                              const std::string& c) override {
         return ui_.create_banner(g, a, b, c);
@@ -520,12 +520,16 @@ class CopyUi final : public GameUi {
         ui_.wi_all_items_to_inventory_retrieve(g, d);
     }
     void destroy_wait_items(o_game& g) override { ui_.destroy_wait_items(g); }
-    void chest_appears(o_game& g, o_cell& c) override { ui_.chest_appears(g, c); }
+    void chest_appears(o_game& g, o_cell& c) override {
+        ui_.chest_appears(g, c);
+        shed_again(g);
+    }
     bool hand_settled(o_game& g) override { return ui_.hand_settled(g); }
     void box_dummy_rebuild(o_game& g) override { ui_.box_dummy_rebuild(g); }
     void box_dummy_rearrange(o_game& g) override { ui_.box_dummy_rearrange(g); }
     void card_played(o_game& g, int cls, int pool, CellAction a, o_cell& c) override {
         ui_.card_played(g, cls, pool, a, c);
+        shed_again(g);
     }
     void hover_sound(o_game& g) override { ui_.hover_sound(g); }
     void open_tutor_pages(o_game& g, int first, int last) override {
@@ -534,9 +538,51 @@ class CopyUi final : public GameUi {
     void close_tutor_pages(o_game& g) override { ui_.close_tutor_pages(g); }
     void destroy_tutor_pages(o_game& g) override { ui_.destroy_tutor_pages(g); }
     UnitHooks* unit_hooks() override { return ui_.unit_hooks() ? &hooks_ : nullptr; }
-    RulesVisuals* rules_visuals() override { return ui_.rules_visuals(); }
+    RulesVisuals* rules_visuals() override { return ui_.rules_visuals() ? &visuals_ : nullptr; }
 
   private:
+    // A cell's animation makes every cell's overlays again: those that do not animate go.
+    void shed_again(o_game& g) {
+        if (Scene* s = g.scene()) shed_(*s, false);
+    }
+    // The rules' visuals, whose cell animations are followed by the shedding.
+    class Visuals final : public RulesVisuals {
+      public:
+        Visuals(GameUi& ui, CopyShedding shed) : ui_(ui), shed_(shed) {}
+        void boost_popup(o_cell& c, const std::string& sprite, int dir, double dy) override {
+            v().boost_popup(c, sprite, dir, dy);
+        }
+        void remove_popups(const o_cell* c) override { v().remove_popups(c); }
+        void spell_effect(o_cell& c, const std::string& sprite) override {
+            v().spell_effect(c, sprite);
+        }
+        void overlay2_play(o_cell& c, const std::string& anim_state,
+                           const CellOldLook& old) override {
+            v().overlay2_play(c, anim_state, old);
+            if (Scene* s = c.scene()) shed_(*s, false);
+        }
+        void cell_to_layer(o_cell& c, const std::string& layer) override {
+            v().cell_to_layer(c, layer);
+        }
+        void sparks_fly(o_cell& c, int n) override { v().sparks_fly(c, n); }
+        void armor_point_lost(BattleUnit& u, int k, int n) override {
+            v().armor_point_lost(u, k, n);
+        }
+        void unit_transform_flash(BattleUnit& u) override { v().unit_transform_flash(u); }
+        void show_changes(bool on) override { v().show_changes(on); }
+        void gui_update_order() override { v().gui_update_order(); }
+        void gui_clear_menus() override { v().gui_clear_menus(); }
+        void fix_gui_after_action() override { v().fix_gui_after_action(); }
+        void bind_deploy_card(BattleUnit& u, int unit_num) override {
+            v().bind_deploy_card(u, unit_num);
+        }
+
+      private:
+        RulesVisuals& v() const { return *ui_.rules_visuals(); }
+        GameUi& ui_;
+        CopyShedding shed_;
+    };
+
     // The units' hooks but their danger dots, which only mark the threatened.
     class Hooks final : public ForwardingUnitHooks {
       public:
@@ -549,6 +595,8 @@ class CopyUi final : public GameUi {
     };
     GameUi& ui_;
     Hooks hooks_;
+    Visuals visuals_;
+    CopyShedding shed_;
 };
 
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
@@ -590,9 +638,9 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
         nested = true;
         if (copy_shedding() && g.scene()) {
             static std::optional<CopyUi> copy_ui;
-            copy_ui.emplace(g.ui());
+            copy_ui.emplace(g.ui(), copy_shedding());
             g.set_ui(&*copy_ui);
-            copy_shedding()(*g.scene());
+            copy_shedding()(*g.scene(), true);
             copy_shedding() = nullptr;
         }
         const std::string r = body();

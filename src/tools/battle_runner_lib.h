@@ -66,11 +66,12 @@ bool next_flag(const std::vector<std::string>& args, std::size_t& i,
                std::initializer_list<const char*> valued, std::string& flag, std::string& value,
                std::string& error);
 
-// What a copy of the battle sheds before it plays on: a copy keeps the interface but its end
-// update's displays (every cell's zones and overlays), so the instances only those keep show
-// nothing there, and their per-frame work is the better part of a copy's. Set by the programs
-// that install the interface (null: a copy keeps the whole interface).
-using CopyShedding = void (*)(Scene& scene);
+// What a copy of the battle sheds before it plays on (`whole`): a copy keeps the interface but
+// its end update's displays (every cell's zones and overlays), so the instances only those keep
+// show nothing there, and their per-frame work is the better part of a copy's. Called again
+// (not `whole`) after each animation of a cell, which makes every cell's overlays anew. Set by
+// the programs that install the interface (null: a copy keeps the whole interface).
+using CopyShedding = void (*)(Scene& scene, bool whole);
 void set_copy_shedding(CopyShedding shed);
 
 // What the search player did, for the tests and the benchmark.
