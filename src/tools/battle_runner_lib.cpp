@@ -636,7 +636,8 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
         static bool nested = false;
         if (!nested) set_unit_kind_memo(true);
         nested = true;
-        if (copy_shedding() && g.scene()) {
+        // A battle with the lean interface has nothing to shed (and neither has a nested copy).
+        if (copy_shedding() && g.scene() && !dynamic_cast<CopyUi*>(&g.ui())) {
             static std::optional<CopyUi> copy_ui;
             copy_ui.emplace(g.ui(), copy_shedding());
             g.set_ui(&*copy_ui);
@@ -727,6 +728,11 @@ CopyResult parse_score(const std::string& r) {
 
 void set_copy_shedding(CopyShedding shed) {
     copy_shedding() = shed;
+}
+
+std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy) {
+    if (!ui || policy != "search" || !copy_shedding()) return nullptr;
+    return std::make_unique<CopyUi>(*ui, copy_shedding());
 }
 
 RunnerPlayer::RunnerPlayer(std::string policy, int search_width)
@@ -921,12 +927,18 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     }
     register_unit_kinds();
 
+    // Outlives the engine, whose battle holds it.
+    const std::unique_ptr<GameUi> lean = lean_battle_ui(ui, o.policy);
     EngineOptions eo;
     eo.headless = true;
     Engine engine(eo);
     Scene& scene = engine.scene();
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
-    if (ui) g->set_ui(ui);
+    if (lean) {
+        g->set_ui(lean.get());
+    } else if (ui) {
+        g->set_ui(ui);
+    }
     RunState run;
     RunTally tally = fresh_run_tally(run, o.mission.convoy, o.units_unlocked, o.spells_unlocked);
     BattleResults results;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ bool next_flag(const std::vector<std::string>& args, std::size_t& i,
 // the programs that install the interface (null: a copy keeps the whole interface).
 using CopyShedding = void (*)(Scene& scene, bool whole);
 void set_copy_shedding(CopyShedding shed);
+// The interface a battle the search player plays runs with, headless: `ui` but for the
+// displays a copy sheds, the same as its copies', so that no copy has them to shed (nobody sees
+// them in the battle either). Null (keep `ui`) for the other players, without a `ui` or when no
+// shedding is set. Set before the battle starts; kept by the caller while the battle lasts.
+std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy);
 
 // What the search player did, for the tests and the benchmark.
 struct SearchStats {
