@@ -672,8 +672,9 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
 
 // Frames a copy may take to play the turn out before it is scored as it stands.
 constexpr long kCopyFrameLimit = 60'000;
-// The speed of a copy's automatic phases: over three times the fastest a player can choose,
-// yet slow enough that a figure's animation (8 frames) never wraps twice in one frame.
+// The speed of a copy's automatic phases and turn banners: over three times the fastest a
+// player can choose, yet slow enough that a figure's animation (8 frames) never wraps twice in
+// one frame.
 constexpr double kCopySpeed = 10;
 
 // In a copy: ends the deployment or turn as the runner would (once nothing animates) and
@@ -692,8 +693,8 @@ void play_turn_out(o_game& g, Engine& engine, bool committed) {
         ++n;
     }
     if (g.st.game_phase == p0) g.end_turn_pressed();
-    // The copy is thrown away: its automatic phases may run faster than a player can choose,
-    // which shortens the waits but decides nothing.
+    // The copy is thrown away: its automatic phases and the next turn's banner may run faster
+    // than a player can choose, which shortens the waits but decides nothing.
     globals().anim_speed_setting = 3;
     g.copy_speed = kCopySpeed;
     for (; n < kCopyFrameLimit; ++n) {

@@ -55,8 +55,8 @@ INSTANTIATE_TEST_SUITE_P(Options, Pacing,
                                            SpeedCase{1, false, false, 1, 2.17, 18},
                                            SpeedCase{0, true, true, 0, 2.5, 16}));
 
-// A throwaway copy of the battle (the search player's) runs the automatic phases at its own
-// speed, beyond the option's; its player turns keep the normal speed.
+// A throwaway copy of the battle (the search player's) runs the automatic phases and the turn's
+// banner at its own speed, beyond the option's; its player turns keep the normal speed.
 TEST(CopyPacing, TheCopysSpeedOutrunsTheOptionInTheAutomaticPhasesOnly) {
     GameRun r;
     ASSERT_TRUE(r.start(mission_of("C")));
@@ -72,6 +72,10 @@ TEST(CopyPacing, TheCopysSpeedOutrunsTheOptionInTheAutomaticPhasesOnly) {
     r.frame();
     EXPECT_EQ(r.st().anim_time, 13);
     r.game->copy_speed = 10;
+    ASSERT_TRUE(r.run_until([&] { return r.phase() == 6; }, 40000, false));
+    r.frame();
+    ASSERT_EQ(r.phase(), 6);
+    EXPECT_EQ(r.st().anim_time, 4);
     ASSERT_TRUE(r.run_until([&] { return r.phase() == 0; }, 40000, false));
     r.frame();
     EXPECT_EQ(r.st().anim_time, 40);
