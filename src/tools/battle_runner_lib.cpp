@@ -599,6 +599,11 @@ class CopyUi final : public GameUi {
     CopyShedding shed_;
 };
 
+// The speed of a copy's phases (its moves' and spells' animations, the enemy's phases, the turn
+// banners): over three times the fastest a player can choose for the automatic phases, yet
+// slow enough that a figure's animation (8 frames) never wraps twice in one frame.
+constexpr double kCopySpeed = 10;
+
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
 // the battle as it stands. The child reports through a pipe and leaves without running any
 // exit handlers, so it writes no save, no log line and no buffered output of the parent.
@@ -633,6 +638,8 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
         // The kinds' records are rebuilt many times a frame; in a copy they are built once. A
         // nested copy keeps the records its parent copy built, has its interface and has shed
         // what it does not redo already.
+        // Nobody watches a copy: its animations may run faster than a player can choose.
+        g.copy_speed = kCopySpeed;
         static bool nested = false;
         if (!nested) set_unit_kind_memo(true);
         nested = true;
@@ -672,10 +679,6 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
 
 // Frames a copy may take to play the turn out before it is scored as it stands.
 constexpr long kCopyFrameLimit = 60'000;
-// The speed of a copy's automatic phases and turn banners: over three times the fastest a
-// player can choose, yet slow enough that a figure's animation (8 frames) never wraps twice in
-// one frame.
-constexpr double kCopySpeed = 10;
 
 // In a copy: ends the deployment or turn as the runner would (once nothing animates) and
 // plays the automatic phases until the next player turn is ready or the battle is over.
@@ -693,10 +696,9 @@ void play_turn_out(o_game& g, Engine& engine, bool committed) {
         ++n;
     }
     if (g.st.game_phase == p0) g.end_turn_pressed();
-    // The copy is thrown away: its automatic phases and the next turn's banner may run faster
-    // than a player can choose, which shortens the waits but decides nothing.
+    // The copy is thrown away: it runs at its own speed (set as it began), which shortens the
+    // waits but decides nothing.
     globals().anim_speed_setting = 3;
-    g.copy_speed = kCopySpeed;
     for (; n < kCopyFrameLimit; ++n) {
         engine.step_frame();
         const int p = g.st.game_phase;

@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P(Options, Pacing,
                                            SpeedCase{1, false, false, 1, 2.17, 18},
                                            SpeedCase{0, true, true, 0, 2.5, 16}));
 
-// A throwaway copy of the battle (the search player's) runs the automatic phases and the turn's
-// banner at its own speed, beyond the option's; its player turns keep the normal speed.
-TEST(CopyPacing, TheCopysSpeedOutrunsTheOptionInTheAutomaticPhasesOnly) {
+// A throwaway copy of the battle (the search player's) runs at its own speed, beyond the
+// option's: the automatic phases, the turn's banner and the player's turns alike.
+TEST(CopyPacing, TheCopysSpeedOutrunsTheOption) {
     GameRun r;
     ASSERT_TRUE(r.start(mission_of("C")));
     ASSERT_TRUE(r.run_to_phase(4, 40000));
@@ -78,7 +78,10 @@ TEST(CopyPacing, TheCopysSpeedOutrunsTheOptionInTheAutomaticPhasesOnly) {
     EXPECT_EQ(r.st().anim_time, 4);
     ASSERT_TRUE(r.run_until([&] { return r.phase() == 0; }, 40000, false));
     r.frame();
-    EXPECT_EQ(r.st().anim_time, 40);
+    EXPECT_NEAR(globals().anim_speed, 16, 1e-9);
+    // The battle itself keeps the normal speed in its turns.
+    r.game->copy_speed = 0;
+    r.frame();
     EXPECT_DOUBLE_EQ(globals().anim_speed, 1.6);
 }
 
