@@ -156,8 +156,8 @@ TEST(SearchPlayer, ItsBattleRunsWithTheLeanInterface) {
         EXPECT_EQ(n.hexes, is_lean ? 0 : cells);
         EXPECT_EQ(n.frames, is_lean ? 1 : cells);
         // The battle waits on that frame, and goes on once it has played.
-        EXPECT_TRUE(r.run_until([&] { return r.frames > 0 && !r.game->wait_for_anim; }, 2000,
-                                false));
+        EXPECT_TRUE(
+            r.run_until([&] { return r.frames > 0 && !r.game->wait_for_anim; }, 2000, false));
         EXPECT_EQ(r.phase(), 0);
     }
     set_copy_shedding(nullptr);

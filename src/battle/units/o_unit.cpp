@@ -185,7 +185,8 @@ std::vector<BattleUnit*> board_units(const BattleState& b) {
 }
 
 const std::string& BattleUnit::figure(UnitPose pose) const {
-    static_assert(static_cast<std::size_t>(UnitPose::hurt) + 1 == std::tuple_size_v<decltype(figures_)>);
+    static_assert(static_cast<std::size_t>(UnitPose::hurt) + 1 ==
+                  std::tuple_size_v<decltype(figures_)>);
     if (figures_player_ != player || figures_letter_ != type.letter) {
         for (std::string& f : figures_) f.clear();
         figures_letter_ = type.letter;

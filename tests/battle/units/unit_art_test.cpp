@@ -49,8 +49,8 @@ TEST(UnitFigure, FollowsTheKindThePlayerAndThePose) {
     for (const auto& c : cases) {
         u->type.letter = c.letter;
         u->player = c.player;
-        for (const UnitPose pose : {UnitPose::idle, UnitPose::move, UnitPose::jump,
-                                    UnitPose::attack, UnitPose::hurt}) {
+        for (const UnitPose pose :
+             {UnitPose::idle, UnitPose::move, UnitPose::jump, UnitPose::attack, UnitPose::hurt}) {
             EXPECT_EQ(u->figure(pose), unit_figure_sprite(c.letter, c.player, pose))
                 << c.letter << " " << c.player << " pose " << static_cast<int>(pose);
         }
