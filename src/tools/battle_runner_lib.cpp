@@ -600,9 +600,10 @@ class CopyUi final : public GameUi {
 };
 
 // The speed of a copy's phases (its moves' and spells' animations, the enemy's phases, the turn
-// banners): over three times the fastest a player can choose for the automatic phases, yet
-// slow enough that a figure's animation (8 frames) never wraps twice in one frame.
-constexpr double kCopySpeed = 10;
+// banners): over four times the fastest a player can choose for the automatic phases, yet
+// slow enough that a figure's animation (8 frames, a third of the speed a frame) never wraps
+// twice in one frame.
+constexpr double kCopySpeed = 14;
 
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
 // the battle as it stands. The child reports through a pipe and leaves without running any
