@@ -63,6 +63,12 @@ bool hex_contains_point(const HexGeometry& g, Point c, Point p) {
 }
 
 bool hex_meets_disc(const HexGeometry& g, Point c, Point p, double r) {
+    // The hexagon lies in its box: a point farther than r from the box (with room for
+    // rounding) is farther from every edge. Most cells a sight line asks about are.
+    const double slack = r + 1e-6;
+    if (std::abs(p.x - c.x) > g.hex_width / 2 + slack ||
+        std::abs(p.y - c.y) > g.hex_height / 2 + slack)
+        return false;
     if (hex_contains_point(g, c, p)) return true;
     const auto k = hex_corners(g, c);
     for (int i = 0; i < 6; ++i) {

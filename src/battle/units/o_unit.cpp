@@ -184,17 +184,15 @@ std::vector<BattleUnit*> board_units(const BattleState& b) {
     return out;
 }
 
-const std::string& BattleUnit::figure(UnitPose pose) const {
-    static_assert(static_cast<std::size_t>(UnitPose::hurt) + 1 ==
-                  std::tuple_size_v<decltype(figures_)>);
-    if (figures_player_ != player || figures_letter_ != type.letter) {
-        for (std::string& f : figures_) f.clear();
-        figures_letter_ = type.letter;
-        figures_player_ = player;
+std::string BattleUnit::figure(UnitPose pose) const {
+    FigureName& f = figure_;
+    if (f.player != player || f.pose != pose || f.letter != type.letter) {
+        f.letter = type.letter;
+        f.player = player;
+        f.pose = pose;
+        f.name = unit_figure_sprite(type.letter, player, pose);
     }
-    std::string& f = figures_[static_cast<std::size_t>(pose)];
-    if (f.empty()) f = unit_figure_sprite(type.letter, player, pose);
-    return f;
+    return f.name;
 }
 
 void BattleUnit::take_cell(o_cell* c) {
@@ -336,7 +334,7 @@ void BattleUnit::step_idle() {
     const bool planning = (phase == 0 || phase == 5) && units().hook().unit_hovered(*this);
     const bool walks = step_order.size() > 1;
     hidden_for_plan = planning && !walks && !enemies_in_los.empty() ? 1 : 0;
-    const std::string& pose = figure(planning && walks ? UnitPose::move : UnitPose::idle);
+    const std::string pose = figure(planning && walks ? UnitPose::move : UnitPose::idle);
     if (sprite_index != pose) sprite_index = pose;
     image_speed = std::max(1.0, anim_speed() / 3);
     squash_x = squash_y = 1;

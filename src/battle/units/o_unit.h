@@ -292,9 +292,8 @@ class BattleUnit : public Instance {
     BattleUnits& units() const;
     BattleState& state_of() const { return *battle->state; }  // only with a battle and state
     bool alive_unit() const { return current_hp >= 0; }
-    // The figure of the unit's kind for its player in a pose (made on first use). The name is
-    // asked for every frame; it is formatted once per kind, player and pose.
-    const std::string& figure(UnitPose pose) const;
+    // The figure of the unit's kind for its player in a pose (made on first use).
+    std::string figure(UnitPose pose) const;
 
     void on_create() override;
     void on_step() override;
@@ -318,11 +317,14 @@ class BattleUnit : public Instance {
 
   private:
     std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
-    // The figure names formatted so far, one per pose, for the kind and player they were
-    // made for (a changed unit or side starts them again).
-    mutable std::array<std::string, 5> figures_;
-    mutable std::string figures_letter_;
-    mutable int figures_player_ = -1;
+    // The last figure named, by what names it: the idle step asks every frame.
+    struct FigureName {
+        std::string letter;
+        int player = -1;
+        UnitPose pose{};
+        std::string name;
+    };
+    mutable FigureName figure_;
     void step_idle();
     void step_move();
     void step_dropping();

@@ -160,6 +160,7 @@ void o_cell_overlay2::play(const std::string& state, const CellOldLook& old, int
     }
     if (!(state == "deploy_1" && player == 3)) blend_alpha = 0.05;
     plr = player;
+    if (s) s->wake(*this);
     if (at_once) {
         overlay2_animation();
     } else {
@@ -393,6 +394,27 @@ void o_cell_overlay2::click_particles(int points, int chance_in_5) {
 }
 
 void o_cell_overlay2::on_end_step() {
+    const bool lead = frame_leads(*this);
+    if (lead)
+        if (Scene* sc = scene())
+            if (o_game* g = find_game(*sc)) wake_frames_on_change(*g);
+    frame_end_step();
+    if (lead) return;
+    // Nothing left to move or show of its own: it rests until the end update sees what it
+    // follows change, a confirmation animation starts, or the cell goes.
+    Scene* sc = scene();
+    const o_cell* c = sc && !destroyed() ? link.find(*sc, cell) : nullptr;
+    if (!c || animating() || !anim_state.empty() || wait_for_anim || parts.count() > 0 ||
+        c->decal2_alpha < 1)
+        return;
+    for (int a : alarm)
+        if (a >= 0) return;
+    if (const o_game* g = find_game(*sc); g && g->next_unit_anim > 0 && g->next_unit_anim_id == c)
+        return;  // the ring follows the camera
+    sc->rest(*this, cell);
+}
+
+void o_cell_overlay2::frame_end_step() {
     Scene* sc = scene();
     o_cell* c = sc ? link.find(*sc, cell) : nullptr;
     if (!c) {

@@ -66,6 +66,7 @@ class o_cell_overlay2 : public AnimWaiter {
     bool animating() const;
 
   private:
+    void frame_end_step();
     void emit(double pos, int n, double shrink = 1);
     void click_particles(int points, int chance_in_5);
 };

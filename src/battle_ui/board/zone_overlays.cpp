@@ -63,6 +63,10 @@ struct HeldOverlays {
     std::vector<o_cell_overlay*> hatches;
     std::vector<Instance*> hexes, frames;
     std::unordered_map<const o_cell*, std::size_t> index;  // a cell's place in the lists
+    std::uint64_t built = 0;                                // which look-up this is
+    const Instance* lead = nullptr;                         // the first-made frame
+    bool complete = false;  // every cell had its three overlays, all active
+    std::uint64_t activations = 0;
 };
 HeldOverlays& held_overlays() {
     static HeldOverlays h;
@@ -78,6 +82,13 @@ bool held_overlays_stand(const Scene& scene, const o_game& g) {
     const auto& cells = g.st.board.all_cells;
     if (h.scene != &scene || h.gone != overlays_gone() || h.cells.size() != cells.size())
         return false;
+    // Nobody was activated or deactivated since every overlay was found: they still are.
+    if (h.complete && h.activations == scene.activations()) {
+        if (cells != h.cells) return false;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i] && cells[i]->id() != h.cell_ids[i]) return false;
+        return true;
+    }
     for (std::size_t i = 0; i < cells.size(); ++i) {
         o_cell* c = cells[i];
         if (c != h.cells[i]) return false;
@@ -139,6 +150,139 @@ void ensure_overlays(Scene& scene, o_game& g) {
     }
     h.scene = &scene;
     h.gone = overlays_gone();
+    h.activations = scene.activations();
+    h.complete = true;
+    for (std::size_t i = 0; i < h.cells.size(); ++i)
+        if (h.cells[i] && (!h.hatches[i] || !h.hexes[i] || !h.frames[i])) h.complete = false;
+    static std::uint64_t builds = 0;
+    h.built = ++builds;
+    Instance* lead = nullptr;
+    for (Instance* f : h.frames)
+        if (f && (!lead || f->serial() < lead->serial())) lead = f;
+    // The one that watches may have been resting when another took its place.
+    if (lead) scene.wake(*lead);
+    h.lead = lead;
+}
+
+// The cells whose player-colour hex shows, as last set.
+struct ShownHexes {
+    std::uint64_t built = 0;  // the held overlays they were set on
+    std::vector<const o_cell*> cells;
+};
+ShownHexes& shown_hexes() {
+    static ShownHexes s;
+    return s;
+}
+
+// A cell's hex shows while a unit stands on it. The units are few: their cells are gathered
+// each frame and the hexes touched only where that changed (or the overlays were looked up
+// anew).
+void refresh_hexes(Scene& scene) {
+    const HeldOverlays& held = held_overlays();
+    ShownHexes& shown = shown_hexes();
+    static std::vector<const o_cell*> now;  // kept, so a frame allocates nothing
+    now.clear();
+    scene.each<BattleUnit>([&](BattleUnit& u) {
+        if (u.cell && u.cell->unit == &u && held.index.contains(u.cell)) now.push_back(u.cell);
+    });
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+    if (shown.built != held.built) {
+        for (std::size_t i = 0; i < held.cells.size(); ++i)
+            if (held.cells[i] && held.hexes[i]) held.hexes[i]->visible = held.cells[i]->unit;
+    } else if (now != shown.cells) {
+        auto set = [&](const o_cell* c) {
+            const auto it = held.index.find(c);
+            if (it == held.index.end()) return;
+            if (Instance* h = held.hexes[it->second]) h->visible = c->unit != nullptr;
+        };
+        for (const o_cell* c : shown.cells) set(c);
+        for (const o_cell* c : now) set(c);
+    }
+    shown.built = held.built;
+    shown.cells.swap(now);
+}
+
+// The hatches the end update has to look at. Every other hatch of the held overlays is hidden
+// and unbordered, white unless it is one of the tinted, and (while the zone stays the unit's)
+// carries that zone's look already: a frame on which nothing changes touches only the shown
+// ones.
+struct HatchTrack {
+    std::uint64_t built = 0;            // the held overlays it is about; another: all hatches
+    std::vector<std::size_t> tracked;   // places in the held lists, ascending
+    std::vector<std::size_t> tinted;    // hidden hatches left in a colour, for the next marks
+    std::vector<std::size_t> pending;   // marked since the last end update
+    std::string zone = "none";          // the zone of the last end update
+    std::uint64_t visits = 0;           // hatches the end update went through, in all
+};
+HatchTrack& hatch_track() {
+    static HatchTrack t;
+    return t;
+}
+
+// Hidden and with every edge: nothing for the next end update to do. With no zone shown no
+// hatch's border changes, so a hidden one keeps whatever outline it was left with.
+bool hatch_at_rest(const o_cell_overlay& h, const std::string& zone) {
+    if (h.visible) return false;
+    if (zone == "none") return true;
+    if (h.show_borders[0]) return false;
+    for (int i = 1; i <= 6; ++i)
+        if (!h.show_borders[static_cast<std::size_t>(i)]) return false;
+    return true;
+}
+
+// Everything a frame's look follows besides its own animation, as the last check saw it.
+struct FrameInputs {
+    const o_game* game = nullptr;
+    int ready = 0, aiming = 0;
+    const o_cell* selected = nullptr;
+    InstanceId fixed;
+    std::array<int, 5> modes{};
+    std::array<int, 3> selected_suits{};
+    const o_cell* ring = nullptr;
+    const o_cell* hovered = nullptr;
+    std::vector<const o_cell*> pointed;  // the cells with the pointer on them
+    friend bool operator==(const FrameInputs&, const FrameInputs&) = default;
+};
+struct FrameWatch {
+    std::uint64_t built = 0;
+    FrameInputs seen;
+    std::uint64_t wakes = 0;
+};
+FrameWatch& frame_watch() {
+    static FrameWatch w;
+    return w;
+}
+
+void read_frame_inputs(FrameInputs& in, const o_game& g) {
+    in.game = &g;
+    in.ready = g.st.all_cells_are_ready;
+    in.aiming = g.units.anim_attk_phase == 2;
+    in.selected = g.cell_selected();
+    in.fixed = g.cell_fixed;
+    const CellActions& a = g.actions();
+    in.modes = {a.unit_deploy_mode, a.unit_take_mode, a.cell_change_mode, a.unit_change_mode,
+                a.spell_mode};
+    in.selected_suits = {};
+    if (in.selected)
+        in.selected_suits = {in.selected->suits_for_spawn1, in.selected->suits_for_unit_magic,
+                             in.selected->suits_for_cell_magic};
+    in.ring = g.next_unit_anim > 0 ? g.next_unit_anim_id : nullptr;
+    in.hovered = g.cell_hovered;
+}
+
+// The hatches rest, so the animation pass does not move them on: a shown hatch takes the
+// ticker's frame and the one step that pass would add after it.
+double hatch_step(const o_cell_overlay& h, int frame) {
+    const double n = h.image_number();
+    double i = frame + h.image_speed;
+    if (!std::isfinite(i)) return 0;
+    if (i >= n) return std::fmod(i, n);
+    if (i < 0) {
+        i = std::fmod(i, n) + n;
+        return i >= n ? 0 : i;
+    }
+    return i;
 }
 
 BattleUnit* unit_of(const o_cell* c) {
@@ -155,6 +299,47 @@ bool prefers(const Unit& k, const o_cell& c) {
 }
 
 }  // namespace
+
+std::uint64_t hatches_visited() {
+    return hatch_track().visits;
+}
+
+bool frame_leads(const Instance& frame) {
+    return held_overlays().lead == &frame;
+}
+
+std::uint64_t frames_woken() {
+    return frame_watch().wakes;
+}
+
+void wake_frames_on_change(o_game& g) {
+    Scene* sp = g.scene();
+    if (!sp) return;
+    const HeldOverlays& held = held_overlays();
+    FrameWatch& w = frame_watch();
+    // The cells with the pointer on them: those that had it and the hovered one. Every cell
+    // that takes the pointer is the hovered cell as it does, so a new one changes that too.
+    static FrameInputs now;  // kept, so a frame allocates nothing
+    read_frame_inputs(now, g);
+    now.pointed.clear();
+    for (const o_cell* c : w.seen.pointed)
+        if (held.index.contains(c) && c->mouse_over) now.pointed.push_back(c);
+    if (const o_cell* h = g.cell_hovered; h && h->mouse_over && held.index.contains(h) &&
+                                          std::find(now.pointed.begin(), now.pointed.end(), h) ==
+                                              now.pointed.end())
+        now.pointed.push_back(h);
+    if (w.built == held.built && now == w.seen) return;
+    // Something changed: every frame looks again this frame, and the pointed cells are taken
+    // from the whole board.
+    now.pointed.clear();
+    for (const o_cell* c : held.cells)
+        if (c && c->mouse_over) now.pointed.push_back(c);
+    for (Instance* f : held.frames)
+        if (f) sp->wake(*f);
+    ++w.wakes;
+    w.built = held.built;
+    w.seen = now;
+}
 
 // ---- layers
 
@@ -300,6 +485,9 @@ void o_cell_overlay::on_create() {
     image_alpha = 0;
     image_xscale = image_yscale = 0.75;
     depth = 850;
+    // Its cell stays put: the end update sets its look, and its own step only has to see the
+    // cell go.
+    if (Scene* s = scene()) s->rest(*this, cell);
 }
 
 void o_cell_overlay::on_end_step() {
@@ -363,6 +551,9 @@ void o_cell_overlay1::on_create() {
     overlay_art_register();
     visible = false;
     depth = 849;
+    // The end update shows it while a unit stands on the cell; its own step only has to see
+    // the cell go.
+    if (Scene* s = scene()) s->rest(*this, cell);
 }
 
 void o_cell_overlay1::on_step() {
@@ -415,12 +606,25 @@ void unit_mark_zones(o_game& g, BattleUnit& u) {
     // Each cell's hatch: the ones the end update holds when they still stand, else looked up.
     ensure_overlays(*s, g);
     const HeldOverlays& held = held_overlays();
-    for (std::size_t i = 0; i < held.cells.size(); ++i)
+    HatchTrack& track = hatch_track();
+    // The hatches outside the tracked ones are white already.
+    auto whiten = [&](std::size_t i) {
         if (held.cells[i] && held.hatches[i]) held.hatches[i]->colour = c_white;
+    };
+    if (track.built == held.built) {
+        for (std::size_t i : track.tracked) whiten(i);
+        for (std::size_t i : track.tinted) whiten(i);
+        for (std::size_t i : track.pending) whiten(i);
+        track.tinted.clear();
+    } else {
+        for (std::size_t i = 0; i < held.cells.size(); ++i) whiten(i);
+    }
     if (u.type.spawn_instead_attack) return;
     auto hatch_of = [&](const o_cell* c) -> o_cell_overlay* {
         auto it = held.index.find(c);
-        return it == held.index.end() ? nullptr : held.hatches[it->second];
+        if (it == held.index.end()) return nullptr;
+        if (held.hatches[it->second]) track.pending.push_back(it->second);
+        return held.hatches[it->second];
     };
     const Colour red = rgb_colour(k.los_color), black = rgb_colour(k.no_los_color);
     auto mark = [&](const o_cell* c, Colour col, double alpha, const std::string& second) {
@@ -523,6 +727,7 @@ void battle_end_update(o_game& g) {
     if (!sp) return;
     Scene& s = *sp;
     ensure_overlays(s, g);
+    refresh_hexes(s);
     // The ring of the unit about to act takes its side's colour.
     // (Only a cell of this board: the ring's cell may have gone with a reloaded board.)
     const auto& cells = g.st.board.all_cells;
@@ -622,17 +827,34 @@ void battle_end_update(o_game& g) {
 
     // 7. Every hatch hidden; this frame's zone starts from none.
     // (The overlays were just made where missing: every cell of the board has its hatch.)
-    std::vector<std::pair<o_cell*, o_cell_overlay*>> hatches;
-    {
-        const HeldOverlays& held = held_overlays();
-        hatches.reserve(held.cells.size());
-        for (std::size_t i = 0; i < held.cells.size(); ++i) {
-            o_cell_overlay* h = held.hatches[i];
-            if (!held.cells[i] || !h) continue;
-            h->visible = false;
-            hatches.emplace_back(held.cells[i], h);
-        }
+    // Only the tracked hatches can show: the others stay hidden.
+    const HeldOverlays& held = held_overlays();
+    HatchTrack& track = hatch_track();
+    const bool tracked_stand = track.built == held.built;
+    std::vector<std::size_t> work;  // the hatches this update goes through, ascending
+    if (tracked_stand) {
+        // Hatches marked outside an end update are looked at from now on.
+        track.tracked.insert(track.tracked.end(), track.pending.begin(), track.pending.end());
+        std::sort(track.tracked.begin(), track.tracked.end());
+        track.tracked.erase(std::unique(track.tracked.begin(), track.tracked.end()),
+                            track.tracked.end());
+        work = track.tracked;
+    } else {
+        for (std::size_t i = 0; i < held.cells.size(); ++i) work.push_back(i);
     }
+    track.pending.clear();
+    auto hatches_of = [&](const std::vector<std::size_t>& places) {
+        std::vector<std::size_t> v = places;
+        std::sort(v.begin(), v.end());
+        v.erase(std::unique(v.begin(), v.end()), v.end());
+        std::vector<std::pair<o_cell*, o_cell_overlay*>> out;
+        out.reserve(v.size());
+        for (std::size_t i : v)
+            if (held.cells[i] && held.hatches[i]) out.emplace_back(held.cells[i], held.hatches[i]);
+        return out;
+    };
+    std::vector<std::pair<o_cell*, o_cell_overlay*>> hatches = hatches_of(work);
+    for (auto& [c, h] : hatches) h->visible = false;
     z.zones_for_show_prev = z.zones_for_show;
     z.zones_for_show_uniq_id_prev = z.zones_for_show_uniq_id;
     z.zones_for_show = "none";
@@ -686,6 +908,19 @@ void battle_end_update(o_game& g) {
     z.zones_for_show_reset =
         zone != z.zones_for_show_prev ||
         (zone != "spellmagic" && z.zones_for_show_uniq_id != z.zones_for_show_uniq_id_prev);
+
+    // The unit's zone over the same hatches gives them all the same look as last frame; any other
+    // zone, a new one, or a restart of the grow-in goes through every hatch.
+    bool every_hatch = !tracked_stand || z.zones_for_show_reset ||
+                       (zone != "none" && !(zone == "danger_unit" && track.zone == zone));
+    work.insert(work.end(), track.pending.begin(), track.pending.end());  // marked just now
+    track.pending.clear();
+    if (every_hatch) {
+        work.clear();
+        for (std::size_t i = 0; i < held.cells.size(); ++i) work.push_back(i);
+    }
+    hatches = hatches_of(work);
+    track.visits += hatches.size();
 
     // 10. Each hatch's look.
     const double cm = constants().cellmagic_alpha;
@@ -785,7 +1020,7 @@ void battle_end_update(o_game& g) {
             h->image_alpha2 = h->target_image_alpha2;
         }
         h->image_yscale = h->image_xscale;
-        h->image_index = hatch_frame;
+        h->image_index = hatch_step(*h, hatch_frame);
     }
 
     // 12. The plan arrows' fade.
@@ -809,6 +1044,31 @@ void battle_end_update(o_game& g) {
         });
         for (int i = 1; i <= 6; ++i)
             h->show_borders[static_cast<std::size_t>(i)] = e[static_cast<std::size_t>(i)];
+    }
+
+    // What stays to look at next frame.
+    {
+        std::vector<std::size_t> next, tinted;
+        auto keep = [&](std::size_t i) {
+            if (!held.cells[i] || !held.hatches[i]) return;
+            const o_cell_overlay& h = *held.hatches[i];
+            if (!hatch_at_rest(h, zone)) {
+                next.push_back(i);
+            } else if (!(h.colour == c_white)) {
+                tinted.push_back(i);
+            }
+        };
+        if (tracked_stand && !every_hatch)
+            for (std::size_t i : track.tinted) keep(i);
+        for (std::size_t i : work) keep(i);
+        for (auto* v : {&next, &tinted}) {
+            std::sort(v->begin(), v->end());
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+        track.tracked = std::move(next);
+        track.tinted = std::move(tinted);
+        track.built = held.built;
+        track.zone = zone;
     }
 
     // 15. The grey wave: on while anything but the usual view (or tile targets) shows.

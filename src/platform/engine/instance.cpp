@@ -1,6 +1,8 @@
 #include "platform/engine/instance.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/engine/backend.h"
@@ -44,8 +46,33 @@ SpriteSize sprite_size(const std::string& sprite) {
     return s;
 }
 
+namespace {
+// Sprite names are short: compared in line, without a library call for the common match.
+bool same_name(const std::string& a, const std::string& b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n >= 8) {
+        std::uint64_t x, y, u, v;
+        std::memcpy(&x, p + n - 8, 8);
+        std::memcpy(&y, q + n - 8, 8);
+        if (x != y) return false;
+        if (n <= 16) {
+            std::memcpy(&u, p, 8);
+            std::memcpy(&v, q, 8);
+            return u == v;
+        }
+        return std::memcmp(p, q, n - 8) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+}  // namespace
+
 int Instance::image_number() const {
-    if (cached_epoch_ != g_epoch || cached_sprite_ != sprite_index) {
+    if (cached_epoch_ != g_epoch || !same_name(cached_sprite_, sprite_index)) {
         cached_sprite_ = sprite_index;
         cached_frames_ = sprite_frames(sprite_index);
         cached_size_ = sprite_size(sprite_index);

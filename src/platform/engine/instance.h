@@ -128,6 +128,14 @@ class Instance {
 
   public:
     std::string sprite_index;  // "" = no sprite
+
+  private:
+    // Beside the name, for the animation pass: the frames of the sprite last looked up.
+    mutable std::string cached_sprite_;
+    mutable int cached_frames_ = 1;
+    mutable unsigned cached_epoch_ = 0;
+
+  public:
     double xstart = 0, ystart = 0;
     double image_xscale = 1, image_yscale = 1;
     double image_angle = 0;                // degrees, counter-clockwise
@@ -148,10 +156,7 @@ class Instance {
     bool created_ = false;
     bool has_bbox_ = false;
     BBox bbox_;
-    mutable std::string cached_sprite_;
-    mutable int cached_frames_ = 1;
     mutable SpriteSize cached_size_;
-    mutable unsigned cached_epoch_ = 0;
 };
 
 }  // namespace kv

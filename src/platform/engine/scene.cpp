@@ -30,6 +30,19 @@ namespace {
 
 constexpr int event_count = 10;
 
+// Drops the destroyed instances of a list and, in step, their slots beside it.
+void erase_gone(std::vector<Instance*>& items, std::vector<std::int32_t>& slots) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < items.size(); ++r) {
+        if (items[r]->destroyed()) continue;
+        items[w] = items[r];
+        slots[w] = slots[r];
+        ++w;
+    }
+    items.resize(w);
+    slots.resize(w);
+}
+
 // The standard layers, from the back to the front. The menus sit in their own area of the
 // scene, so their depths only order them among themselves.
 struct StandardLayer {
@@ -107,6 +120,7 @@ Scene::Scene() {
     }
     lists_.push_back(std::make_unique<TypeList>());  // 0: every instance
     event_lists_.resize(event_count);
+    event_slots_.resize(event_count);
 }
 
 Scene::~Scene() {
@@ -211,7 +225,10 @@ void Scene::adopt(std::unique_ptr<Instance> owned, const detail::TypeInfo& info,
     } else {
         index = static_cast<std::int32_t>(slots_.size());
         slots_.emplace_back();
+        resting_.push_back(0);
+        anchored_.emplace_back();
     }
+    resting_[index] = 0;
     Slot& slot = slots_[index];
     slot.ptr = std::move(owned);
     inst.scene_ = this;
@@ -235,13 +252,17 @@ void Scene::adopt(std::unique_ptr<Instance> owned, const detail::TypeInfo& info,
     if (rec.in_list.size() < lists_.size()) rec.in_list.resize(lists_.size(), -1);
 
     lists_[0]->items.push_back(&inst);
+    all_slots_.push_back(index);
     for (std::size_t q = 1; q < lists_.size(); ++q) {
         signed char& in = rec.in_list[q];
         if (in < 0) in = lists_[q]->test(&inst) ? 1 : 0;
         if (in) lists_[q]->items.push_back(&inst);
     }
     for (int e = 0; e < event_count; ++e)
-        if (rec.mask & (1u << e)) event_lists_[e].push_back(&inst);
+        if (rec.mask & (1u << e)) {
+            event_lists_[e].push_back(&inst);
+            event_slots_[e].push_back(index);
+        }
     draw_order_.push_back(&inst);
     ++live_;
 }
@@ -274,6 +295,11 @@ void Scene::on_destroyed(Instance& inst) {
     --live_;
     for (Timer& t : timers_)
         if (t.owned && t.owner == inst.id_) t.fn = nullptr;
+    if (std::vector<InstanceId>& deps = anchored_[inst.id_.index]; !deps.empty()) {
+        for (InstanceId d : deps)
+            if (Instance* p = find_any(d)) resting_[p->id_.index] = 0;
+        deps.clear();
+    }
     VisitGuard guard(*this);
     inst.on_destroy();
 }
@@ -316,8 +342,9 @@ void Scene::flush() {
         std::vector<Instance*> dead;
         for (Instance* p : lists_[0]->items)
             if (p->destroyed_) dead.push_back(p);
-        for (auto& l : lists_) std::erase_if(l->items, gone);
-        for (auto& l : event_lists_) std::erase_if(l, gone);
+        erase_gone(lists_[0]->items, all_slots_);
+        for (std::size_t q = 1; q < lists_.size(); ++q) std::erase_if(lists_[q]->items, gone);
+        for (int e = 0; e < event_count; ++e) erase_gone(event_lists_[e], event_slots_[e]);
         std::erase_if(draw_order_, gone);
         pending_destroyed_ = 0;
         // Slots are released first, then the objects deleted: a destructor that creates an
@@ -334,6 +361,27 @@ void Scene::flush() {
         VisitGuard guard(*this);
         doomed.clear();
     }
+}
+
+void Scene::rest(Instance& inst, InstanceId anchor) {
+    if (inst.scene_ != this || inst.destroyed_) return;
+    const std::int32_t slot = inst.id_.index;
+    if (!anchor.is_none()) {
+        const Instance* a = find_any(anchor);
+        if (!a || a == &inst) return;
+        std::vector<InstanceId>& deps = anchored_[a->id_.index];
+        if (std::find(deps.begin(), deps.end(), inst.id_) == deps.end()) deps.push_back(inst.id_);
+    }
+    resting_[slot] = 1;
+}
+
+void Scene::wake(Instance& inst) {
+    if (inst.scene_ != this) return;
+    resting_[inst.id_.index] = 0;
+}
+
+bool Scene::resting(const Instance& inst) const {
+    return inst.scene_ == this && !inst.destroyed_ && resting_[inst.id_.index] != 0;
 }
 
 void Scene::after_pass() {
@@ -405,6 +453,7 @@ Instance* Scene::list_at(int q, std::size_t i) const {
 }
 
 void Scene::set_list_active(int q, bool on) {
+    ++activations_;
     for (Instance* p : lists_[q]->items)
         if (!p->destroyed_) p->active = on;
 }
@@ -412,6 +461,7 @@ void Scene::set_list_active(int q, bool on) {
 void Scene::set_layer_active(std::string_view layer, bool on) {
     const int id = layer_id(layer);
     if (id < 0) return;
+    ++activations_;
     for (Instance* p : lists_[0]->items)
         if (!p->destroyed_ && p->layer_ == id) p->active = on;
 }
@@ -457,9 +507,9 @@ void Scene::run_event_list(int e) {
     {
         VisitGuard guard(*this);
         const EventFn fn = step_events[e];
-        auto& list = event_lists_[e];
-        const std::size_t n = list.size();
+        const std::size_t n = event_lists_[e].size();
         for (std::size_t i = 0; i < n; ++i) {
+            if (resting_[event_slots_[e][i]]) continue;
             Instance* p = event_lists_[e][i];
             if (p->alive()) (p->*fn)();
         }
@@ -468,7 +518,10 @@ void Scene::run_event_list(int e) {
 }
 
 void Scene::run_begin_step() {
-    for (Instance* p : lists_[0]->items) {
+    const auto& all = lists_[0]->items;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (resting_[all_slots_[i]]) continue;
+        Instance* p = all[i];
         if (!p->alive()) continue;
         p->xprevious = p->x;
         p->yprevious = p->y;
@@ -489,6 +542,7 @@ void Scene::run_alarms() {
         auto& all = lists_[0]->items;
         const std::size_t n = all.size();
         for (std::size_t i = 0; i < n; ++i) {
+            if (resting_[all_slots_[i]]) continue;
             Instance* p = lists_[0]->items[i];
             // Most instances have no alarm set: one branch-free test over the twelve.
             int armed = 0;
@@ -536,8 +590,9 @@ void Scene::run_animation() {
         auto& all = lists_[0]->items;
         const std::size_t n = all.size();
         for (std::size_t i = 0; i < n; ++i) {
+            if (resting_[all_slots_[i]]) continue;
             Instance* p = lists_[0]->items[i];
-            if (!p->alive() || p->sprite_index.empty() || p->image_speed == 0) continue;
+            if (p->image_speed == 0 || !p->alive() || p->sprite_index.empty()) continue;
             p->advance_animation();
         }
     }

@@ -218,8 +218,17 @@ class Scene {
 
     // ---- activation. An inactive instance gets no events and is absent from every query and
     // visit; it keeps its fields. Instances created later on a layer are active.
-    void activate(Instance& inst) { inst.active = true; }
-    void deactivate(Instance& inst) { inst.active = false; }
+    void activate(Instance& inst) {
+        inst.active = true;
+        ++activations_;
+    }
+    void deactivate(Instance& inst) {
+        inst.active = false;
+        ++activations_;
+    }
+    // Counts the calls above and their layer, type and whole-scene forms: what held an
+    // instance's activity may trust it while the count stays.
+    std::uint64_t activations() const { return activations_; }
     void activate_layer(std::string_view layer) { set_layer_active(layer, true); }
     void deactivate_layer(std::string_view layer) { set_layer_active(layer, false); }
     template <class T>
@@ -232,6 +241,14 @@ class Scene {
     }
     void activate_all();
     void deactivate_all();
+
+    // ---- rest. A resting instance gets no begin-step, step or end-step events, its alarms do
+    // not count down and its animation does not advance; it still draws, is found and visited.
+    // It rests until woken, or until its anchor (when given) is destroyed: then it wakes, so
+    // that its own step sees what went. An anchor that does not exist leaves it awake.
+    void rest(Instance& inst, InstanceId anchor = InstanceId::none());
+    void wake(Instance& inst);
+    bool resting(const Instance& inst) const;
 
     // ---- destruction helpers (each instance's destroy()).
     template <class T>
@@ -367,6 +384,12 @@ class Scene {
     std::vector<std::unique_ptr<TypeRec>> types_;
     std::vector<int> type_by_key_;                     // type key -> exact type record, -1
     std::vector<std::vector<Instance*>> event_lists_;  // by event bit index
+    // The slot of each entry of event_lists_ and of the list of every instance, so that the
+    // passes skip resting instances without reading them.
+    std::vector<std::vector<std::int32_t>> event_slots_;
+    std::vector<std::int32_t> all_slots_;
+    std::vector<std::uint8_t> resting_;              // by slot
+    std::vector<std::vector<InstanceId>> anchored_;  // by slot: who rests on it
     std::vector<Instance*> draw_order_;
     struct Drawing {
         Instance* inst;
@@ -378,6 +401,7 @@ class Scene {
     std::int64_t next_timer_ = 1;
     std::uint64_t next_serial_ = 1;
     std::size_t pending_destroyed_ = 0;
+    std::uint64_t activations_ = 0;
     std::size_t live_ = 0;
     int busy_ = 0;
 };

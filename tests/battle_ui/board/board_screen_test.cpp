@@ -20,6 +20,7 @@
 #include "battle_ui/hand/o_box_menu.h"
 #include "platform/engine/backend.h"
 #include "platform/engine/input.h"
+#include "shell/anim_clocks.h"
 #include "shell/saves/battle_save.h"
 
 namespace kv {
@@ -116,6 +117,104 @@ class BoardScreen : public ::testing::Test {
 
     test::ScreenRun r;
 };
+
+// A board on which nothing changes leaves its overlays at rest: the hatches and hexes rest on
+// their cells, the frames rest until the pointer (or anything else they follow) moves, and then
+// they show it on that very frame.
+TEST_F(BoardScreen, OverlaysRestWhileNothingChangesAndFollowThePointerOnItsFrame) {
+    away();
+    r.frames(3);
+    auto resting_frames = [&] {
+        int n = 0;
+        r.scene().each<o_cell_overlay2>([&](o_cell_overlay2& f) { n += r.scene().resting(f); });
+        return n;
+    };
+    const auto& cells = g().st.board.all_cells;
+    const int board = static_cast<int>(cells.size());
+    const std::uint64_t woken = frames_woken();
+    r.frames(5);
+    EXPECT_EQ(frames_woken(), woken) << "nothing changed: no frame looked again";
+    EXPECT_EQ(resting_frames(), board - 1) << "all but the one that watches for changes";
+    for (o_cell* c : cells) {
+        ASSERT_TRUE(r.scene().resting(*cell_hatch(r.scene(), *c)));
+        EXPECT_FALSE(cell_frame(r.scene(), *c)->visible) << cell_name(*c);
+    }
+
+    o_cell* target = cell_where([](const o_cell&) { return true; });
+    ASSERT_NE(target, nullptr);
+    hover_cell(*target);
+    EXPECT_GT(frames_woken(), woken);
+    EXPECT_TRUE(target->mouse_over);
+    EXPECT_TRUE(cell_frame(r.scene(), *target)->visible) << "the hover frame shows at once";
+    r.frames(2);
+    EXPECT_TRUE(cell_frame(r.scene(), *target)->visible) << "and stays while the pointer does";
+    away();
+    EXPECT_FALSE(cell_frame(r.scene(), *target)->visible) << "and goes with the pointer";
+
+    // The frame that watches goes (its cell stays): the next one made takes over at once.
+    o_cell_overlay2* watcher = nullptr;
+    r.scene().each<o_cell_overlay2>([&](o_cell_overlay2& f) {
+        if (!r.scene().resting(f) && !watcher) watcher = &f;
+    });
+    ASSERT_NE(watcher, nullptr);
+    watcher->destroy();
+    r.frames(3);
+    hover_cell(*target);
+    EXPECT_TRUE(cell_frame(r.scene(), *target)->visible) << "frames still follow the pointer";
+    away();
+    EXPECT_FALSE(cell_frame(r.scene(), *target)->visible);
+
+    // A unit's hex shows on the frame it stands on a cell, and goes from the cell it left.
+    BattleUnit* u = nullptr;
+    for (o_cell* c : cells)
+        if (c->unit && !u) u = c->unit;
+    ASSERT_NE(u, nullptr);
+    o_cell* from = u->cell;
+    auto hex_of = [&](const o_cell& c) {
+        o_cell_overlay1* found = nullptr;
+        r.scene().each<o_cell_overlay1>([&](o_cell_overlay1& h) {
+            if (h.cell == c.id()) found = &h;
+        });
+        return found;
+    };
+    ASSERT_NE(hex_of(*from), nullptr);
+    EXPECT_TRUE(hex_of(*from)->visible);
+    EXPECT_FALSE(hex_of(*target)->visible);
+    u->take_cell(target);
+    r.frames(1);
+    EXPECT_TRUE(hex_of(*target)->visible);
+    EXPECT_FALSE(hex_of(*from)->visible);
+    u->take_cell(from);
+    r.frames(1);
+    EXPECT_FALSE(hex_of(*target)->visible);
+    EXPECT_TRUE(hex_of(*from)->visible);
+
+    // The unit's attack zone: its hatches show, and at rest they still turn with the board's
+    // ticker as an animated sprite does, one step past the ticker's frame.
+    hover_cell(*from);
+    const auto* ticker = r.scene().first<o_sprite_anim_ticker2>();
+    ASSERT_NE(ticker, nullptr);
+    for (int f = 0; f < 3; ++f) {
+        const std::uint64_t visited = hatches_visited();
+        r.frames(1);
+        int shown = 0;
+        for (o_cell* c : cells) {
+            const o_cell_overlay* h = cell_hatch(r.scene(), *c);
+            if (!h->visible) continue;
+            ++shown;
+            const int n = h->image_number();
+            EXPECT_EQ(static_cast<int>(h->image_index), (ticker->image_index_reversed + 1) % n)
+                << cell_name(*c);
+        }
+        EXPECT_GT(shown, 0);
+        // The zone stands: only its own hatches are gone through, not the board's.
+        EXPECT_LE(hatches_visited() - visited, static_cast<std::uint64_t>(shown) + 2);
+    }
+    away();
+    const std::uint64_t visited = hatches_visited();
+    r.frames(3);
+    EXPECT_EQ(hatches_visited(), visited) << "nothing shows and nothing changes";
+}
 
 // Overlays that go (a cell's hatch, another cell's frame) are made again on the next frame,
 // and the new ones are the ones the zone shows on: the end update holds no overlay that went.

@@ -184,6 +184,80 @@ TEST_F(SceneTest, NanDepthDoesNotBreakDrawing) {
     EXPECT_EQ(draws, 40);
 }
 
+// ---- rest
+
+TEST_F(SceneTest, RestingInstanceSkipsStepsAlarmsAndAnimationButStillDraws) {
+    Tracer* a = make("a");
+    Tracer* b = make("b");
+    b->sprite_index = "s_any";
+    b->alarm[2] = 1;
+    b->x = 5;
+    scene.rest(*b);
+    EXPECT_TRUE(scene.resting(*b));
+    take();
+    frame();
+    frame();
+    EXPECT_EQ(take(), (Trace{"a:begin", "a:step", "a:end", "a:begin", "a:step", "a:end"}));
+    EXPECT_EQ(b->alarm[2], 1);       // waits with it
+    EXPECT_EQ(b->image_index, 0.0);  // not advanced
+    EXPECT_EQ(b->xprevious, 0.0);    // not brought up to date
+    scene.run_draw_world();
+    auto draws = take();
+    EXPECT_NE(std::find(draws.begin(), draws.end(), "b:draw"), draws.end());
+    EXPECT_EQ(scene.count<Tracer>(), 2);  // still visited and found
+    EXPECT_EQ(scene.find<Tracer>(b->id()), b);
+    scene.wake(*b);
+    EXPECT_FALSE(scene.resting(*b));
+    frame();
+    EXPECT_EQ(take(), (Trace{"a:begin", "b:begin", "b:alarm2", "a:step", "b:step", "a:end",
+                             "b:end", "b:anim_end"}));
+    (void)a;
+}
+
+TEST_F(SceneTest, InstanceWokenDuringAPassGetsThatPassLaterInOrder) {
+    struct Waker : Tracer {
+        InstanceId other;
+        void on_step() override {
+            rec("step");
+            if (Instance* o = scene()->find_any(other)) scene()->wake(*o);
+        }
+    };
+    Waker* w = scene.create<Waker>("Units", 0, 0, [](Waker& t) { t.name = "w"; });
+    Tracer* r = make("r");
+    w->other = r->id();
+    scene.rest(*r);
+    take();
+    frame();
+    // Asleep for the begin step, awake from the waker's step on.
+    EXPECT_EQ(take(), (Trace{"w:begin", "w:step", "r:step", "w:end", "r:end"}));
+}
+
+TEST_F(SceneTest, RestingInstanceWakesWhenItsAnchorGoesAndSlotsAreReusedAwake) {
+    Tracer* anchor = make("anchor");
+    const InstanceId anchor_id = anchor->id();
+    Tracer* r = make("r");
+    scene.rest(*r, anchor_id);
+    scene.rest(*r, anchor_id);  // said twice: still one entry
+    frame();
+    anchor->destroy();
+    EXPECT_FALSE(scene.resting(*r));
+    take();
+    frame();
+    EXPECT_EQ(take(), (Trace{"r:begin", "r:step", "r:end"}));
+    // An anchor that is not there leaves it awake.
+    scene.rest(*r, anchor_id);
+    EXPECT_FALSE(scene.resting(*r));
+    // A slot freed while resting comes back awake for its next instance.
+    scene.rest(*r);
+    r->destroy();
+    scene.flush();
+    Tracer* n = make("n");
+    EXPECT_FALSE(scene.resting(*n));
+    take();
+    frame();
+    EXPECT_EQ(take(), (Trace{"n:begin", "n:step", "n:end"}));
+}
+
 // ---- alarms and timers
 
 TEST_F(SceneTest, AlarmFiresAfterItsFrameCount) {
