@@ -2,6 +2,7 @@
 // iteration is one battle (a new seed each time), on the default "M" board. The search player
 // runs a few battles only: each weighs its moves on a hundred or more copies of the battle.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <sstream>
 
@@ -13,6 +14,19 @@ namespace {
 
 using namespace kv;
 
+// User and system CPU seconds of this process and of its children that have ended (the search
+// player's copies are reaped before it moves on).
+double cpu_seconds() {
+    double t = 0;
+    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+        rusage u{};
+        if (getrusage(who, &u) != 0) continue;
+        t += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    }
+    return t;
+}
+
 void BM_BattlePlayout(benchmark::State& state, const char* type, const char* policy) {
     // As korvane-battle does: the search player's copies shed the interface.
     install_runner_copy_shedding();
@@ -21,6 +35,7 @@ void BM_BattlePlayout(benchmark::State& state, const char* type, const char* pol
     o.policy = policy;
     std::uint64_t seed = 1;
     long frames = 0, copies = 0;
+    const double cpu0 = cpu_seconds();
     for (auto _ : state) {
         o.seed = seed++;
         std::ostringstream out, err;
@@ -38,6 +53,12 @@ void BM_BattlePlayout(benchmark::State& state, const char* type, const char* pol
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+    // CPU per battle, the copies' included (the search player's copies run in child processes,
+    // which the timer's CPU clock does not see).
+    if (state.iterations() > 0) {
+        state.counters["cpu_s/battle"] =
+            (cpu_seconds() - cpu0) / static_cast<double>(state.iterations());
+    }
     // The search player's copies of the battle, each played to the end of its turn.
     if (copies > 0) {
         state.counters["copies/s"] =

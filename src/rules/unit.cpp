@@ -100,6 +100,19 @@ void set_unit_kind_memo(bool on) {
     kind_memo().records.clear();
 }
 
+bool unit_type_into(std::string_view code, Unit& out) {
+    if (KindMemo& m = kind_memo(); m.on) {
+        if (const auto it = m.records.find(std::string(code)); it != m.records.end()) {
+            out = it->second;
+            return true;
+        }
+    }
+    std::optional<Unit> u = unit_type(code);
+    if (!u) return false;
+    out = std::move(*u);
+    return true;
+}
+
 std::optional<Unit> unit_type(std::string_view code) {
     if (KindMemo& m = kind_memo(); m.on) {
         const std::string key(code);

@@ -134,6 +134,9 @@ std::optional<Unit> unit_type(std::string_view code);
 // forgets them). For a throwaway copy of a battle, in which nothing a record is built from (the
 // kinds, the unit table, the act, the hero's perks) changes.
 void set_unit_kind_memo(bool on);
+// unit_type's record for `code` into `out` (which may hold the code itself); false, and `out`
+// as it was, when there is none. Reuses what `out` holds where the memo has the record.
+bool unit_type_into(std::string_view code, Unit& out);
 
 // Fills the record under construction from the property table for `code`, applies the
 // derivations ("spawn", "multi", spawn_preferences) and builds the zone. Builds the summoned

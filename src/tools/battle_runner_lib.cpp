@@ -495,7 +495,7 @@ CopyShedding& copy_shedding() {
 // The rest stays, effects and banners included: the battle waits on them.
 class CopyUi final : public GameUi {
   public:
-    explicit CopyUi(GameUi& ui) : ui_(ui), hooks_(ui) {}
+    CopyUi(GameUi& ui, CopyShedding shed) : ui_(ui), hooks_(ui), visuals_(ui, shed), shed_(shed) {}
     InstanceId create_banner(o_game& g, const std::string& a, const std::string& b,
                              const std::string& c) override {
         return ui_.create_banner(g, a, b, c);
@@ -520,12 +520,16 @@ class CopyUi final : public GameUi {
         ui_.wi_all_items_to_inventory_retrieve(g, d);
     }
     void destroy_wait_items(o_game& g) override { ui_.destroy_wait_items(g); }
-    void chest_appears(o_game& g, o_cell& c) override { ui_.chest_appears(g, c); }
+    void chest_appears(o_game& g, o_cell& c) override {
+        ui_.chest_appears(g, c);
+        shed_again(g);
+    }
     bool hand_settled(o_game& g) override { return ui_.hand_settled(g); }
     void box_dummy_rebuild(o_game& g) override { ui_.box_dummy_rebuild(g); }
     void box_dummy_rearrange(o_game& g) override { ui_.box_dummy_rearrange(g); }
     void card_played(o_game& g, int cls, int pool, CellAction a, o_cell& c) override {
         ui_.card_played(g, cls, pool, a, c);
+        shed_again(g);
     }
     void hover_sound(o_game& g) override { ui_.hover_sound(g); }
     void open_tutor_pages(o_game& g, int first, int last) override {
@@ -534,9 +538,51 @@ class CopyUi final : public GameUi {
     void close_tutor_pages(o_game& g) override { ui_.close_tutor_pages(g); }
     void destroy_tutor_pages(o_game& g) override { ui_.destroy_tutor_pages(g); }
     UnitHooks* unit_hooks() override { return ui_.unit_hooks() ? &hooks_ : nullptr; }
-    RulesVisuals* rules_visuals() override { return ui_.rules_visuals(); }
+    RulesVisuals* rules_visuals() override { return ui_.rules_visuals() ? &visuals_ : nullptr; }
 
   private:
+    // A cell's animation makes every cell's overlays again: those that do not animate go.
+    void shed_again(o_game& g) {
+        if (Scene* s = g.scene()) shed_(*s, false);
+    }
+    // The rules' visuals, whose cell animations are followed by the shedding.
+    class Visuals final : public RulesVisuals {
+      public:
+        Visuals(GameUi& ui, CopyShedding shed) : ui_(ui), shed_(shed) {}
+        void boost_popup(o_cell& c, const std::string& sprite, int dir, double dy) override {
+            v().boost_popup(c, sprite, dir, dy);
+        }
+        void remove_popups(const o_cell* c) override { v().remove_popups(c); }
+        void spell_effect(o_cell& c, const std::string& sprite) override {
+            v().spell_effect(c, sprite);
+        }
+        void overlay2_play(o_cell& c, const std::string& anim_state,
+                           const CellOldLook& old) override {
+            v().overlay2_play(c, anim_state, old);
+            if (Scene* s = c.scene()) shed_(*s, false);
+        }
+        void cell_to_layer(o_cell& c, const std::string& layer) override {
+            v().cell_to_layer(c, layer);
+        }
+        void sparks_fly(o_cell& c, int n) override { v().sparks_fly(c, n); }
+        void armor_point_lost(BattleUnit& u, int k, int n) override {
+            v().armor_point_lost(u, k, n);
+        }
+        void unit_transform_flash(BattleUnit& u) override { v().unit_transform_flash(u); }
+        void show_changes(bool on) override { v().show_changes(on); }
+        void gui_update_order() override { v().gui_update_order(); }
+        void gui_clear_menus() override { v().gui_clear_menus(); }
+        void fix_gui_after_action() override { v().fix_gui_after_action(); }
+        void bind_deploy_card(BattleUnit& u, int unit_num) override {
+            v().bind_deploy_card(u, unit_num);
+        }
+
+      private:
+        RulesVisuals& v() const { return *ui_.rules_visuals(); }
+        GameUi& ui_;
+        CopyShedding shed_;
+    };
+
     // The units' hooks but their danger dots, which only mark the threatened.
     class Hooks final : public ForwardingUnitHooks {
       public:
@@ -549,7 +595,15 @@ class CopyUi final : public GameUi {
     };
     GameUi& ui_;
     Hooks hooks_;
+    Visuals visuals_;
+    CopyShedding shed_;
 };
+
+// The speed of a copy's phases (its moves' and spells' animations, the enemy's phases, the turn
+// banners): over four times the fastest a player can choose for the automatic phases, yet
+// slow enough that a figure's animation (8 frames, a third of the speed a frame) never wraps
+// twice in one frame.
+constexpr double kCopySpeed = 14;
 
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
 // the battle as it stands. The child reports through a pipe and leaves without running any
@@ -583,13 +637,19 @@ bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& r
         g.on_phase_begin = nullptr;
         g.on_battle_results = nullptr;
         // The kinds' records are rebuilt many times a frame; in a copy they are built once. A
-        // nested copy has its interface and has shed what it does not redo already.
-        set_unit_kind_memo(true);
-        if (copy_shedding() && g.scene()) {
+        // nested copy keeps the records its parent copy built, has its interface and has shed
+        // what it does not redo already.
+        // Nobody watches a copy: its animations may run faster than a player can choose.
+        g.copy_speed = kCopySpeed;
+        static bool nested = false;
+        if (!nested) set_unit_kind_memo(true);
+        nested = true;
+        // A battle with the lean interface has nothing to shed (and neither has a nested copy).
+        if (copy_shedding() && g.scene() && !dynamic_cast<CopyUi*>(&g.ui())) {
             static std::optional<CopyUi> copy_ui;
-            copy_ui.emplace(g.ui());
+            copy_ui.emplace(g.ui(), copy_shedding());
             g.set_ui(&*copy_ui);
-            copy_shedding()(*g.scene());
+            copy_shedding()(*g.scene(), true);
             copy_shedding() = nullptr;
         }
         const std::string r = body();
@@ -637,8 +697,8 @@ void play_turn_out(o_game& g, Engine& engine, bool committed) {
         ++n;
     }
     if (g.st.game_phase == p0) g.end_turn_pressed();
-    // The copy is thrown away: its automatic phases may run at the fastest animation speed,
-    // which shortens the waits but decides nothing.
+    // The copy is thrown away: it runs at its own speed (set as it began), which shortens the
+    // waits but decides nothing.
     globals().anim_speed_setting = 3;
     for (; n < kCopyFrameLimit; ++n) {
         engine.step_frame();
@@ -672,6 +732,11 @@ CopyResult parse_score(const std::string& r) {
 
 void set_copy_shedding(CopyShedding shed) {
     copy_shedding() = shed;
+}
+
+std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy) {
+    if (!ui || policy != "search" || !copy_shedding()) return nullptr;
+    return std::make_unique<CopyUi>(*ui, copy_shedding());
 }
 
 RunnerPlayer::RunnerPlayer(std::string policy, int search_width)
@@ -866,12 +931,18 @@ int run_battle(const RunnerOptions& o, std::ostream& out, std::ostream& err, Gam
     }
     register_unit_kinds();
 
+    // Outlives the engine, whose battle holds it.
+    const std::unique_ptr<GameUi> lean = lean_battle_ui(ui, o.policy);
     EngineOptions eo;
     eo.headless = true;
     Engine engine(eo);
     Scene& scene = engine.scene();
     o_game* g = scene.create<o_game>("GUI_1", 0, 0);
-    if (ui) g->set_ui(ui);
+    if (lean) {
+        g->set_ui(lean.get());
+    } else if (ui) {
+        g->set_ui(ui);
+    }
     RunState run;
     RunTally tally = fresh_run_tally(run, o.mission.convoy, o.units_unlocked, o.spells_unlocked);
     BattleResults results;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -66,12 +67,18 @@ bool next_flag(const std::vector<std::string>& args, std::size_t& i,
                std::initializer_list<const char*> valued, std::string& flag, std::string& value,
                std::string& error);
 
-// What a copy of the battle sheds before it plays on: a copy keeps the interface but its end
-// update's displays (every cell's zones and overlays), so the instances only those keep show
-// nothing there, and their per-frame work is the better part of a copy's. Set by the programs
-// that install the interface (null: a copy keeps the whole interface).
-using CopyShedding = void (*)(Scene& scene);
+// What a copy of the battle sheds before it plays on (`whole`): a copy keeps the interface but
+// its end update's displays (every cell's zones and overlays), so the instances only those keep
+// show nothing there, and their per-frame work is the better part of a copy's. Called again
+// (not `whole`) after each animation of a cell, which makes every cell's overlays anew. Set by
+// the programs that install the interface (null: a copy keeps the whole interface).
+using CopyShedding = void (*)(Scene& scene, bool whole);
 void set_copy_shedding(CopyShedding shed);
+// The interface a battle the search player plays runs with, headless: `ui` but for the
+// displays a copy sheds, the same as its copies', so that no copy has them to shed (nobody sees
+// them in the battle either). Null (keep `ui`) for the other players, without a `ui` or when no
+// shedding is set. Set before the battle starts; kept by the caller while the battle lasts.
+std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy);
 
 // What the search player did, for the tests and the benchmark.
 struct SearchStats {

@@ -443,6 +443,9 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
     }
     new_run(o);
 
+    // The search player's battles run with the lean interface; it outlives the engine.
+    const std::unique_ptr<GameUi> lean = lean_battle_ui(ui, o.policy);
+    GameUi* const node_ui = lean ? lean.get() : ui;
     EngineOptions eo;
     eo.headless = true;
     Engine engine(eo);
@@ -489,7 +492,7 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         }
         const std::optional<MissionArgs> mission = battle_mission_for_node(k, id);
         const int act = k.campaign_diffic;
-        const NodeBattle play = play_node_battle(engine, o, *mission, node.last != 0, ui, err);
+        const NodeBattle play = play_node_battle(engine, o, *mission, node.last != 0, node_ui, err);
         line["mission"] = Line{{"map", play.fallback ? play.map : mission->map},
                                {"enemies", mission->enemies},
                                {"size", node.mission.size},

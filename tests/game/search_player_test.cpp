@@ -12,6 +12,7 @@
 #include "battle/board/cell_actions.h"
 #include "battle/controller/o_game.h"
 #include "battle_ui/battle_ui_install.h"
+#include "battle_ui/fixtures/game_run.h"
 #include "campaign/quests/quests.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
@@ -101,6 +102,63 @@ TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
         EXPECT_EQ(digest(p.out), r.trace_digest) << name;
         EXPECT_EQ(p.outcome.search.mispredicted, 0) << name;
         EXPECT_EQ(p.outcome.search.failed_copies, 0) << name;
+    }
+    set_copy_shedding(nullptr);
+}
+
+// The battle the search player plays runs with its copies' interface: no cell's overlays, no
+// turn-order cards. A card played makes every cell's overlays again for its cell's animation;
+// all of them go at once but the frame that animates, which the battle waits on. The whole
+// interface keeps them all.
+TEST(SearchPlayer, ItsBattleRunsWithTheLeanInterface) {
+    EXPECT_EQ(lean_battle_ui(&battle_ui(), "search"), nullptr);  // no shedding set
+    install_runner_copy_shedding();
+    EXPECT_EQ(lean_battle_ui(&battle_ui(), "greedy"), nullptr);
+    EXPECT_EQ(lean_battle_ui(nullptr, "search"), nullptr);
+    const std::unique_ptr<GameUi> lean = lean_battle_ui(&battle_ui(), "search");
+    ASSERT_NE(lean, nullptr);
+    struct Seen {
+        int hatches = 0, hexes = 0, frames = 0, animating = 0, cards = 0;
+    };
+    auto seen = [](Scene& s) {
+        Seen n;
+        s.each<o_cell_overlay>([&](o_cell_overlay&) { ++n.hatches; });
+        s.each<o_cell_overlay1>([&](o_cell_overlay1&) { ++n.hexes; });
+        s.each<o_cell_overlay2>([&](o_cell_overlay2& f) {
+            ++n.frames;
+            n.animating += f.animating();
+        });
+        s.each<o_unitorder_main>([&](o_unitorder_main&) { ++n.cards; });
+        return n;
+    };
+    for (const bool is_lean : {false, true}) {
+        SCOPED_TRACE(is_lean ? "lean" : "whole");
+        test::GameRun r(is_lean ? lean.get() : &battle_ui());
+        ASSERT_TRUE(r.catalogue_ok);
+        ASSERT_TRUE(r.start(MissionArgs{}));
+        ASSERT_TRUE(r.run_until([&] { return r.phase() == 0 && !r.game->wait_for_anim; }, 40000));
+        const int cells = static_cast<int>(r.st().board.all_cells.size());
+        Scene& s = r.engine().scene();
+        Seen n = seen(s);
+        EXPECT_EQ(n.hatches, is_lean ? 0 : cells);
+        EXPECT_EQ(n.frames, is_lean ? 0 : cells);
+        EXPECT_EQ(n.cards > 0, !is_lean);
+
+        const std::vector<SearchMove> moves = legal_moves(*r.game);
+        const auto tile = std::find_if(moves.begin(), moves.end(), [](const SearchMove& m) {
+            return m.card_class == kCardTile;
+        });
+        ASSERT_NE(tile, moves.end());
+        ASSERT_TRUE(play_move(*r.game, *tile));
+        n = seen(s);
+        EXPECT_EQ(n.animating, 1);
+        EXPECT_EQ(n.hatches, is_lean ? 0 : cells);
+        EXPECT_EQ(n.hexes, is_lean ? 0 : cells);
+        EXPECT_EQ(n.frames, is_lean ? 1 : cells);
+        // The battle waits on that frame, and goes on once it has played.
+        EXPECT_TRUE(
+            r.run_until([&] { return r.frames > 0 && !r.game->wait_for_anim; }, 2000, false));
+        EXPECT_EQ(r.phase(), 0);
     }
     set_copy_shedding(nullptr);
 }

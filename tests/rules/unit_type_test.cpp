@@ -209,6 +209,42 @@ TEST_F(UnitTypeTest, RecordsAreIndependent) {
     EXPECT_EQ(a->spawn_instead_attack->move_speed, 5);
 }
 
+// A record refreshed in place (as the boosts refresh every unit's) comes out as unit_type builds
+// it, with the memo or without, even from the code the record itself holds; a code no kind
+// answers to leaves the record as it was.
+TEST_F(UnitTypeTest, RecordsRefreshedInPlace) {
+    for (const bool memo : {false, true}) {
+        SCOPED_TRACE(memo ? "memo" : "no memo");
+        set_unit_kind_memo(memo);
+        const auto s = unit_type("s");
+        ASSERT_TRUE(s);
+        // Twice with the memo: built, then answered from it.
+        for (int round = 0; round < 2; ++round) {
+            Unit u = *unit_type("f");
+            u.letter = "s";
+            u.move_speed = 9;
+            ASSERT_TRUE(unit_type_into(u.letter, u));
+            EXPECT_EQ(u.letter, "s");
+            EXPECT_EQ(u.name, s->name);
+            EXPECT_EQ(u.move_speed, s->move_speed);
+            EXPECT_EQ(u.attack_type, s->attack_type);
+            ASSERT_TRUE(u.spawn_instead_attack);
+            EXPECT_EQ(u.spawn_instead_attack->name, "Footmen");
+            // The memo's record is not the unit's: changing one leaves the other.
+            u.spawn_instead_attack->name = "changed";
+            ASSERT_TRUE(unit_type_into("s", u));
+            EXPECT_EQ(u.spawn_instead_attack->name, "Footmen");
+
+            u.move_speed = 9;
+            EXPECT_FALSE(unit_type_into("w", u));
+            EXPECT_FALSE(unit_type_into("", u));
+            EXPECT_EQ(u.letter, "s");
+            EXPECT_EQ(u.move_speed, 9);
+        }
+    }
+    set_unit_kind_memo(false);
+}
+
 // A kind that, like the per-act bosses, summons after the loader: here it asks for itself.
 void self_summoner(Unit& u) {
     unit_load_all_props(u, u.letter);

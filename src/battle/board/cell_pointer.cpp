@@ -37,8 +37,11 @@ bool cell_contains(const o_cell& c, double px, double py) {
 
 void cell_pointer_begin_step(o_game& g, o_cell& c) {
     const Input* in = pointer();
-    const bool over = in && cell_contains(c, in->mouse_x(), in->mouse_y());
-    if (over) return;
+    if (in) {
+        double px = 0, py = 0;
+        in->mouse_room(px, py);
+        if (cell_contains(c, px, py)) return;
+    }
     c.mouse_over = 0;
     if (g.cell_selected() == &c) g.actions().return_to_static();
 }
@@ -64,9 +67,10 @@ void cell_pointer_step(o_game& g, o_cell& c) {
     }
     const Input* in = pointer();
     if (!in || g.st.undoing) return;
-    if (!g.show_tutor_splash && c.image_xscale == 1 &&
-        cell_contains(c, in->mouse_x(), in->mouse_y())) {
-        g.cell_hovered = &c;
+    if (!g.show_tutor_splash && c.image_xscale == 1) {
+        double px = 0, py = 0;
+        in->mouse_room(px, py);
+        if (cell_contains(c, px, py)) g.cell_hovered = &c;
     }
     if (g.cell_hovered != &c) return;
     if (!c.mouse_over) g.ui().hover_sound(g);

@@ -126,6 +126,10 @@ class o_game : public Instance {
     int deploy_possible = 0, unit_take_possible = 0, unit_change_possible = 0;
     int tile_change_possible = 0, spells_possible = 0;
     double anim_speed_spd = 1;  // the speed factor of the automatic phases, 1 to 3
+    // Set: the speed factor of every phase but the results, above the option's, in a throwaway
+    // copy of the battle (the search player's), which nobody watches; the battle waits on its
+    // animations all the same.
+    double copy_speed = 0;
     // Outline glow and the acting unit's ring.
     double image_blend_outline = 0, next_unit_anim = 0;
     // The danger arrows' pulse: white eased half to two thirds of the way to red.

@@ -61,9 +61,10 @@ void o_game::pacing() {
     anim_speed_spd = 1;
     if (p == 10 || p == 11) {
         st.anim_time = 40;
-    } else if (p != 0 && p != 5 && p != 6 && p != 9) {
-        anim_speed_spd = speed_factor(st.battle_ending, gl.anim_speed_setting,
-                                      held(MouseButton::left), held(MouseButton::right));
+    } else if (copy_speed > 0 || (p != 0 && p != 5 && p != 6 && p != 9)) {
+        anim_speed_spd =
+            std::max(copy_speed, speed_factor(st.battle_ending, gl.anim_speed_setting,
+                                              held(MouseButton::left), held(MouseButton::right)));
         gl.anim_speed = gl.anim_speed_standard * anim_speed_spd;
         st.anim_time = std::clamp(static_cast<int>(40 / anim_speed_spd), 1, 40);
     }

@@ -217,7 +217,7 @@ void refresh_all_boosts(BattleRules& r, bool popups) {
     for (BattleUnit* u : all) u->side = u->orig_side;
     for (BattleUnit* u : all) {
         // A code no kind answers to keeps the record it has.
-        if (auto fresh = unit_type(u->type.letter)) u->type = std::move(*fresh);
+        unit_type_into(u->type.letter, u->type);
     }
     for (BattleUnit* u : all) choose_unit_color(*u);
     for (BattleUnit* u : all) {

@@ -305,7 +305,10 @@ std::uint64_t hatches_visited() {
 }
 
 bool frame_leads(const Instance& frame) {
-    return held_overlays().lead == &frame;
+    // Only while every overlay looked up still stands: once one went (a copy of the battle
+    // sheds them between end updates) the lead and the frames held may be gone too.
+    const HeldOverlays& h = held_overlays();
+    return h.lead == &frame && h.gone == overlays_gone();
 }
 
 std::uint64_t frames_woken() {
@@ -316,6 +319,7 @@ void wake_frames_on_change(o_game& g) {
     Scene* sp = g.scene();
     if (!sp) return;
     const HeldOverlays& held = held_overlays();
+    if (held.gone != overlays_gone()) return;  // the frames held may be gone
     FrameWatch& w = frame_watch();
     // The cells with the pointer on them: those that had it and the hovered one. Every cell
     // that takes the pointer is the hovered cell as it does, so a new one changes that too.

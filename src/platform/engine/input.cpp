@@ -239,6 +239,12 @@ double Input::mouse_y() const {
     return room_point(wx_, wy_).y;
 }
 
+void Input::mouse_room(double& x, double& y) const {
+    const RoomPoint p = room_point(wx_, wy_);
+    x = p.x;
+    y = p.y;
+}
+
 double Input::gui_mouse_x() const {
     const ViewState& vs = view_state();
     return frac(wx_, vs.window_w) * vs.gui_w;

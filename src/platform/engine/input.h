@@ -80,6 +80,8 @@ class Input {
     // coordinates through gui_w/gui_h, and in window points.
     double mouse_x() const;
     double mouse_y() const;
+    // Both room coordinates through one transform (a cell test asks for both every frame).
+    void mouse_room(double& x, double& y) const;
     double gui_mouse_x() const;
     double gui_mouse_y() const;
     double window_mouse_x() const { return wx_; }

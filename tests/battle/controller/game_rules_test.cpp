@@ -55,6 +55,36 @@ INSTANTIATE_TEST_SUITE_P(Options, Pacing,
                                            SpeedCase{1, false, false, 1, 2.17, 18},
                                            SpeedCase{0, true, true, 0, 2.5, 16}));
 
+// A throwaway copy of the battle (the search player's) runs at its own speed, beyond the
+// option's: the automatic phases, the turn's banner and the player's turns alike.
+TEST(CopyPacing, TheCopysSpeedOutrunsTheOption) {
+    GameRun r;
+    ASSERT_TRUE(r.start(mission_of("C")));
+    ASSERT_TRUE(r.run_to_phase(4, 40000));
+    globals().anim_speed_setting = 3;
+    r.game->copy_speed = 10;
+    r.frame();
+    ASSERT_EQ(r.phase(), 4);
+    EXPECT_EQ(r.st().anim_time, 4);
+    EXPECT_NEAR(globals().anim_speed, 16, 1e-9);
+    // Below the option's factor it changes nothing.
+    r.game->copy_speed = 2;
+    r.frame();
+    EXPECT_EQ(r.st().anim_time, 13);
+    r.game->copy_speed = 10;
+    ASSERT_TRUE(r.run_until([&] { return r.phase() == 6; }, 40000, false));
+    r.frame();
+    ASSERT_EQ(r.phase(), 6);
+    EXPECT_EQ(r.st().anim_time, 4);
+    ASSERT_TRUE(r.run_until([&] { return r.phase() == 0; }, 40000, false));
+    r.frame();
+    EXPECT_NEAR(globals().anim_speed, 16, 1e-9);
+    // The battle itself keeps the normal speed in its turns.
+    r.game->copy_speed = 0;
+    r.frame();
+    EXPECT_DOUBLE_EQ(globals().anim_speed, 1.6);
+}
+
 TEST_F(GameAtTurn, PlayerTurnKeepsNormalSpeedWhateverIsHeld) {
     globals().anim_speed_setting = 3;
     r.engine().input().on_button_down(MouseButton::left);

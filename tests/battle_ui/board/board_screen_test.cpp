@@ -118,6 +118,26 @@ class BoardScreen : public ::testing::Test {
     test::ScreenRun r;
 };
 
+// One frame leads the others (it watches for changes and wakes them) only while every overlay
+// the end update looked up stands: once one goes between end updates (a copy of the battle sheds
+// them), the frames held may be freed, and no frame leads until the next end update.
+TEST_F(BoardScreen, NoFrameLeadsOnceAnOverlayWentUntilTheNextEndUpdate) {
+    away();
+    r.frames(3);
+    auto leads = [&] {
+        int n = 0;
+        r.scene().each<o_cell_overlay2>([&](o_cell_overlay2& f) { n += frame_leads(f); });
+        return n;
+    };
+    ASSERT_EQ(leads(), 1);
+    r.scene().destroy_all<o_cell_overlay>();
+    EXPECT_EQ(leads(), 0);
+    r.scene().flush();
+    EXPECT_EQ(leads(), 0);
+    r.frames(1);
+    EXPECT_EQ(leads(), 1) << "the end update looked them up again";
+}
+
 // A board on which nothing changes leaves its overlays at rest: the hatches and hexes rest on
 // their cells, the frames rest until the pointer (or anything else they follow) moves, and then
 // they show it on that very frame.
