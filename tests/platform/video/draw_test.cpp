@@ -43,28 +43,31 @@ class Draw : public ::testing::Test {
         draw_flush();
         return target_.at(x, y);
     }
+    // A sprite drawn at (x, y) under one scale and angle, with a pixel expected red and one
+    // expected blue.
+    struct Placed {
+        double xs, ys, angle;
+        int rx, ry, bx, by;
+    };
+    void expect_placed(const char* sprite, int x, int y, const Placed& c) {
+        SCOPED_TRACE(testing::Message() << c.xs << "," << c.ys << " @" << c.angle);
+        draw_clear(c_black);
+        draw_sprite_ext(sprite, 0, x, y, c.xs, c.ys, c.angle, c_white, 1);
+        EXPECT_TRUE(near(px(c.rx, c.ry), c_red));
+        EXPECT_TRUE(near(px(c.bx, c.by), c_blue));
+    }
     SoftwareTarget target_{200, 200};
 };
 
 TEST_F(Draw, SpritePlacementScaleMirrorAndRotation) {
-    struct Case {
-        double xs, ys, angle;
-        int rx, ry, bx, by;  // a pixel expected red and one expected blue
-    };
-    const Case cases[] = {
+    const Placed cases[] = {
         {1, 1, 0, 55, 55, 65, 55},   // as painted
         {2, 2, 0, 60, 60, 80, 60},   // doubled about the origin
         {-1, 1, 0, 45, 55, 35, 55},  // mirrored: extends left of the origin
         {1, 1, 90, 55, 45, 55, 35},  // counter-clockwise: the right half goes up
         {1, -1, 0, 55, 45, 65, 45},  // flipped upward
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.xs << "," << c.ys << " @" << c.angle);
-        draw_clear(c_black);
-        draw_sprite_ext("t_half", 0, 50, 50, c.xs, c.ys, c.angle, c_white, 1);
-        EXPECT_TRUE(near(px(c.rx, c.ry), c_red));
-        EXPECT_TRUE(near(px(c.bx, c.by), c_blue));
-    }
+    for (const Placed& c : cases) expect_placed("t_half", 50, 50, c);
 }
 
 // A picture with clear edges keeps only the part inside them, and lands where the whole one
@@ -76,21 +79,14 @@ TEST_F(Draw, PictureWithClearEdgesKeepsItsPartAndLandsInPlace) {
             cv.fill_polygon({{24, 16}, {30, 16}, {30, 24}, {24, 24}}, c_red);
             cv.fill_polygon({{30, 16}, {36, 16}, {36, 24}, {30, 24}}, c_blue);
         });
-    struct Case {
-        double xs, ys, angle;
-        int rx, ry, bx, by;  // the blocks' centres, (27, 20) and (33, 20) of the frame
-    };
-    const Case cases[] = {
+    // The blocks' centres, (27, 20) and (33, 20) of the frame.
+    const Placed cases[] = {
         {1, 1, 0, 117, 115, 123, 115},   {2, 2, 0, 134, 130, 146, 130},
         {-1, 1, 0, 83, 115, 77, 115},    {1, -1, 0, 117, 85, 123, 85},
         {1, 1, 90, 115, 83, 115, 77},    {-2, 1, 90, 115, 134, 115, 146},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.xs << "," << c.ys << " @" << c.angle);
-        draw_clear(c_black);
-        draw_sprite_ext("t_corner", 0, 100, 100, c.xs, c.ys, c.angle, c_white, 1);
-        EXPECT_TRUE(near(px(c.rx, c.ry), c_red));
-        EXPECT_TRUE(near(px(c.bx, c.by), c_blue));
+    for (const Placed& c : cases) {
+        expect_placed("t_corner", 100, 100, c);
         // Nothing else lit: the blocks' area at this scale, give or take their rims.
         int lit = 0;
         for (int y = 0; y < 200; ++y)

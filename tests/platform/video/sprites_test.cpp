@@ -17,6 +17,18 @@
 namespace kv {
 namespace {
 
+// The red of a sprite's frame drawn over a side x side target, read at its centre (-1 when
+// the frame has no texture).
+int frame_red(testing_video::SoftwareTarget& target, SpriteId id, int f, int side) {
+    const SpriteFrame h = sprite_frame(id, f);
+    if (!h.tex) return -1;
+    SDL_RenderClear(video_renderer());
+    const SDL_Rect src{h.sx, h.sy, h.w, h.h};
+    const SDL_Rect d{0, 0, side, side};
+    SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
+    return target.at(side / 2, side / 2).r;
+}
+
 // Centre of an offset-row cell as the battle places it (odd rows half a cell right).
 Pt centre(int col, int row) {
     const double w = sprite_get_width("s_cell_plain") * 1.02;
@@ -369,15 +381,7 @@ TEST(SpriteRegistry, PaintedAheadFramesGoUpWhenDrawnAndTheRestLater) {
     EXPECT_EQ(sprite_pixels_uploaded() - sent_from, std::size_t{2 * (kSide + 2) * (kSide + 2)});
     const std::size_t sent = sprite_pixels_uploaded();
     const SpriteId sent_id = sprite_find("t_sent");
-    for (int f : {4, 9}) {
-        const SpriteFrame h = sprite_frame(sent_id, f);
-        ASSERT_NE(h.tex, nullptr);
-        SDL_RenderClear(video_renderer());
-        const SDL_Rect src{h.sx, h.sy, h.w, h.h};
-        SDL_Rect d{0, 0, 16, 16};
-        SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
-        EXPECT_NEAR(target.at(8, 8).r, f * 8, 2) << f;
-    }
+    for (int f : {4, 9}) EXPECT_NEAR(frame_red(target, sent_id, f, 16), f * 8, 2) << f;
     EXPECT_EQ(sprite_pixels_uploaded(), sent);
     sprite_upload_frames("t_no_such_sprite", {0});
 
@@ -427,15 +431,7 @@ TEST(SpriteRegistry, AnimationsNotDrawnLatelyAreLetGoAndPaintedAgain) {
     EXPECT_EQ(sprite_release_unseen(30), 0u);  // nothing more to let go
 
     // Drawn again: painted again, each frame its own shade.
-    for (int f : {2, 0}) {
-        const SpriteFrame h = sprite_frame(old_pose, f);
-        ASSERT_NE(h.tex, nullptr);
-        SDL_RenderClear(video_renderer());
-        const SDL_Rect src{h.sx, h.sy, h.w, h.h};
-        SDL_Rect d{0, 0, 8, 8};
-        SDL_RenderCopy(video_renderer(), h.tex, &src, &d);
-        EXPECT_NEAR(target.at(4, 4).r, 40 + f * 50, 2) << f;
-    }
+    for (int f : {2, 0}) EXPECT_NEAR(frame_red(target, old_pose, f, 8), 40 + f * 50, 2) << f;
     const SpriteFrame a = sprite_frame(sprite_find("t_unseen_ahead"), 1);
     ASSERT_NE(a.tex, nullptr);
     SDL_RenderClear(video_renderer());
