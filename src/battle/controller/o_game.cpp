@@ -45,7 +45,7 @@ class PopCell : public o_cell {
         cell_pointer_step(*game, *this);
         Engine* e = engine_ptr();
         const bool over = e && cell_contains(*this, e->input().mouse_x(), e->input().mouse_y());
-        if (!over && idle(*game)) {
+        if (!over && idle(game->cell_selected(), game->cell_hovered)) {
             if (Scene* s = scene()) s->rest(*this);
         }
     }
@@ -53,10 +53,11 @@ class PopCell : public o_cell {
     // Nothing it would do in a frame while the pointer stays off it: not hovered or
     // previewed, no timer, standing still at full size, an animation that goes nowhere (a
     // one-frame sprite by whole frames).
-    bool idle(const o_game& g) const {
-        for (int a : alarm)
-            if (a != -1) return false;
-        if (mouse_over || g.cell_hovered == this || g.cell_selected() == this) return false;
+    bool idle(const o_cell* selected, const o_cell* hovered) const {
+        int armed = 0;  // branch-free over the twelve, as the alarm pass does
+        for (int a : alarm) armed |= ~a;
+        if (armed != 0) return false;
+        if (mouse_over || hovered == this || selected == this) return false;
         if (x != xprevious || y != yprevious || image_xscale != 1 || image_yscale != 1)
             return false;
         return image_speed == 0 || sprite_index.empty() ||
@@ -421,11 +422,12 @@ void o_game::on_begin_step() {
     const bool moved = e && !(px == cells_px_ && py == cells_py_);
     cells_px_ = px;
     cells_py_ = py;
+    const o_cell* sel = cell_selected();
     for (o_cell* c : st.board.all_cells) {
         if (c->image_xscale != 1) ready = false;
         if (!s || !s->resting(*c)) continue;
         auto* p = static_cast<PopCell*>(c);  // only these rest
-        if (!p->idle(*this) || (moved && cell_contains(*p, px, py))) {
+        if (!p->idle(sel, cell_hovered) || (moved && cell_contains(*p, px, py))) {
             p->xprevious = p->x;
             p->yprevious = p->y;
             s->wake(*p);
