@@ -378,7 +378,8 @@ double token_half(bool spark, double scale) {
 }  // namespace
 
 BBox o_wait_token::drawn_box() const {
-    const double h = token_half(is_spark(), std::max(std::abs(image_xscale), std::abs(image_yscale)));
+    const double scale = std::max(std::abs(image_xscale), std::abs(image_yscale));
+    const double h = token_half(is_spark(), scale);
     return {x - h, y - h, x + h, y + h};
 }
 

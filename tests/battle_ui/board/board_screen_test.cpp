@@ -238,7 +238,8 @@ TEST_F(BoardScreen, CellsRestUntilThePointerComesOntoThem) {
     o_cell* b = nullptr;
     for (o_cell* c : cells)
         for (o_cell* d : cells)
-            if (!a && !c->unit && !d->unit && d->grid_y == c->grid_y && d->grid_x == c->grid_x + 1) {
+            if (!a && !c->unit && !d->unit && d->grid_y == c->grid_y &&
+                d->grid_x == c->grid_x + 1) {
                 a = c;
                 b = d;
             }
@@ -596,8 +597,7 @@ TEST(DeployCaption, CountsTheOpeningDeploysWhileTheDeployIconReminds) {
     const o_gui_text_caption* cap = r.scene().first<o_gui_text_caption>();
     ASSERT_NE(cap, nullptr);
     EXPECT_TRUE(cap->visible);
-    EXPECT_EQ(cap->text,
-              Text("deploy_units") + " " + std::to_string(r.game->st.deploys_available));
+    EXPECT_EQ(cap->text, Text("deploy_units") + " " + std::to_string(r.game->st.deploys_available));
     const o_gui_magic_icon* d = nullptr;
     const o_gui_magic_icon* c = nullptr;
     r.scene().each<o_gui_magic_icon>([&](o_gui_magic_icon& i) {
