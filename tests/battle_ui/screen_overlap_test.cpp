@@ -15,6 +15,7 @@
 #include "battle_ui/cards/o_gui_spell_details.h"
 #include "battle_ui/counters/o_unitorder.h"
 #include "battle_ui/counters/undo_button.h"
+#include "battle_ui/counters/wait_items.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/hand/o_box_dummy.h"
 #include "battle_ui/hand/o_box_menu.h"
@@ -144,6 +145,49 @@ TEST_F(BattleScreenBoxes, HintsStripCardsAndPanelsKeepApartAtBothSizes) {
         ASSERT_TRUE(until([&] { return g().st.game_phase >= 1 && g().st.game_phase <= 3; }, 2000));
         r.frames(2);
         expect_apart("the units act");
+    }
+}
+
+// While the units act the tokens earned (a kill's reward here, three of them in growing sizes)
+// wait on their ring in the lower right; the speed-up hint stands clear of every token
+// resting there, frame by frame.
+TEST_F(BattleScreenBoxes, SpeedUpHintStandsClearOfTheWaitingTokens) {
+    for (const auto& size : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
+        SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
+        if (r.game) {
+            r.game->destroy();
+            r.frames(1);
+        }
+        r.windowed(size.first, size.second);
+        ASSERT_NE(r.start(), nullptr) << r.error;
+        app().easy_mode = 0;
+        Scene& s = r.scene();
+        const o_main* m = main_object(s);
+        for (const auto& [mana, sparks] : {std::pair{1, 1}, std::pair{3, 4}, std::pair{2, 9}}) {
+            ASSERT_TRUE(until([&] { return g().st.game_phase == 0; }, 20000));
+            ASSERT_TRUE(until([&] { return g().wait_for_anim == 0; }, 5000));
+            g().end_turn_pressed();
+            ASSERT_TRUE(
+                until([&] { return g().st.game_phase >= 1 && g().st.game_phase <= 3; }, 2000));
+            grant_tokens(s, g(), size.first / 2.0, size.second / 2.0, mana, sparks, mana, sparks);
+            int waited = 0;
+            for (int f = 0; f < 240 && g().st.game_phase >= 1 && g().st.game_phase <= 4; ++f) {
+                r.frames(1);
+                const std::optional<CornerHint> h = corner_hint(s, g(), m ? m->gui_scale : 1);
+                if (!h) continue;
+                s.each<o_wait_token>([&](o_wait_token& t) {
+                    // Resting on the ring; a sent token is on its way past.
+                    if (!t.visible || t.state != "waiting_anim" || t.dispatched) return;
+                    ++waited;
+                    const BBox b = t.drawn_box();
+                    EXPECT_FALSE(overlap(h->box, b))
+                        << "frame " << f << ": " << show({"hint", h->box}) << " and "
+                        << show({"token", b});
+                });
+                if (HasFailure()) return;
+            }
+            EXPECT_GT(waited, 0) << "no token waited on the ring";
+        }
     }
 }
 

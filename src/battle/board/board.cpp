@@ -4,11 +4,16 @@
 #include <cmath>
 
 #include "platform/engine/dump_fields.h"
+#include "platform/engine/scene.h"
 
 namespace kv {
 
 std::string cell_name(const o_cell& c) {
     return std::to_string(c.grid_x) + " " + std::to_string(c.grid_y);
+}
+
+void wake_cell(o_cell& c) {
+    if (Scene* s = c.scene()) s->wake(c);
 }
 
 void o_cell::dump_fields(DumpFields& out) const {

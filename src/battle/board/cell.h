@@ -57,6 +57,10 @@ class o_cell : public Instance {
     void dump_fields(DumpFields& out) const override;
 };
 
+// A cell that waits with nothing to do rests; whoever arms its timers or hands it the pointer
+// wakes it first.
+void wake_cell(o_cell& c);
+
 // A cell as the dump and the overlays name it: "column row".
 std::string cell_name(const o_cell& c);
 

@@ -31,6 +31,7 @@ void schedule_pop_in(BattleState& b, Rng& rng) {
         c->image_xscale = c->image_yscale = 0;
         const int k = static_cast<int>(rng.irandom_range(0, 3));
         c->alarm[5] = static_cast<int>(90 + k * 30 / f);
+        wake_cell(*c);
         c->pitch = 0.6;
         c->gain = 2;
     }
@@ -45,6 +46,7 @@ void schedule_pop_in(BattleState& b, Rng& rng) {
     for (std::size_t i = 0; i < b.board.road_cells.size(); ++i) {
         o_cell* c = b.board.road_cells[i];
         c->alarm[5] = static_cast<int>(6 * i + 1);
+        wake_cell(*c);
         c->pitch = 1.1;
         c->gain = 1;
     }

@@ -41,7 +41,28 @@ class PopCell : public o_cell {
         if (game) cell_pointer_begin_step(*game, *this);
     }
     void on_step() override {
-        if (game) cell_pointer_step(*game, *this);
+        if (!game) return;
+        cell_pointer_step(*game, *this);
+        Engine* e = engine_ptr();
+        const bool over = e && cell_contains(*this, e->input().mouse_x(), e->input().mouse_y());
+        if (!over && idle(game->cell_selected(), game->cell_hovered)) {
+            if (Scene* s = scene()) s->rest(*this);
+        }
+    }
+
+    // Nothing it would do in a frame while the pointer stays off it: not hovered or
+    // previewed, no timer, standing still at full size, an animation that goes nowhere (a
+    // one-frame sprite by whole frames).
+    bool idle(const o_cell* selected, const o_cell* hovered) const {
+        int armed = 0;  // branch-free over the twelve, as the alarm pass does
+        for (int a : alarm) armed |= ~a;
+        if (armed != 0) return false;
+        if (mouse_over || hovered == this || selected == this) return false;
+        if (x != xprevious || y != yprevious || image_xscale != 1 || image_yscale != 1)
+            return false;
+        return image_speed == 0 || sprite_index.empty() ||
+               (image_index == 0 && image_speed == std::trunc(image_speed) &&
+                image_number() == 1);
     }
 
     void on_alarm(int which) override {
@@ -242,6 +263,7 @@ void o_game::begin_load(bool undo) {
     for (o_cell* c : st.board.all_cells) {
         c->image_xscale = c->image_yscale = 0;
         c->alarm[5] = c->grid_x * 4 + 1;
+        wake_cell(*c);
     }
     alarm[11] = 1;
     alarm[9] = 1;
@@ -301,7 +323,10 @@ void o_game::reset_selection() {
     tiles_desaturate_center = InstanceId::none();
     energy_spend_mode = sparks_spend_mode = 0;
     for (o_cell* c : st.board.all_cells)
-        if (c) c->alarm[0] = 1;
+        if (c) {
+            c->alarm[0] = 1;
+            wake_cell(*c);
+        }
 }
 
 void o_game::dump_fields(DumpFields& out) const {
@@ -387,11 +412,25 @@ void o_game::on_begin_step() {
     }
     check_waitforanim();
     stall_.tick(wait_for_anim != 0, waiting_for);
+    // A resting cell that has something to do again takes this frame's events from here on.
+    // Where the pointer lies on the board is looked at only when it moved (or the view did).
     bool ready = true;
-    for (const o_cell* c : st.board.all_cells) {
-        if (c->image_xscale != 1) {
-            ready = false;
-            break;
+    Scene* s = scene();
+    Engine* e = engine_ptr();
+    const double px = e ? e->input().mouse_x() : std::nan("");
+    const double py = e ? e->input().mouse_y() : std::nan("");
+    const bool moved = e && !(px == cells_px_ && py == cells_py_);
+    cells_px_ = px;
+    cells_py_ = py;
+    const o_cell* sel = cell_selected();
+    for (o_cell* c : st.board.all_cells) {
+        if (c->image_xscale != 1) ready = false;
+        if (!s || !s->resting(*c)) continue;
+        auto* p = static_cast<PopCell*>(c);  // only these rest
+        if (!p->idle(sel, cell_hovered) || (moved && cell_contains(*p, px, py))) {
+            p->xprevious = p->x;
+            p->yprevious = p->y;
+            s->wake(*p);
         }
     }
     st.all_cells_are_ready = ready ? 1 : 0;

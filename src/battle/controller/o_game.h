@@ -3,6 +3,7 @@
 // units and rules, and drives the phases: build-up, banners, the player's deployment and
 // turns, the automatic phases, the enemy's deployment and the end of the battle. It is also
 // the end-turn button.
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -241,6 +242,8 @@ class o_game : public Instance {
     GameUi* ui_ = nullptr;
     std::unique_ptr<CellActions> actions_;
     StallWatch stall_;
+    // The pointer in room coordinates when the resting cells were last looked at.
+    double cells_px_ = std::nan(""), cells_py_ = std::nan("");
     bool results_called_ = false;
     bool from_banner_ = false;
     int step_i_ = 0;  // steps the acting unit has taken

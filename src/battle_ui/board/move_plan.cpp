@@ -9,6 +9,7 @@
 #include "battle_ui/board/view_toggles.h"
 #include "battle_ui/cards/hint.h"
 #include "battle_ui/counters/o_unitorder.h"
+#include "battle_ui/counters/wait_items.h"
 #include "battle_ui/gui_layout.h"
 #include "battle_ui/hand/o_box_dummy.h"
 #include "battle_ui/hand/o_box_menu.h"
@@ -684,6 +685,16 @@ std::optional<CornerHint> corner_hint(Scene& s, const o_game& g, double gs) {
     c.y = bottom;
     const RichSize sz = rich_measure(c.markup, o);
     c.box = {c.x - sz.w, c.y - sz.h, c.x, c.y};
+    // The tokens earned while the units act wait on their ring in this corner: the speed-up
+    // hint stands above them.
+    if (p >= 1 && p <= 4) {
+        if (const std::optional<BBox> ring = waiting_ring_box(s);
+            ring && ring->left < c.box.right && c.box.left < ring->right &&
+            ring->top < c.box.bottom && c.box.top < ring->bottom) {
+            c.y = ring->top - 8 * gs;
+            c.box = {c.x - sz.w, c.y - sz.h, c.x, c.y};
+        }
+    }
     if (c.danger_dot) {
         c.dot_x = c.x - sz.w / 2;
         c.dot_y = c.y - 20 - sz.h;

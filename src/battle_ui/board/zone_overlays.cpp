@@ -706,6 +706,7 @@ void tiles_desat_redraw(o_game& g) {
         if (!c) continue;
         if (s) s->set_layer(*c, desat_layer_name(c->desated_layer_id));
         c->alarm[0] = desat_delay(std::hypot(c->x - px, c->y - py), sp);
+        wake_cell(*c);
     }
 }
 
@@ -713,9 +714,11 @@ void cell_desat_step(o_game& g, o_cell& c) {
     if (g.tiles_desaturate && c.desated_layer_id < kDesatLevels - 1) {
         ++c.desated_layer_id;
         c.alarm[0] = 3;
+        wake_cell(c);
     } else if (!g.tiles_desaturate && c.desated_layer_id > 0) {
         --c.desated_layer_id;
         c.alarm[0] = 2;
+        wake_cell(c);
     }
     Scene* s = g.scene();
     if (!s) return;

@@ -514,6 +514,7 @@ void o_unitorder_dummy::on_step() {
                     }
                     g->cell_hovered = u->cell;
                     u->cell->mouse_over = 1;
+                    wake_cell(*u->cell);
                 }
                 g->hovered_order_unit = id();
                 g->hovered_order_unit_type = type;

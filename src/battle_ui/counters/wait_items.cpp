@@ -367,6 +367,49 @@ void o_wait_token::on_draw_gui_end() {
     }
 }
 
+namespace {
+
+// Half the side of the square a token of this scale covers, turned any way.
+double token_half(bool spark, double scale) {
+    const double side = std::abs(scale) * (spark ? kSparkTokenArt : 100 * kManaArtScale * 1.1);
+    return side / 2 * std::sqrt(2.0);
+}
+
+}  // namespace
+
+BBox o_wait_token::drawn_box() const {
+    const double scale = std::max(std::abs(image_xscale), std::abs(image_yscale));
+    const double h = token_half(is_spark(), scale);
+    return {x - h, y - h, x + h, y + h};
+}
+
+std::optional<BBox> o_wait_token::ring_box() const {
+    // Bound for the ring: a grant made while the units act, not yet sent to its counter.
+    if (dispatched || (state != "moving" && state != "waiting_anim")) return std::nullopt;
+    // On the ring it swells by its flying size and the board's glow (at most half again).
+    const double gl = gsl_of(scene());
+    const double h = token_half(is_spark(), base_image_xscale * (target_scale_mul + 0.5) * gl);
+    return BBox{move_to_x_center - h, move_to_y_center - h, move_to_x_center + h,
+                move_to_y_center + h};
+}
+
+std::optional<BBox> waiting_ring_box(Scene& scene) {
+    std::optional<BBox> out;
+    scene.each<o_wait_token>([&](o_wait_token& t) {
+        const std::optional<BBox> b = t.visible ? t.ring_box() : std::nullopt;
+        if (!b) return;
+        if (!out) {
+            out = b;
+            return;
+        }
+        out->left = std::min(out->left, b->left);
+        out->top = std::min(out->top, b->top);
+        out->right = std::max(out->right, b->right);
+        out->bottom = std::max(out->bottom, b->bottom);
+    });
+    return out;
+}
+
 void o_wait_token::dump_fields(DumpFields& out) const {
     out.add("state", state);
     out.add("place", place);

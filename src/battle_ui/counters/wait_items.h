@@ -4,6 +4,7 @@
 // ring in the lower right of the screen (with the unit cards that came back to the hand) and
 // fly, one after another, when the next player turn begins. The battle changes its real
 // counters at once; the counters show what has arrived.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,12 @@ class o_wait_token : public Instance {
 
     // Timer 0 fired: fly to the counter, or burst when wasted.
     void dispatch_now();
+
+    // The square its picture covers this frame, in GUI pixels (turned, at its own scale).
+    BBox drawn_box() const;
+    // Where it stands on the ring while the units act, at the largest it grows there; none
+    // for a token that is not bound for the ring.
+    std::optional<BBox> ring_box() const;
 
   private:
     void land(o_game& g);
@@ -124,6 +131,10 @@ int max_spark_tokens(const o_game& g);
 // of a kind, the last granted token carries the rest of the points.
 void grant_tokens(Scene& scene, o_game& g, double sx, double sy, int mana, int sparks,
                   int mana_added, int sparks_added);
+// The box the tokens on the ring cover (or are flying to) while the units act; none when
+// no token waits there.
+std::optional<BBox> waiting_ring_box(Scene& scene);
+
 // A returned hand card joins the waiting items.
 void wait_items_add_card(Scene& scene, o_game& g, InstanceId card);
 

@@ -245,7 +245,10 @@ void gui_clear_menus(o_game& g) {
     g.tiles_desaturate = 0;
     g.tiles_desaturate_center = InstanceId::none();
     for (o_cell* c : g.st.board.all_cells)
-        if (c) c->alarm[0] = 1;
+        if (c) {
+            c->alarm[0] = 1;
+            wake_cell(*c);
+        }
 }
 
 void fix_gui_after_action_ui(o_game& g) {

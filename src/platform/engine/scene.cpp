@@ -380,10 +380,6 @@ void Scene::wake(Instance& inst) {
     resting_[inst.id_.index] = 0;
 }
 
-bool Scene::resting(const Instance& inst) const {
-    return inst.scene_ == this && !inst.destroyed_ && resting_[inst.id_.index] != 0;
-}
-
 void Scene::after_pass() {
     if (busy_ == 0) flush();
 }

@@ -406,4 +406,9 @@ class Scene {
     int busy_ = 0;
 };
 
+// In line: the battle looks at every cell's rest in each frame.
+inline bool Scene::resting(const Instance& inst) const {
+    return inst.scene_ == this && !inst.destroyed_ && resting_[inst.id_.index] != 0;
+}
+
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include "battle_ui/board/zone_overlays.h"
 #include "battle_ui/counters/action_icons.h"
 #include "battle_ui/counters/o_gui_counters.h"
+#include "battle_ui/counters/o_unitorder.h"
 #include "battle_ui/counters/undo_button.h"
 #include "battle_ui/fixtures/screen_run.h"
 #include "battle_ui/hand/o_box_dummy.h"
@@ -234,6 +235,80 @@ TEST_F(BoardScreen, OverlaysRestWhileNothingChangesAndFollowThePointerOnItsFrame
     const std::uint64_t visited = hatches_visited();
     r.frames(3);
     EXPECT_EQ(hatches_visited(), visited) << "nothing shows and nothing changes";
+}
+
+// The board's cells rest while the pointer stays off them and nothing else asks anything of
+// them, and answer the pointer on the frame it comes: hover, a chosen card's preview, taking
+// the preview back as it leaves, and a turn-order card that points at its unit's cell.
+TEST_F(BoardScreen, CellsRestUntilThePointerComesOntoThem) {
+    Scene& s = r.scene();
+    const auto& cells = g().st.board.all_cells;
+    auto awake = [&] {
+        std::vector<const o_cell*> out;
+        for (const o_cell* c : cells)
+            if (!s.resting(*c)) out.push_back(c);
+        return out;
+    };
+    away();
+    r.frames(30);  // the board's colour comes back in a wave first, each cell on its timer
+    EXPECT_TRUE(awake().empty()) << awake().size() << " cells still step";
+
+    // Two cells side by side in a row.
+    o_cell* a = nullptr;
+    o_cell* b = nullptr;
+    for (o_cell* c : cells)
+        for (o_cell* d : cells)
+            if (!a && !c->unit && !d->unit && d->grid_y == c->grid_y &&
+                d->grid_x == c->grid_x + 1) {
+                a = c;
+                b = d;
+            }
+    ASSERT_NE(a, nullptr);
+    hover_cell(*a);
+    EXPECT_EQ(g().cell_hovered, a);
+    EXPECT_TRUE(a->mouse_over);
+    hover_cell(*b);
+    EXPECT_EQ(g().cell_hovered, b);
+    EXPECT_TRUE(b->mouse_over);
+    EXPECT_FALSE(a->mouse_over) << "the cell the pointer left lets go on that frame";
+    away();
+    EXPECT_FALSE(b->mouse_over);
+    EXPECT_EQ(g().cell_hovered, nullptr);
+    r.frames(1);
+    EXPECT_TRUE(awake().empty());
+
+    // A chosen unit card previews on the hovered cell; leaving it takes the preview back.
+    o_box_dummy* unit = card(0, 0);
+    ASSERT_NE(unit, nullptr);
+    click(unit->x, unit->y);
+    away();
+    r.frames(40);  // the board greys in its wave (each cell on its own timer) and rests again
+    EXPECT_TRUE(awake().empty());
+    o_cell* place = cell_where([](const o_cell& c) { return c.suits_for_spawn1 != 0; });
+    ASSERT_NE(place, nullptr);
+    hover_cell(*place);
+    EXPECT_EQ(g().cell_selected(), place) << "the preview shows where the pointer is";
+    away();
+    EXPECT_EQ(g().cell_selected(), nullptr) << "and goes when it leaves";
+    pointer(1270, 700, MouseButton::right, true);
+    r.frames(20);
+
+    // A turn-order card under the pointer lights its unit's cell, and only while it is there.
+    o_unitorder_dummy* order = nullptr;
+    s.each<o_unitorder_dummy>([&](o_unitorder_dummy& d) {
+        const BattleUnit* u = d.unit_ptr();
+        if (!order && d.visible && d.purpose == "move" && u && u->cell) order = &d;
+    });
+    ASSERT_NE(order, nullptr);
+    o_cell* cell = order->unit_ptr()->cell;
+    away();
+    r.frames(2);
+    ASSERT_TRUE(s.resting(*cell));
+    hover(order->x, order->y);
+    r.frames(1);
+    EXPECT_TRUE(cell->mouse_over);
+    away();
+    EXPECT_FALSE(cell->mouse_over) << "the strip's hover does not stay on a resting cell";
 }
 
 // Overlays that go (a cell's hatch, another cell's frame) are made again on the next frame,
@@ -542,8 +617,7 @@ TEST(DeployCaption, CountsTheOpeningDeploysWhileTheDeployIconReminds) {
     const o_gui_text_caption* cap = r.scene().first<o_gui_text_caption>();
     ASSERT_NE(cap, nullptr);
     EXPECT_TRUE(cap->visible);
-    EXPECT_EQ(cap->text,
-              Text("deploy_units") + " " + std::to_string(r.game->st.deploys_available));
+    EXPECT_EQ(cap->text, Text("deploy_units") + " " + std::to_string(r.game->st.deploys_available));
     const o_gui_magic_icon* d = nullptr;
     const o_gui_magic_icon* c = nullptr;
     r.scene().each<o_gui_magic_icon>([&](o_gui_magic_icon& i) {
