@@ -103,13 +103,14 @@ int main(int argc, char** argv) {
         kv::start_application(e.scene());
     });
 
-    // The first frame is presented when the second begins, before its hooks run.
+    // The first frame is presented when the second begins, before its hooks run. The hook's
+    // id outlives this block: the hook reads it to remove itself.
+    int release_hook = -1;
     if (!opt.headless) {
-        int hook = -1;
-        hook = engine.add_frame_hook([&engine, &audio, &hook] {
+        release_hook = engine.add_frame_hook([&engine, &audio, &release_hook] {
             if (engine.frame() < 1) return;
             audio.release_loading();
-            engine.remove_frame_hook(hook);
+            engine.remove_frame_hook(release_hook);
         });
     }
     // Headless, nothing is presented: the first frame is done when the second begins.
