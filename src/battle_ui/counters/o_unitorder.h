@@ -121,7 +121,7 @@ class o_unitorder_main : public Instance {
     std::vector<o_unitorder_dummy*> cards() const;
 };
 
-// The strip's operations (Part of the battle's interface seam).
+// The strip's operations, called by the battle through its interface seam.
 void gui_rebuild_order(Scene& scene, o_game& g);
 void gui_update_order(Scene& scene, o_game& g);
 void gui_resize_order(Scene& scene, o_game& g);
