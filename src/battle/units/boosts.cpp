@@ -1,6 +1,9 @@
 #include "battle/units/boosts.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
+#include <optional>
 #include <utility>
 
 #include "battle/controller/replan.h"
@@ -215,9 +218,18 @@ void refresh_all_boosts(BattleRules& r, bool popups) {
 
     for (BattleUnit* u : all) u->player = u->orig_player;
     for (BattleUnit* u : all) u->side = u->orig_side;
+    // Building a record is the costly part of a refresh: units of one kind share one build.
+    std::vector<std::pair<std::string, std::optional<Unit>>> built;
     for (BattleUnit* u : all) {
+        auto it = std::find_if(built.begin(), built.end(),
+                               [&](const auto& k) { return k.first == u->type.letter; });
+        if (it == built.end()) {
+            std::string code = u->type.letter;
+            built.emplace_back(std::move(code), unit_type(u->type.letter));
+            it = std::prev(built.end());
+        }
         // A code no kind answers to keeps the record it has.
-        unit_type_into(u->type.letter, u->type);
+        if (it->second) u->type = *it->second;
     }
     for (BattleUnit* u : all) choose_unit_color(*u);
     for (BattleUnit* u : all) {
