@@ -1,5 +1,6 @@
 #include "battle/units/boosts.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -215,9 +216,19 @@ void refresh_all_boosts(BattleRules& r, bool popups) {
 
     for (BattleUnit* u : all) u->player = u->orig_player;
     for (BattleUnit* u : all) u->side = u->orig_side;
+    // Building a record is the costly part of a refresh: the first unit of a kind gets a fresh
+    // one and the others of that kind copy it, before any boost touches it.
+    std::vector<std::pair<std::string_view, const Unit*>> built;
     for (BattleUnit* u : all) {
-        // A code no kind answers to keeps the record it has.
-        unit_type_into(u->type.letter, u->type);
+        const auto it = std::find_if(built.begin(), built.end(),
+                                     [&](const auto& k) { return k.first == u->type.letter; });
+        if (it == built.end()) {
+            // A code no kind answers to keeps the record it has.
+            const bool fresh = unit_type_into(u->type.letter, u->type);
+            built.emplace_back(u->type.letter, fresh ? &u->type : nullptr);
+        } else if (it->second) {
+            u->type = *it->second;
+        }
     }
     for (BattleUnit* u : all) choose_unit_color(*u);
     for (BattleUnit* u : all) {

@@ -93,10 +93,11 @@ constexpr std::string_view kCodes[] = {KV_UNIT_KIND_LIST(KV_KIND_CODE)};
 
 // Whether `code` is one of the codes of `list` (a string of single-code-point codes).
 bool in(std::string_view list, std::string_view code) {
+    // Every kind's build asks this many times: one byte search instead of indexing the list by
+    // code point. A whole UTF-8 sequence only matches at a code point's start.
     const char32_t c = utf8::at(code, 0);
-    for (std::size_t i = 0, n = utf8::length(list); i < n; ++i)
-        if (utf8::at(list, i) == c) return true;
-    return false;
+    if (c == 0) return false;
+    return list.find(utf8::encode(c)) != std::string_view::npos;
 }
 
 // Upper-case letters of the scripts the codes use: their own sounds end "02".

@@ -16,9 +16,21 @@ void fighter(Unit& u) {
     u.extra_hp = 1;
     apply_atk_zone(u, "front_1");
 }
+// How many records of "c" and "k" were built.
+int g_builds = 0;
+
 void register_kinds() {
     clear_unit_kinds();
     register_unit_kind("a", fighter);
+    register_unit_kind("c", [](Unit& u) {
+        ++g_builds;
+        fighter(u);
+    });
+    register_unit_kind("k", [](Unit& u) {
+        ++g_builds;
+        fighter(u);
+        u.give_feat_spd1 = 1;
+    });
     register_unit_kind("z", fighter);
     register_unit_kind("l", [](Unit& u) {
         fighter(u);
@@ -174,6 +186,34 @@ TEST(BoostRefresh, RecordsComeBackFromTheKindCode) {
     u->type.move_speed = 4;
     refresh_all_boosts(b.rules);
     EXPECT_EQ(u->type.move_speed, 4);
+}
+
+TEST(BoostRefresh, BuildsEachKindOnceAndKeepsEveryUnitsBoostsItsOwn) {
+    RulesBoard b;
+    BattleUnit* c1 = b.put_kind(0, 0, 1, "c");
+    BattleUnit* c2 = b.put_kind(1, 0, 1, "c");
+    BattleUnit* c3 = b.put_kind(2, 0, 2, "c");
+    BattleUnit* k1 = b.put_kind(0, 2, 2, "k");
+    BattleUnit* k2 = b.put_kind(1, 2, 2, "k");
+    c1->boosts = {{"speed_2", 3, 0}};
+    c2->boosts = {{"static", 2, 0}};
+    c2->type.move_speed = 7;
+    g_builds = 0;
+    refresh_all_boosts(b.rules);
+    EXPECT_EQ(g_builds, 2);
+    // One unit's boosts never reach another of its kind through the shared build.
+    EXPECT_EQ(c1->type.move_speed, 3);
+    EXPECT_EQ(c2->type.move_speed, 0);
+    // Each "k" grants speed_1 to the rest of its side: c3 takes both, each "k" the other's.
+    EXPECT_EQ(c3->type.move_speed, 3);
+    EXPECT_EQ(k1->type.move_speed, 2);
+    EXPECT_EQ(k2->type.move_speed, 2);
+    EXPECT_EQ(k1->type.give_feat_spd1, 1);
+    g_builds = 0;
+    c1->boosts.clear();
+    refresh_all_boosts(b.rules);
+    EXPECT_EQ(g_builds, 2);
+    EXPECT_EQ(c1->type.move_speed, 1);
 }
 
 TEST(BoostRefresh, SpeedBackReversesAControlledUnitOnlyWhenListedAfterControl) {
