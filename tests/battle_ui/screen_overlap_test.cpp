@@ -116,19 +116,25 @@ class BattleScreenBoxes : public ::testing::Test {
             }
     }
 
+    // A new battle in a window of this size, the last one gone first.
+    bool restart_at(int w, int h) {
+        if (r.game) {
+            r.game->destroy();
+            r.frames(1);
+        }
+        r.windowed(w, h);
+        if (!r.start()) return false;
+        app().easy_mode = 0;
+        return true;
+    }
+
     test::ScreenRun r;
 };
 
 TEST_F(BattleScreenBoxes, HintsStripCardsAndPanelsKeepApartAtBothSizes) {
     for (const auto& size : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
         SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
-        if (r.game) {
-            r.game->destroy();
-            r.frames(1);
-        }
-        r.windowed(size.first, size.second);
-        ASSERT_NE(r.start(), nullptr) << r.error;
-        app().easy_mode = 0;
+        ASSERT_TRUE(restart_at(size.first, size.second)) << r.error;
         ASSERT_TRUE(until([&] { return g().st.game_phase == 0; }, 20000));
         ASSERT_TRUE(until([&] { return g().wait_for_anim == 0; }, 5000));
         // The pointer on nothing: the plan view's hint shows.
@@ -154,13 +160,7 @@ TEST_F(BattleScreenBoxes, HintsStripCardsAndPanelsKeepApartAtBothSizes) {
 TEST_F(BattleScreenBoxes, SpeedUpHintStandsClearOfTheWaitingTokens) {
     for (const auto& size : {std::pair{1920, 1080}, std::pair{1280, 720}}) {
         SCOPED_TRACE(std::to_string(size.first) + " x " + std::to_string(size.second));
-        if (r.game) {
-            r.game->destroy();
-            r.frames(1);
-        }
-        r.windowed(size.first, size.second);
-        ASSERT_NE(r.start(), nullptr) << r.error;
-        app().easy_mode = 0;
+        ASSERT_TRUE(restart_at(size.first, size.second)) << r.error;
         Scene& s = r.scene();
         const o_main* m = main_object(s);
         for (const auto& [mana, sparks] : {std::pair{1, 1}, std::pair{3, 4}, std::pair{2, 9}}) {
