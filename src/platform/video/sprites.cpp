@@ -182,8 +182,10 @@ void paint_frame(Sprite& s, SpriteVariant variant, int frame) {
     std::optional<Canvas> cv;
     if (variant == SpriteVariant::normal) {
         take_run(s, frame);
-        if (!s.waiting.empty()) cv = std::move(s.waiting[static_cast<std::size_t>(frame)]);
-        if (!s.waiting.empty()) s.waiting[static_cast<std::size_t>(frame)].reset();
+        if (!s.waiting.empty()) {
+            cv = std::move(s.waiting[static_cast<std::size_t>(frame)]);
+            s.waiting[static_cast<std::size_t>(frame)].reset();
+        }
     }
     if (!cv) {
         cv.emplace(fw, fh);
@@ -287,6 +289,18 @@ void upload_waiting(std::size_t budget_pixels) {
             list.pop_back();
         }
     }
+}
+
+// The variant's texture made and `frame` (wrapped into the sprite's frames) sent to it; false
+// when there is no texture.
+bool frame_ready(Sprite& s, SpriteVariant variant, int& frame) {
+    const int v = static_cast<int>(variant);
+    if (!s.tex[v] && !make_texture(s, variant)) return false;
+    const int n = s.info.frames;
+    frame %= n;
+    if (frame < 0) frame += n;
+    if (!s.painted[v][static_cast<std::size_t>(frame)]) paint_frame(s, variant, frame);
+    return true;
 }
 
 }  // namespace
@@ -444,20 +458,10 @@ SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant) {
     Sprite* s = get(id);
     if (!s || !video::renderer()) return {};
     s->drawn = st().frame;
-    SDL_Texture* t = s->tex[static_cast<int>(variant)];
-    if (!t) {
-        if (!make_texture(*s, variant)) return {};
-        t = s->tex[static_cast<int>(variant)];
-    }
-    const int n = s->info.frames;
-    frame %= n;
-    if (frame < 0) frame += n;
-    if (!s->painted[static_cast<int>(variant)][static_cast<std::size_t>(frame)]) {
-        paint_frame(*s, variant, frame);
-    }
+    if (!frame_ready(*s, variant, frame)) return {};
     SpriteFrame out;
-    out.tex = t;
-    if (n == 1) {
+    out.tex = s->tex[static_cast<int>(variant)];
+    if (s->info.frames == 1) {
         const Box& b = s->part[static_cast<int>(variant)];
         out.w = b.w;
         out.h = b.h;
@@ -476,13 +480,8 @@ SpriteFrame sprite_frame(SpriteId id, int frame, SpriteVariant variant) {
 void sprite_upload_frames(std::string_view name, const std::vector<int>& frames) {
     Sprite* s = get(sprite_find(name));
     if (!s || !video::renderer()) return;
-    if (!s->tex[0] && !make_texture(*s, SpriteVariant::normal)) return;
-    const int n = s->info.frames;
-    for (int f : frames) {
-        f %= n;
-        if (f < 0) f += n;
-        if (!s->painted[0][static_cast<std::size_t>(f)]) paint_frame(*s, SpriteVariant::normal, f);
-    }
+    for (int f : frames)
+        if (!frame_ready(*s, SpriteVariant::normal, f)) return;
 }
 
 Canvas sprite_paint(SpriteId id, int frame) {
