@@ -54,9 +54,7 @@ class PopCell : public o_cell {
     // previewed, no timer, standing still at full size, an animation that goes nowhere (a
     // one-frame sprite by whole frames).
     bool idle(const o_cell* selected, const o_cell* hovered) const {
-        int armed = 0;  // branch-free over the twelve, as the alarm pass does
-        for (int a : alarm) armed |= ~a;
-        if (armed != 0) return false;
+        if (alarm_set()) return false;
         if (mouse_over || hovered == this || selected == this) return false;
         if (x != xprevious || y != yprevious || image_xscale != 1 || image_yscale != 1)
             return false;

@@ -271,20 +271,6 @@ void read_frame_inputs(FrameInputs& in, const o_game& g) {
     in.hovered = g.cell_hovered;
 }
 
-// The hatches rest, so the animation pass does not move them on: a shown hatch takes the
-// ticker's frame and the one step that pass would add after it.
-double hatch_step(const o_cell_overlay& h, int frame) {
-    const double n = h.image_number();
-    double i = frame + h.image_speed;
-    if (!std::isfinite(i)) return 0;
-    if (i >= n) return std::fmod(i, n);
-    if (i < 0) {
-        i = std::fmod(i, n) + n;
-        return i >= n ? 0 : i;
-    }
-    return i;
-}
-
 BattleUnit* unit_of(const o_cell* c) {
     return c ? unit_on(const_cast<o_cell*>(c)) : nullptr;
 }
@@ -1027,7 +1013,10 @@ void battle_end_update(o_game& g) {
             h->image_alpha2 = h->target_image_alpha2;
         }
         h->image_yscale = h->image_xscale;
-        h->image_index = hatch_step(*h, hatch_frame);
+        // The hatches rest, so the animation pass does not move them on: a shown hatch takes
+        // the ticker's frame and the one step that pass would add after it.
+        h->image_index = hatch_frame;
+        h->advance_animation();
     }
 
     // 12. The plan arrows' fade.

@@ -117,6 +117,12 @@ class Instance {
     double image_index = 0;
     double image_speed = 1;              // frames advanced per step
     std::array<int, alarm_count> alarm;  // frames left, -1 off
+    // Whether any alarm is set: one branch-free test over the twelve (most instances have none).
+    bool alarm_set() const {
+        int armed = 0;
+        for (int a : alarm) armed |= ~a;
+        return armed != 0;
+    }
     bool active = true;                  // set through Scene::activate / deactivate
     bool visible = true;
     // Its screen-space draws come after those of every layer (each pass in turn), as an
@@ -143,10 +149,13 @@ class Instance {
     double image_alpha = 1;
     double depth = 0;  // within a layer: higher draws first (further back)
 
+    // One step of the animation pass (image_index += image_speed, wrapped), for an instance
+    // that rests while its look is kept up by its owner.
+    void advance_animation();
+
   private:
     friend class Scene;
     friend const std::string& registered_type_name(const Instance& inst);
-    void advance_animation();
 
     Scene* scene_ = nullptr;
     InstanceId id_;

@@ -541,9 +541,7 @@ void Scene::run_alarms() {
             if (resting_[all_slots_[i]]) continue;
             Instance* p = lists_[0]->items[i];
             // Most instances have no alarm set: one branch-free test over the twelve.
-            int armed = 0;
-            for (int a = 0; a < alarm_count; ++a) armed |= ~p->alarm[a];
-            if (armed == 0 || !p->alive()) continue;
+            if (!p->alarm_set() || !p->alive()) continue;
             const bool handles = types_[p->type_]->mask & detail::ev_alarm;
             for (int a = 0; a < alarm_count && p->alive(); ++a) {
                 int& left = p->alarm[a];
