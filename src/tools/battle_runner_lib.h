@@ -3,6 +3,7 @@
 // reported as JSON Lines. The executable only parses its flags and calls run_battle.
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
@@ -79,6 +80,20 @@ void set_copy_shedding(CopyShedding shed);
 // them in the battle either). Null (keep `ui`) for the other players, without a `ui` or when no
 // shedding is set. Set before the battle starts; kept by the caller while the battle lasts.
 std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy);
+
+// Runs `body` in a copy of this whole process (a forked child) and hands back what it returned
+// in `reply`. The child leaves at once after replying, running no exit handlers. The shared
+// libraries that only the program's own libraries load (the window's, the sound's and the
+// fonts' own dependencies, which a headless battle never calls into) are left out of every copy
+// from the first on, so a copy costs the kernel less to make and to end; should a copy die as
+// it would reaching one of them, it is made again with them all, and so is every copy after.
+// False when the copy could not be made, or died or failed to reply.
+bool forked_copy(const std::function<std::string()>& body, std::string& reply);
+// Whether copies are being made without those libraries (for the tests).
+bool copies_leave_libraries_out();
+// For the tests: copies are made with every library again, and the next one looks anew for
+// the libraries to leave out.
+void reset_copy_libraries();
 
 // What the search player did, for the tests and the benchmark.
 struct SearchStats {

@@ -3,10 +3,15 @@
 // limits, find a move that plainly decides the turn, and play no worse than greedy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "battle/board/cell_actions.h"
@@ -349,6 +354,124 @@ TEST(SearchPlayer, WinsAtLeastAsOftenAsGreedy) {
     }
     EXPECT_GE(search, greedy);
     EXPECT_GT(search, 0);
+}
+
+// The shared objects this process has mapped, by path.
+std::set<std::string> mapped_objects() {
+    std::ifstream in("/proc/self/maps");
+    std::set<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t p = line.find('/');
+        if (p != std::string::npos && line.find(".so", p) != std::string::npos) {
+            out.insert(line.substr(p));
+        }
+    }
+    return out;
+}
+
+std::string joined(const std::set<std::string>& paths) {
+    std::string s;
+    for (const std::string& p : paths) s += p + "\n";
+    return s;
+}
+
+std::set<std::string> split(const std::string& s) {
+    std::set<std::string> out;
+    std::istringstream in(s);
+    for (std::string line; std::getline(in, line);) out.insert(line);
+    return out;
+}
+
+// The first mapped byte of a library that copies are made without.
+const volatile char* left_out_byte() {
+    std::string reply;
+    if (!forked_copy([] { return joined(mapped_objects()); }, reply)) return nullptr;
+    const std::set<std::string> theirs = split(reply);
+    std::ifstream in("/proc/self/maps");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t p = line.find('/');
+        if (p == std::string::npos || line.find(".so", p) == std::string::npos) continue;
+        if (theirs.count(line.substr(p))) continue;
+        return reinterpret_cast<const volatile char*>(std::stoull(line, nullptr, 16));
+    }
+    return nullptr;
+}
+
+bool has_object(const std::set<std::string>& paths, const std::string& part) {
+    return std::any_of(paths.begin(), paths.end(),
+                       [&part](const std::string& p) { return p.find(part) != std::string::npos; });
+}
+
+// A copy is made without the libraries only the window, the sound and the fonts load, and
+// still runs what a battle runs: the program, the C and C++ libraries, exceptions, its own
+// copies.
+TEST(SearchCopies, AreMadeWithoutTheLibrariesNoBattleReaches) {
+    reset_copy_libraries();
+    std::string reply;
+    ASSERT_TRUE(forked_copy([] { return joined(mapped_objects()); }, reply));
+    ASSERT_TRUE(copies_leave_libraries_out());
+    const std::set<std::string> mine = mapped_objects(), theirs = split(reply);
+    EXPECT_LT(theirs.size() + 10, mine.size()) << reply;
+    for (const std::string& p : theirs) EXPECT_TRUE(mine.count(p)) << p;
+    for (const char* part : {"libc.so", "libstdc++", "libm.so", "ld-linux"}) {
+        EXPECT_TRUE(has_object(theirs, part)) << part;
+    }
+    ASSERT_TRUE(forked_copy(
+        [] {
+            try {
+                throw std::runtime_error("caught");
+            } catch (const std::exception& e) {
+                std::string inner;
+                if (!forked_copy([&e] { return std::string(e.what()) + " twice"; }, inner)) {
+                    return std::string("no copy");
+                }
+                return inner;
+            }
+        },
+        reply));
+    EXPECT_EQ(reply, "caught twice");
+    EXPECT_TRUE(copies_leave_libraries_out());
+    reset_copy_libraries();
+}
+
+// A copy that reaches a library it was made without, or whose own copy does, is made again
+// with them all and replies as it would have; so does every copy after it. A copy that dies
+// for its own sake still fails.
+TEST(SearchCopies, ACopyReachingALeftOutLibraryIsMadeAgainWithThem) {
+    enum class Reach { in_copy, in_its_copy, dies };
+    for (const Reach reach : {Reach::in_copy, Reach::in_its_copy, Reach::dies}) {
+        SCOPED_TRACE(static_cast<int>(reach));
+        reset_copy_libraries();
+        const volatile char* byte = left_out_byte();
+        ASSERT_NE(byte, nullptr);
+        ASSERT_TRUE(copies_leave_libraries_out());
+        const std::string expected(1, *byte);
+        auto read = [byte] { return std::string(1, *byte); };
+        std::string reply;
+        if (reach == Reach::dies) {
+            EXPECT_FALSE(forked_copy(
+                [] {
+                    raise(SIGKILL);
+                    return std::string("alive");
+                },
+                reply));
+        } else if (reach == Reach::in_copy) {
+            ASSERT_TRUE(forked_copy(read, reply));
+            EXPECT_EQ(reply, expected);
+        } else {
+            ASSERT_TRUE(forked_copy(
+                [&read] {
+                    std::string inner;
+                    return forked_copy(read, inner) ? "inner " + inner : std::string("failed");
+                },
+                reply));
+            EXPECT_EQ(reply, "inner " + expected);
+        }
+        EXPECT_FALSE(copies_leave_libraries_out());
+        ASSERT_TRUE(forked_copy(read, reply));
+        EXPECT_EQ(reply, expected);
+    }
+    reset_copy_libraries();
 }
 
 }  // namespace
