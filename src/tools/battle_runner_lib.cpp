@@ -1,14 +1,6 @@
 #include "tools/battle_runner_lib.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <optional>
-#include <ostream>
-#include <sstream>
-#include <utility>
-
-#include <dlfcn.h>
+#include <gnu/libc-version.h>
 #include <link.h>
 #include <sys/auxv.h>
 #include <sys/mman.h>
@@ -16,11 +8,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "battle/board/cell_actions.h"
 #include "battle/controller/o_game.h"
@@ -403,11 +403,13 @@ double preview_hint(const o_game& g) {
         if (!u) continue;
         if (u->player == 2) h -= 5 + u->current_hp + u->current_armor;
         if (u->player == 1) {
-            for (const o_cell* t : u->enemies_in_los) h += t && t->unit && t->unit->player == 2 ? 3 : 0;
+            for (const o_cell* t : u->enemies_in_los)
+                h += t && t->unit && t->unit->player == 2 ? 3 : 0;
         }
     }
     for (const Zoloto& z : g.st.zoloto_pool) {
-        if (z.status == "F" && z.unit && z.unit->cell) h -= 15 * g.rules.marks.is_in_danger(z.unit->cell);
+        if (z.status == "F" && z.unit && z.unit->cell)
+            h -= 15 * g.rules.marks.is_in_danger(z.unit->cell);
     }
     return h;
 }
@@ -516,9 +518,7 @@ class CopyUi final : public GameUi {
     void tiles_desat_redraw(o_game& g) override { ui_.tiles_desat_redraw(g); }
     void end_update(o_game&) override {}
     void cell_desat_step(o_game& g, o_cell& c) override { ui_.cell_desat_step(g, c); }
-    std::optional<double> end_turn_button_x(o_game& g) override {
-        return ui_.end_turn_button_x(g);
-    }
+    std::optional<double> end_turn_button_x(o_game& g) override { return ui_.end_turn_button_x(g); }
     void wi_start_sparks(o_game& g) override { ui_.wi_start_sparks(g); }
     void wi_all_items_to_inventory(o_game& g, int d) override {
         ui_.wi_all_items_to_inventory(g, d);
@@ -726,6 +726,7 @@ constexpr int kCopyLostLibrary = 4;
 
 struct LoadedObject {
     std::uintptr_t lo = 0, hi = 0;
+    bool runtime = false;  // the C, maths, C++ or unwinder library
 };
 
 int note_object(dl_phdr_info* info, std::size_t, void* data) {
@@ -733,6 +734,10 @@ int note_object(dl_phdr_info* info, std::size_t, void* data) {
     const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     LoadedObject o;
     o.lo = UINTPTR_MAX;
+    const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+    for (const char* lib : {"/libc.so", "/libm.so", "/libstdc++.so", "/libgcc_s.so"}) {
+        o.runtime = o.runtime || name.find(lib) != std::string_view::npos;
+    }
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& ph = info->dlpi_phdr[i];
         if (ph.p_type != PT_LOAD) continue;
@@ -755,10 +760,10 @@ void set_fork(bool fork_them) {
 }
 
 // The objects are loaded in the order symbols are looked up in: the program, then the
-// libraries it needs, breadth first. Everything the program's code or a library before the C
-// library looks up lazily is found by the C library at the latest, so the libraries after it
-// (but the dynamic loader) are never reached. The unwinder is bound before (one exception
-// thrown and caught), since it asks the loader itself.
+// libraries it needs, breadth first. What the program's code or the libraries before the C,
+// maths, C++ and unwinder libraries look up lazily is found there at the latest, so the
+// libraries after them (but the dynamic loader) are never reached. The unwinder is bound
+// before (one exception thrown and caught), since it asks the loader itself.
 void leave_libraries_out() {
     LeftOut& l = left_out();
     l.tried = true;
@@ -768,13 +773,13 @@ void leave_libraries_out() {
     }
     std::vector<LoadedObject> objects;
     dl_iterate_phdr(&note_object, &objects);
-    const auto libc = reinterpret_cast<std::uintptr_t>(dlsym(RTLD_DEFAULT, "write"));
+    const auto libc = reinterpret_cast<std::uintptr_t>(&gnu_get_libc_version);
     const std::uintptr_t loader = getauxval(AT_BASE);
     const std::uintptr_t vdso = getauxval(AT_SYSINFO_EHDR);
     const auto here = reinterpret_cast<std::uintptr_t>(&leave_libraries_out);
     std::size_t first = objects.size();
     for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (holds(objects[i], libc)) first = i + 1;
+        if (objects[i].runtime || holds(objects[i], libc)) first = i + 1;
     }
     for (std::size_t i = first; i < objects.size(); ++i) {
         const LoadedObject& o = objects[i];

@@ -45,8 +45,8 @@ struct RunnerOptions {
 };
 
 // Parses the flags (without the program name): --map, --enemies, --type, --difficulty,
-// --convoy, --chests, --seed, --policy, --search-width, --trace, --data-dir; "--flag value" or "--flag=value".
-// False with a one-line message naming the bad flag.
+// --convoy, --chests, --seed, --policy, --search-width, --trace, --data-dir; "--flag value" or
+// "--flag=value". False with a one-line message naming the bad flag.
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
                        std::string& error);
 std::string runner_usage();
@@ -97,11 +97,11 @@ void reset_copy_libraries();
 
 // What the search player did, for the tests and the benchmark.
 struct SearchStats {
-    long decisions = 0;   // times it weighed moves
-    long copies = 0;      // copies of the battle played out
-    long moves = 0;       // moves it committed
-    long predicted = 0;   // turns whose outcome a copy had foreseen
-    long mispredicted = 0;  // of those, turns that came out otherwise than the copy
+    long decisions = 0;      // times it weighed moves
+    long copies = 0;         // copies of the battle played out
+    long moves = 0;          // moves it committed
+    long predicted = 0;      // turns whose outcome a copy had foreseen
+    long mispredicted = 0;   // of those, turns that came out otherwise than the copy
     long failed_copies = 0;  // copies that could not be made or died
 };
 

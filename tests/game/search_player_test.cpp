@@ -43,8 +43,8 @@ Played play(const std::vector<std::string>& args, bool with_ui = true) {
 // The same seed and breadth give the same battle, line for line, and every turn came out as
 // the copy that chose to end it had foreseen.
 TEST(SearchPlayer, IsReproducibleAndItsCopiesForeseeEachTurn) {
-    const std::vector<std::string> args{"--trace", "--policy", "search", "--type", "D",
-                                        "--map",   "RNDS53211", "--convoy", "2", "--seed", "7"};
+    const std::vector<std::string> args{"--trace",   "--policy", "search", "--type", "D", "--map",
+                                        "RNDS53211", "--convoy", "2",      "--seed", "7"};
     const Played a = play(args);
     const Played b = play(args);
     ASSERT_EQ(a.status, 0) << a.err;
@@ -89,10 +89,14 @@ TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
     };
     const std::array<Recorded, 3> battles{{
         {{"--seed", "3"}, 0x4660a97be8cc299dULL, 49, "7d8aa8168a9c2898"},
-        {{"--seed", "5", "--type", "D", "--map", "RNDS53211"}, 0x21100b5ce418603cULL, 42,
+        {{"--seed", "5", "--type", "D", "--map", "RNDS53211"},
+         0x21100b5ce418603cULL,
+         42,
          "8329d0b7614431cd"},
         {{"--seed", "6", "--search-width", "3", "--type", "C", "--map", "RNDS52211"},
-         0xb3e4bf486b0050c9ULL, 49, "9c3c4300b4a1370c"},
+         0xb3e4bf486b0050c9ULL,
+         49,
+         "9c3c4300b4a1370c"},
     }};
     install_runner_copy_shedding();
     for (const Recorded& r : battles) {
@@ -173,9 +177,8 @@ TEST(SearchPlayer, ItsBattleRunsWithTheLeanInterface) {
 TEST(SearchPlayer, KeepsToTheCostsAndTheUnitLimit) {
     const RunState run;  // the runner's hero: the base rules
     for (const char* seed : {"2", "5"}) {
-        const Played p = play({"--trace", "--policy", "search", "--map", "RNDS53211", "--seed",
-                               seed},
-                              false);
+        const Played p =
+            play({"--trace", "--policy", "search", "--map", "RNDS53211", "--seed", seed}, false);
         ASSERT_EQ(p.status, 0) << p.err;
         int boards = 0, most_units = 0;
         for (const auto& l : p.lines) {
@@ -341,8 +344,8 @@ TEST_F(SearchFixture, CastsTheKillingSpellOnAnEnemy) {
 TEST(SearchPlayer, WinsAtLeastAsOftenAsGreedy) {
     int greedy = 0, search = 0;
     for (int seed = 1; seed <= 6; ++seed) {
-        const std::vector<std::string> base{"--map", "RNDS53211", "--convoy", "2",
-                                            "--seed", std::to_string(seed)};
+        const std::vector<std::string> base{"--map", "RNDS53211", "--convoy",
+                                            "2",     "--seed",    std::to_string(seed)};
         std::vector<std::string> g = base, s = base;
         g.insert(g.end(), {"--policy", "greedy"});
         s.insert(s.end(), {"--policy", "search"});
@@ -430,6 +433,18 @@ TEST(SearchCopies, AreMadeWithoutTheLibrariesNoBattleReaches) {
         },
         reply));
     EXPECT_EQ(reply, "caught twice");
+    EXPECT_TRUE(copies_leave_libraries_out());
+    reset_copy_libraries();
+}
+
+// A battle with the interface installed never reaches them: every copy of it is made without.
+TEST(SearchCopies, ABattlesCopiesAllDoWithoutThem) {
+    reset_copy_libraries();
+    const Played p =
+        play({"--policy", "search", "--type", "C", "--map", "RNDS53211", "--seed", "3"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    EXPECT_GT(p.outcome.search.copies, 0);
+    EXPECT_EQ(p.outcome.search.failed_copies, 0);
     EXPECT_TRUE(copies_leave_libraries_out());
     reset_copy_libraries();
 }
