@@ -714,6 +714,7 @@ struct LeftOut {
     std::vector<std::pair<std::uintptr_t, std::size_t>> ranges;
     bool tried = false;  // looked for once, in the first process that made a copy
     bool out = false;    // copies are made without them
+    CopyLibraryCounts counts;
 };
 LeftOut& left_out() {
     static LeftOut l;
@@ -848,14 +849,17 @@ bool forked_copy(const std::function<std::string()>& body, std::string& reply) {
     LeftOut& l = left_out();
     if (!l.tried && !in_a_copy) leave_libraries_out();
     int status = 0;
+    const bool out = l.out;
     if (!fork_once(body, reply, status)) return false;
-    const bool lost = l.out && (WIFSIGNALED(status) ||
-                                (WIFEXITED(status) && WEXITSTATUS(status) == kCopyLostLibrary));
+    if (out) ++l.counts.made_without;
+    const bool lost = out && (WIFSIGNALED(status) ||
+                              (WIFEXITED(status) && WEXITSTATUS(status) == kCopyLostLibrary));
     if (lost) {
         // This copy has not got them either: the first process makes its copy again.
         if (in_a_copy) _exit(kCopyLostLibrary);
         set_fork(true);
         l.out = false;
+        ++l.counts.made_again;
         if (!fork_once(body, reply, status)) return false;
     }
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -865,9 +869,15 @@ bool copies_leave_libraries_out() {
     return left_out().out;
 }
 
+CopyLibraryCounts copy_library_counts() {
+    return left_out().counts;
+}
+
 void reset_copy_libraries() {
     set_fork(true);
+    const CopyLibraryCounts counts = left_out().counts;
     left_out() = LeftOut{};
+    left_out().counts = counts;
 }
 
 void set_copy_shedding(CopyShedding shed) {
@@ -881,6 +891,10 @@ std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy) {
 
 RunnerPlayer::RunnerPlayer(std::string policy, int search_width)
     : policy_(std::move(policy)), width_(std::clamp(search_width, 1, kSearchWidthMax)) {}
+
+RunnerPlayer::~RunnerPlayer() {
+    if (policy_ == "search") reset_copy_libraries();
+}
 
 void RunnerPlayer::act(o_game& g, Engine& engine, long frame) {
     const int p = g.st.game_phase;

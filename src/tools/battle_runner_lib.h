@@ -91,8 +91,16 @@ std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy);
 bool forked_copy(const std::function<std::string()>& body, std::string& reply);
 // Whether copies are being made without those libraries (for the tests).
 bool copies_leave_libraries_out();
-// For the tests: copies are made with every library again, and the next one looks anew for
-// the libraries to leave out.
+// Copies this process made without those libraries, and of them those made again with them
+// all, since it started (for the tests).
+struct CopyLibraryCounts {
+    long made_without = 0;
+    long made_again = 0;
+};
+CopyLibraryCounts copy_library_counts();
+// Copies are made with every library again, and the next one looks anew for the libraries to
+// leave out. A search player does so when it is done, so that a later fork of the process (a
+// test's child that opens a window) has them all.
 void reset_copy_libraries();
 
 // What the search player did, for the tests and the benchmark.
@@ -160,6 +168,9 @@ double outcome_score(const o_game& g);
 class RunnerPlayer {
   public:
     RunnerPlayer(std::string policy, int search_width);
+    ~RunnerPlayer();
+    RunnerPlayer(const RunnerPlayer&) = delete;
+    RunnerPlayer& operator=(const RunnerPlayer&) = delete;
     void act(o_game& g, Engine& engine, long frame);
     const SearchStats& stats() const { return stats_; }
 

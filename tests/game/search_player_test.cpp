@@ -2,6 +2,8 @@
 // battle, so its copies must foresee the turn exactly, it must keep to the rules' costs and
 // limits, find a move that plainly decides the turn, and play no worse than greedy.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -437,16 +439,28 @@ TEST(SearchCopies, AreMadeWithoutTheLibrariesNoBattleReaches) {
     reset_copy_libraries();
 }
 
-// A battle with the interface installed never reaches them: every copy of it is made without.
+// A battle with the interface installed never reaches them: every copy of it is made without,
+// and once it is over a fork of the process has them all again.
 TEST(SearchCopies, ABattlesCopiesAllDoWithoutThem) {
     reset_copy_libraries();
+    const CopyLibraryCounts before = copy_library_counts();
     const Played p =
         play({"--policy", "search", "--type", "C", "--map", "RNDS53211", "--seed", "3"});
     ASSERT_EQ(p.status, 0) << p.err;
+    const CopyLibraryCounts after = copy_library_counts();
     EXPECT_GT(p.outcome.search.copies, 0);
     EXPECT_EQ(p.outcome.search.failed_copies, 0);
-    EXPECT_TRUE(copies_leave_libraries_out());
-    reset_copy_libraries();
+    EXPECT_GE(after.made_without - before.made_without, p.outcome.search.copies);
+    EXPECT_EQ(after.made_again, before.made_again);
+    EXPECT_FALSE(copies_leave_libraries_out());
+    const std::set<std::string> mine = mapped_objects();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    // A plain fork, as a test's windowed child is.
+    if (pid == 0) _exit(mapped_objects() == mine ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
 // A copy that reaches a library it was made without, or whose own copy does, is made again
