@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <charconv>
 #include <climits>
 #include <cstdint>
@@ -813,10 +814,13 @@ bool fork_once(const std::function<std::string()>& body, std::string& reply, int
         close(fds[0]);
         in_a_copy = true;
         if (left_out().out) {
-            // A copy that reaches a library it was made without is made again: it leaves no
-            // core behind.
+            // A copy that reaches a library it was made without is made again: it dies of the
+            // fault itself (a sanitizer's report of it would reach them too) and leaves no core
+            // behind. A fault of its own faults again in the copy made with them, reported.
             const rlimit none{0, 0};
             setrlimit(RLIMIT_CORE, &none);
+            std::signal(SIGSEGV, SIG_DFL);
+            std::signal(SIGBUS, SIG_DFL);
         }
         const std::string r = body();
         std::size_t done = 0;
