@@ -1,19 +1,27 @@
 #include "tools/battle_runner_lib.h"
 
-#include <algorithm>
-#include <charconv>
-#include <cstdio>
-#include <optional>
-#include <ostream>
-#include <sstream>
-#include <utility>
-
+#include <gnu/libc-version.h>
+#include <link.h>
+#include <sys/auxv.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
+#include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "battle/board/cell_actions.h"
 #include "battle/controller/o_game.h"
@@ -396,11 +404,13 @@ double preview_hint(const o_game& g) {
         if (!u) continue;
         if (u->player == 2) h -= 5 + u->current_hp + u->current_armor;
         if (u->player == 1) {
-            for (const o_cell* t : u->enemies_in_los) h += t && t->unit && t->unit->player == 2 ? 3 : 0;
+            for (const o_cell* t : u->enemies_in_los)
+                h += t && t->unit && t->unit->player == 2 ? 3 : 0;
         }
     }
     for (const Zoloto& z : g.st.zoloto_pool) {
-        if (z.status == "F" && z.unit && z.unit->cell) h -= 15 * g.rules.marks.is_in_danger(z.unit->cell);
+        if (z.status == "F" && z.unit && z.unit->cell)
+            h -= 15 * g.rules.marks.is_in_danger(z.unit->cell);
     }
     return h;
 }
@@ -509,9 +519,7 @@ class CopyUi final : public GameUi {
     void tiles_desat_redraw(o_game& g) override { ui_.tiles_desat_redraw(g); }
     void end_update(o_game&) override {}
     void cell_desat_step(o_game& g, o_cell& c) override { ui_.cell_desat_step(g, c); }
-    std::optional<double> end_turn_button_x(o_game& g) override {
-        return ui_.end_turn_button_x(g);
-    }
+    std::optional<double> end_turn_button_x(o_game& g) override { return ui_.end_turn_button_x(g); }
     void wi_start_sparks(o_game& g) override { ui_.wi_start_sparks(g); }
     void wi_all_items_to_inventory(o_game& g, int d) override {
         ui_.wi_all_items_to_inventory(g, d);
@@ -606,76 +614,46 @@ class CopyUi final : public GameUi {
 constexpr double kCopySpeed = 14;
 
 // Runs `body` on a copy of the whole battle: a forked child of this process, whose memory is
-// the battle as it stands. The child reports through a pipe and leaves without running any
-// exit handlers, so it writes no save, no log line and no buffered output of the parent.
-// The copy keeps the interface but for its displays (CopyUi, and the shedding).
-// False when the copy could not be made or died before it reported.
+// the battle as it stands (forked_copy). The child writes no save, no log line and no buffered
+// output of the parent. The copy keeps the interface but for its displays (CopyUi, and the
+// shedding). False when the copy could not be made or died before it reported.
 bool in_copy(o_game& g, const std::function<std::string()>& body, std::string& reply) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid < 0) {
-        close(fds[0]);
-        close(fds[1]);
-        return false;
-    }
-    if (pid == 0) {
-        close(fds[0]);
-        log_set_quiet(true);
-        log_close();
-        Services& sv = services();
-        sv.save_cells = nullptr;
-        sv.save_katka = nullptr;
-        sv.save_global = nullptr;
-        sv.save_settings = nullptr;
-        sv.battle_on = nullptr;
-        sv.achievement_set = nullptr;
-        sv.leaderboards_upload = nullptr;
-        sv.play = nullptr;
-        // The runner's own hooks print the trace and settle the results into the run.
-        g.on_phase_begin = nullptr;
-        g.on_battle_results = nullptr;
-        // The kinds' records are rebuilt many times a frame; in a copy they are built once. A
-        // nested copy keeps the records its parent copy built, has its interface and has shed
-        // what it does not redo already.
-        // Nobody watches a copy: its animations may run faster than a player can choose.
-        g.copy_speed = kCopySpeed;
-        static bool nested = false;
-        if (!nested) set_unit_kind_memo(true);
-        nested = true;
-        // A battle with the lean interface has nothing to shed (and neither has a nested copy).
-        if (copy_shedding() && g.scene() && !dynamic_cast<CopyUi*>(&g.ui())) {
-            static std::optional<CopyUi> copy_ui;
-            copy_ui.emplace(g.ui(), copy_shedding());
-            g.set_ui(&*copy_ui);
-            copy_shedding()(*g.scene(), true);
-            copy_shedding() = nullptr;
-        }
-        const std::string r = body();
-        std::size_t done = 0;
-        while (done < r.size()) {
-            const ssize_t w = write(fds[1], r.data() + done, r.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) _exit(3);
-            done += static_cast<std::size_t>(w);
-        }
-        _exit(0);
-    }
-    close(fds[1]);
-    reply.clear();
-    char buf[4096];
-    for (;;) {
-        const ssize_t r = read(fds[0], buf, sizeof buf);
-        if (r < 0 && errno == EINTR) continue;
-        if (r <= 0) break;
-        reply.append(buf, static_cast<std::size_t>(r));
-    }
-    close(fds[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return forked_copy(
+        [&g, &body] {
+            log_set_quiet(true);
+            log_close();
+            Services& sv = services();
+            sv.save_cells = nullptr;
+            sv.save_katka = nullptr;
+            sv.save_global = nullptr;
+            sv.save_settings = nullptr;
+            sv.battle_on = nullptr;
+            sv.achievement_set = nullptr;
+            sv.leaderboards_upload = nullptr;
+            sv.play = nullptr;
+            // The runner's own hooks print the trace and settle the results into the run.
+            g.on_phase_begin = nullptr;
+            g.on_battle_results = nullptr;
+            // The kinds' records are rebuilt many times a frame; in a copy they are built once.
+            // A nested copy keeps the records its parent copy built, has its interface and has
+            // shed what it does not redo already.
+            // Nobody watches a copy: its animations may run faster than a player can choose.
+            g.copy_speed = kCopySpeed;
+            static bool nested = false;
+            if (!nested) set_unit_kind_memo(true);
+            nested = true;
+            // A battle with the lean interface has nothing to shed (and neither has a nested
+            // copy).
+            if (copy_shedding() && g.scene() && !dynamic_cast<CopyUi*>(&g.ui())) {
+                static std::optional<CopyUi> copy_ui;
+                copy_ui.emplace(g.ui(), copy_shedding());
+                g.set_ui(&*copy_ui);
+                copy_shedding()(*g.scene(), true);
+                copy_shedding() = nullptr;
+            }
+            return body();
+        },
+        reply);
 }
 
 // Frames a copy may take to play the turn out before it is scored as it stands.
@@ -730,6 +708,182 @@ CopyResult parse_score(const std::string& r) {
 
 }  // namespace
 
+namespace {
+
+// The libraries a copy is made without: their loaded segments, each as one range.
+struct LeftOut {
+    std::vector<std::pair<std::uintptr_t, std::size_t>> ranges;
+    bool tried = false;  // looked for once, in the first process that made a copy
+    bool out = false;    // copies are made without them
+    CopyLibraryCounts counts;
+};
+LeftOut& left_out() {
+    static LeftOut l;
+    return l;
+}
+// Set in every copy: a copy cannot give its own copies back what it was made without.
+bool in_a_copy = false;
+// A copy's status when one of its own copies died while the libraries were left out.
+constexpr int kCopyLostLibrary = 4;
+
+struct LoadedObject {
+    std::uintptr_t lo = 0, hi = 0;
+    bool runtime = false;  // the C, maths, C++ or unwinder library
+};
+
+int note_object(dl_phdr_info* info, std::size_t, void* data) {
+    auto& objects = *static_cast<std::vector<LoadedObject>*>(data);
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    LoadedObject o;
+    o.lo = UINTPTR_MAX;
+    const std::string_view name = info->dlpi_name ? info->dlpi_name : "";
+    for (const char* lib : {"/libc.so", "/libm.so", "/libstdc++.so", "/libgcc_s.so"}) {
+        o.runtime = o.runtime || name.find(lib) != std::string_view::npos;
+    }
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD) continue;
+        const std::uintptr_t a = info->dlpi_addr + ph.p_vaddr;
+        o.lo = std::min(o.lo, a & ~(page - 1));
+        o.hi = std::max(o.hi, (a + ph.p_memsz + page - 1) & ~(page - 1));
+    }
+    if (o.lo < o.hi) objects.push_back(o);
+    return 0;
+}
+
+bool holds(const LoadedObject& o, std::uintptr_t a) {
+    return a >= o.lo && a < o.hi;
+}
+
+void set_fork(bool fork_them) {
+    for (const auto& [a, n] : left_out().ranges) {
+        madvise(reinterpret_cast<void*>(a), n, fork_them ? MADV_DOFORK : MADV_DONTFORK);
+    }
+}
+
+// The objects are loaded in the order symbols are looked up in: the program, then the
+// libraries it needs, breadth first. What the program's code or the libraries before the C,
+// maths, C++ and unwinder libraries look up lazily is found there at the latest, so the
+// libraries after them (but the dynamic loader) are never reached. The unwinder is bound
+// before (one exception thrown and caught), since it asks the loader itself.
+void leave_libraries_out() {
+    LeftOut& l = left_out();
+    l.tried = true;
+    try {
+        throw 0;
+    } catch (int) {
+    }
+    std::vector<LoadedObject> objects;
+    dl_iterate_phdr(&note_object, &objects);
+    const auto libc = reinterpret_cast<std::uintptr_t>(&gnu_get_libc_version);
+    const std::uintptr_t loader = getauxval(AT_BASE);
+    const std::uintptr_t vdso = getauxval(AT_SYSINFO_EHDR);
+    const auto here = reinterpret_cast<std::uintptr_t>(&leave_libraries_out);
+    std::size_t first = objects.size();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (objects[i].runtime || holds(objects[i], libc)) first = i + 1;
+    }
+    for (std::size_t i = first; i < objects.size(); ++i) {
+        const LoadedObject& o = objects[i];
+        if ((loader && holds(o, loader)) || (vdso && holds(o, vdso)) || holds(o, here)) continue;
+        l.ranges.push_back({o.lo, o.hi - o.lo});
+    }
+    for (const auto& [a, n] : l.ranges) {
+        if (madvise(reinterpret_cast<void*>(a), n, MADV_DONTFORK) != 0) {
+            set_fork(true);
+            l.ranges.clear();
+            return;
+        }
+    }
+    l.out = !l.ranges.empty();
+}
+
+// One fork of `body`; `status` is the child's as waitpid gives it.
+bool fork_once(const std::function<std::string()>& body, std::string& reply, int& status) {
+    status = 0;
+    int fds[2];
+    if (pipe(fds) != 0) return false;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        return false;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        in_a_copy = true;
+        if (left_out().out) {
+            // A copy that reaches a library it was made without is made again: it dies of the
+            // fault itself (a sanitizer's report of it would reach them too) and leaves no core
+            // behind. A fault of its own faults again in the copy made with them, reported.
+            const rlimit none{0, 0};
+            setrlimit(RLIMIT_CORE, &none);
+            std::signal(SIGSEGV, SIG_DFL);
+            std::signal(SIGBUS, SIG_DFL);
+        }
+        const std::string r = body();
+        std::size_t done = 0;
+        while (done < r.size()) {
+            const ssize_t w = write(fds[1], r.data() + done, r.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) _exit(3);
+            done += static_cast<std::size_t>(w);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    reply.clear();
+    char buf[4096];
+    for (;;) {
+        const ssize_t r = read(fds[0], buf, sizeof buf);
+        if (r < 0 && errno == EINTR) continue;
+        if (r <= 0) break;
+        reply.append(buf, static_cast<std::size_t>(r));
+    }
+    close(fds[0]);
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+}  // namespace
+
+bool forked_copy(const std::function<std::string()>& body, std::string& reply) {
+    LeftOut& l = left_out();
+    if (!l.tried && !in_a_copy) leave_libraries_out();
+    int status = 0;
+    const bool out = l.out;
+    if (!fork_once(body, reply, status)) return false;
+    if (out) ++l.counts.made_without;
+    const bool lost = out && (WIFSIGNALED(status) ||
+                              (WIFEXITED(status) && WEXITSTATUS(status) == kCopyLostLibrary));
+    if (lost) {
+        // This copy has not got them either: the first process makes its copy again.
+        if (in_a_copy) _exit(kCopyLostLibrary);
+        set_fork(true);
+        l.out = false;
+        ++l.counts.made_again;
+        if (!fork_once(body, reply, status)) return false;
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+bool copies_leave_libraries_out() {
+    return left_out().out;
+}
+
+CopyLibraryCounts copy_library_counts() {
+    return left_out().counts;
+}
+
+void reset_copy_libraries() {
+    set_fork(true);
+    const CopyLibraryCounts counts = left_out().counts;
+    left_out() = LeftOut{};
+    left_out().counts = counts;
+}
+
 void set_copy_shedding(CopyShedding shed) {
     copy_shedding() = shed;
 }
@@ -741,6 +895,10 @@ std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy) {
 
 RunnerPlayer::RunnerPlayer(std::string policy, int search_width)
     : policy_(std::move(policy)), width_(std::clamp(search_width, 1, kSearchWidthMax)) {}
+
+RunnerPlayer::~RunnerPlayer() {
+    if (policy_ == "search") reset_copy_libraries();
+}
 
 void RunnerPlayer::act(o_game& g, Engine& engine, long frame) {
     const int p = g.st.game_phase;

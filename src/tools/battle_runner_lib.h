@@ -3,6 +3,7 @@
 // reported as JSON Lines. The executable only parses its flags and calls run_battle.
 #include <charconv>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <memory>
@@ -44,8 +45,8 @@ struct RunnerOptions {
 };
 
 // Parses the flags (without the program name): --map, --enemies, --type, --difficulty,
-// --convoy, --chests, --seed, --policy, --search-width, --trace, --data-dir; "--flag value" or "--flag=value".
-// False with a one-line message naming the bad flag.
+// --convoy, --chests, --seed, --policy, --search-width, --trace, --data-dir; "--flag value" or
+// "--flag=value". False with a one-line message naming the bad flag.
 bool parse_runner_args(const std::vector<std::string>& args, RunnerOptions& out,
                        std::string& error);
 std::string runner_usage();
@@ -80,13 +81,35 @@ void set_copy_shedding(CopyShedding shed);
 // shedding is set. Set before the battle starts; kept by the caller while the battle lasts.
 std::unique_ptr<GameUi> lean_battle_ui(GameUi* ui, const std::string& policy);
 
+// Runs `body` in a copy of this whole process (a forked child) and hands back what it returned
+// in `reply`. The child leaves at once after replying, running no exit handlers. The shared
+// libraries that only the program's own libraries load (the window's, the sound's and the
+// fonts' own dependencies, which a headless battle never calls into) are left out of every copy
+// from the first on, so a copy costs the kernel less to make and to end; should a copy die as
+// it would reaching one of them, it is made again with them all, and so is every copy after.
+// False when the copy could not be made, or died or failed to reply.
+bool forked_copy(const std::function<std::string()>& body, std::string& reply);
+// Whether copies are being made without those libraries (for the tests).
+bool copies_leave_libraries_out();
+// Copies this process made without those libraries, and of them those made again with them
+// all, since it started (for the tests).
+struct CopyLibraryCounts {
+    long made_without = 0;
+    long made_again = 0;
+};
+CopyLibraryCounts copy_library_counts();
+// Copies are made with every library again, and the next one looks anew for the libraries to
+// leave out. A search player does so when it is done, so that a later fork of the process (a
+// test's child that opens a window) has them all.
+void reset_copy_libraries();
+
 // What the search player did, for the tests and the benchmark.
 struct SearchStats {
-    long decisions = 0;   // times it weighed moves
-    long copies = 0;      // copies of the battle played out
-    long moves = 0;       // moves it committed
-    long predicted = 0;   // turns whose outcome a copy had foreseen
-    long mispredicted = 0;  // of those, turns that came out otherwise than the copy
+    long decisions = 0;      // times it weighed moves
+    long copies = 0;         // copies of the battle played out
+    long moves = 0;          // moves it committed
+    long predicted = 0;      // turns whose outcome a copy had foreseen
+    long mispredicted = 0;   // of those, turns that came out otherwise than the copy
     long failed_copies = 0;  // copies that could not be made or died
 };
 
@@ -145,6 +168,9 @@ double outcome_score(const o_game& g);
 class RunnerPlayer {
   public:
     RunnerPlayer(std::string policy, int search_width);
+    ~RunnerPlayer();
+    RunnerPlayer(const RunnerPlayer&) = delete;
+    RunnerPlayer& operator=(const RunnerPlayer&) = delete;
     void act(o_game& g, Engine& engine, long frame);
     const SearchStats& stats() const { return stats_; }
 

@@ -2,11 +2,18 @@
 // battle, so its copies must foresee the turn exactly, it must keep to the rules' costs and
 // limits, find a move that plainly decides the turn, and play no worse than greedy.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdint>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
+#include <stdexcept>
 #include <utility>
 
 #include "battle/board/cell_actions.h"
@@ -38,8 +45,8 @@ Played play(const std::vector<std::string>& args, bool with_ui = true) {
 // The same seed and breadth give the same battle, line for line, and every turn came out as
 // the copy that chose to end it had foreseen.
 TEST(SearchPlayer, IsReproducibleAndItsCopiesForeseeEachTurn) {
-    const std::vector<std::string> args{"--trace", "--policy", "search", "--type", "D",
-                                        "--map",   "RNDS53211", "--convoy", "2", "--seed", "7"};
+    const std::vector<std::string> args{"--trace",   "--policy", "search", "--type", "D", "--map",
+                                        "RNDS53211", "--convoy", "2",      "--seed", "7"};
     const Played a = play(args);
     const Played b = play(args);
     ASSERT_EQ(a.status, 0) << a.err;
@@ -84,10 +91,14 @@ TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
     };
     const std::array<Recorded, 3> battles{{
         {{"--seed", "3"}, 0x4660a97be8cc299dULL, 49, "7d8aa8168a9c2898"},
-        {{"--seed", "5", "--type", "D", "--map", "RNDS53211"}, 0x21100b5ce418603cULL, 42,
+        {{"--seed", "5", "--type", "D", "--map", "RNDS53211"},
+         0x21100b5ce418603cULL,
+         42,
          "8329d0b7614431cd"},
         {{"--seed", "6", "--search-width", "3", "--type", "C", "--map", "RNDS52211"},
-         0xb3e4bf486b0050c9ULL, 49, "9c3c4300b4a1370c"},
+         0xb3e4bf486b0050c9ULL,
+         49,
+         "9c3c4300b4a1370c"},
     }};
     install_runner_copy_shedding();
     for (const Recorded& r : battles) {
@@ -168,9 +179,8 @@ TEST(SearchPlayer, ItsBattleRunsWithTheLeanInterface) {
 TEST(SearchPlayer, KeepsToTheCostsAndTheUnitLimit) {
     const RunState run;  // the runner's hero: the base rules
     for (const char* seed : {"2", "5"}) {
-        const Played p = play({"--trace", "--policy", "search", "--map", "RNDS53211", "--seed",
-                               seed},
-                              false);
+        const Played p =
+            play({"--trace", "--policy", "search", "--map", "RNDS53211", "--seed", seed}, false);
         ASSERT_EQ(p.status, 0) << p.err;
         int boards = 0, most_units = 0;
         for (const auto& l : p.lines) {
@@ -336,8 +346,8 @@ TEST_F(SearchFixture, CastsTheKillingSpellOnAnEnemy) {
 TEST(SearchPlayer, WinsAtLeastAsOftenAsGreedy) {
     int greedy = 0, search = 0;
     for (int seed = 1; seed <= 6; ++seed) {
-        const std::vector<std::string> base{"--map", "RNDS53211", "--convoy", "2",
-                                            "--seed", std::to_string(seed)};
+        const std::vector<std::string> base{"--map", "RNDS53211", "--convoy",
+                                            "2",     "--seed",    std::to_string(seed)};
         std::vector<std::string> g = base, s = base;
         g.insert(g.end(), {"--policy", "greedy"});
         s.insert(s.end(), {"--policy", "search"});
@@ -349,6 +359,148 @@ TEST(SearchPlayer, WinsAtLeastAsOftenAsGreedy) {
     }
     EXPECT_GE(search, greedy);
     EXPECT_GT(search, 0);
+}
+
+// The shared objects this process has mapped, by path.
+std::set<std::string> mapped_objects() {
+    std::ifstream in("/proc/self/maps");
+    std::set<std::string> out;
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t p = line.find('/');
+        if (p != std::string::npos && line.find(".so", p) != std::string::npos) {
+            out.insert(line.substr(p));
+        }
+    }
+    return out;
+}
+
+std::string joined(const std::set<std::string>& paths) {
+    std::string s;
+    for (const std::string& p : paths) s += p + "\n";
+    return s;
+}
+
+std::set<std::string> split(const std::string& s) {
+    std::set<std::string> out;
+    std::istringstream in(s);
+    for (std::string line; std::getline(in, line);) out.insert(line);
+    return out;
+}
+
+// The first mapped byte of a library that copies are made without.
+const volatile char* left_out_byte() {
+    std::string reply;
+    if (!forked_copy([] { return joined(mapped_objects()); }, reply)) return nullptr;
+    const std::set<std::string> theirs = split(reply);
+    std::ifstream in("/proc/self/maps");
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t p = line.find('/');
+        if (p == std::string::npos || line.find(".so", p) == std::string::npos) continue;
+        if (theirs.count(line.substr(p))) continue;
+        return reinterpret_cast<const volatile char*>(std::stoull(line, nullptr, 16));
+    }
+    return nullptr;
+}
+
+bool has_object(const std::set<std::string>& paths, const std::string& part) {
+    return std::any_of(paths.begin(), paths.end(),
+                       [&part](const std::string& p) { return p.find(part) != std::string::npos; });
+}
+
+// A copy is made without the libraries only the window, the sound and the fonts load, and
+// still runs what a battle runs: the program, the C and C++ libraries, exceptions, its own
+// copies.
+TEST(SearchCopies, AreMadeWithoutTheLibrariesNoBattleReaches) {
+    reset_copy_libraries();
+    std::string reply;
+    ASSERT_TRUE(forked_copy([] { return joined(mapped_objects()); }, reply));
+    ASSERT_TRUE(copies_leave_libraries_out());
+    const std::set<std::string> mine = mapped_objects(), theirs = split(reply);
+    EXPECT_LT(theirs.size() + 10, mine.size()) << reply;
+    for (const std::string& p : theirs) EXPECT_TRUE(mine.count(p)) << p;
+    for (const char* part : {"libc.so", "libstdc++", "libm.so", "ld-linux"}) {
+        EXPECT_TRUE(has_object(theirs, part)) << part;
+    }
+    ASSERT_TRUE(forked_copy(
+        [] {
+            try {
+                throw std::runtime_error("caught");
+            } catch (const std::exception& e) {
+                std::string inner;
+                if (!forked_copy([&e] { return std::string(e.what()) + " twice"; }, inner)) {
+                    return std::string("no copy");
+                }
+                return inner;
+            }
+        },
+        reply));
+    EXPECT_EQ(reply, "caught twice");
+    EXPECT_TRUE(copies_leave_libraries_out());
+    reset_copy_libraries();
+}
+
+// A battle with the interface installed never reaches them: every copy of it is made without,
+// and once it is over a fork of the process has them all again.
+TEST(SearchCopies, ABattlesCopiesAllDoWithoutThem) {
+    reset_copy_libraries();
+    const CopyLibraryCounts before = copy_library_counts();
+    const Played p =
+        play({"--policy", "search", "--type", "C", "--map", "RNDS53211", "--seed", "3"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    const CopyLibraryCounts after = copy_library_counts();
+    EXPECT_GT(p.outcome.search.copies, 0);
+    EXPECT_EQ(p.outcome.search.failed_copies, 0);
+    EXPECT_GE(after.made_without - before.made_without, p.outcome.search.copies);
+    EXPECT_EQ(after.made_again, before.made_again);
+    EXPECT_FALSE(copies_leave_libraries_out());
+    const std::set<std::string> mine = mapped_objects();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    // A plain fork, as a test's windowed child is.
+    if (pid == 0) _exit(mapped_objects() == mine ? 0 : 1);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// A copy that reaches a library it was made without, or whose own copy does, is made again
+// with them all and replies as it would have; so does every copy after it. A copy that dies
+// for its own sake still fails.
+TEST(SearchCopies, ACopyReachingALeftOutLibraryIsMadeAgainWithThem) {
+    enum class Reach { in_copy, in_its_copy, dies };
+    for (const Reach reach : {Reach::in_copy, Reach::in_its_copy, Reach::dies}) {
+        SCOPED_TRACE(static_cast<int>(reach));
+        reset_copy_libraries();
+        const volatile char* byte = left_out_byte();
+        ASSERT_NE(byte, nullptr);
+        ASSERT_TRUE(copies_leave_libraries_out());
+        const std::string expected(1, *byte);
+        auto read = [byte] { return std::string(1, *byte); };
+        std::string reply;
+        if (reach == Reach::dies) {
+            EXPECT_FALSE(forked_copy(
+                [] {
+                    raise(SIGKILL);
+                    return std::string("alive");
+                },
+                reply));
+        } else if (reach == Reach::in_copy) {
+            ASSERT_TRUE(forked_copy(read, reply));
+            EXPECT_EQ(reply, expected);
+        } else {
+            ASSERT_TRUE(forked_copy(
+                [&read] {
+                    std::string inner;
+                    return forked_copy(read, inner) ? "inner " + inner : std::string("failed");
+                },
+                reply));
+            EXPECT_EQ(reply, "inner " + expected);
+        }
+        EXPECT_FALSE(copies_leave_libraries_out());
+        ASSERT_TRUE(forked_copy(read, reply));
+        EXPECT_EQ(reply, expected);
+    }
+    reset_copy_libraries();
 }
 
 }  // namespace
