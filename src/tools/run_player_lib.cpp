@@ -295,6 +295,10 @@ int choose_node(const KatkaSave& k, const std::string& policy) {
 
 namespace {
 
+// The lives a run wants: below them a convoy life comes first in a shop, and no skill node's
+// gain is worth a life.
+constexpr int kLivesWanted = 6;
+
 // A unit kind's grade and mana cost; grade -1 for a code that names no kind.
 struct KindWorth {
     int grade = -1;
@@ -345,8 +349,6 @@ bool paid_in_gold_alone(const Trade& t) {
     });
 }
 
-// The lives a run wants before a convoy life stops coming first in a shop.
-constexpr int kLivesWanted = 6;
 
 // How much the policy wants an offer: 0 a life, 1 experience, 2 a unit for the hand, 3 a spell
 // or tile for a hand with room (search only); -1 not at all.
@@ -474,6 +476,7 @@ double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::strin
         break;
     }
     if (v >= 0) return std::max(kLeastWorth, per_point * v);
+    if (n.effect == "zoloto_total" && k.zoloto_total < kLivesWanted) return kNeverWorth;
     if (const int* f = vital_field(const_cast<KatkaSave&>(k), n.effect);
         f && *f > 0 && *f + v <= 0)
         return kNeverWorth;

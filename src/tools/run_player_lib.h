@@ -58,7 +58,7 @@ int shop_purchases(KatkaSave& k, const std::string& policy,
 // What a player thinks a skill node's effect is worth (lives first, then mana, the hand and the
 // deployment; spells and tiles only to a policy that plays them), and what a penalty node's
 // loss costs: a penalty that would leave no mana income, deployment, hand or units on the
-// board is never worth it. 0 for the end-turn policy, which plays no meta game.
+// board is never worth it, nor one that takes a life while the run holds fewer than six. 0 for the end-turn policy, which plays no meta game.
 double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::string& policy);
 
 // Buys skill nodes by the skill screen's rules (skill_purchase.h). The goal is the node whose

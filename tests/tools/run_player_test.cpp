@@ -86,6 +86,7 @@ TEST_F(RunPlayerMeta, SkillNodesAreBoughtLivesAndManaFirstAndAPenaltyOnlyForWhat
         int expa;
         int mana_per_turn;
         std::vector<int> bought;
+        int lives = 3;
     };
     const Case cases[] = {
         {"a life before a bar of mana, then the experience is short",
@@ -102,6 +103,10 @@ TEST_F(RunPlayerMeta, SkillNodesAreBoughtLivesAndManaFirstAndAPenaltyOnlyForWhat
          {skill("mana_per_turn", -1, 0), skill("zoloto_total", 1, 50, 0)}, 100, 2, {0, 1}},
         {"the way to a mana income goes through a node of little worth",
          {skill("tiles_limit", 1, 40), skill("mana_per_turn", 1, 50, 0)}, 100, 1, {0, 1}},
+        {"no life is given up while the run holds few",
+         {skill("zoloto_total", -1, 0), skill("start_mana", 3, 50, 0)}, 100, 1, {}, 5},
+        {"a life of many may go for three mana at the start",
+         {skill("zoloto_total", -1, 0), skill("start_mana", 3, 50, 0)}, 100, 1, {0, 1}, 6},
         {"experience is saved for mana rather than spent on gold",
          {skill("money", 50, 40), skill("start_mana", 1, 80)}, 60, 1, {}},
     };
@@ -112,7 +117,7 @@ TEST_F(RunPlayerMeta, SkillNodesAreBoughtLivesAndManaFirstAndAPenaltyOnlyForWhat
             k.skill_tree[i].skill_id = static_cast<int>(i);
         k.expa = c.expa;
         k.mana_per_turn = c.mana_per_turn;
-        k.zoloto_total = 3;
+        k.zoloto_total = c.lives;
         const KatkaSave before = k;
         int saves = 0;
         EXPECT_EQ(skill_purchases(k, "search", [&saves] { ++saves; }), c.bought) << c.what;
