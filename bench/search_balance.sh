@@ -44,6 +44,11 @@ one_run() {
     2>/dev/null | awk -v whole="$whole" '{ print } whole != 1 && /"act":2/ { exit }' \
     > "$work/run-$difficulty-$seed.jsonl" || true
 }
+# The lives lost in the battles of a run's lines that hold PATTERN ("" for all).
+lives_lost_in() {
+  awk -v p="$1" 'index($0, p) && match($0, /"lives_lost":[0-9]+/) {
+    s += substr($0, RSTART + 13, RLENGTH - 13) } END { print s + 0 }' "$2"
+}
 export -f one_run
 export build policy work whole KORVANE_DATA_DIR
 
@@ -57,20 +62,24 @@ for difficulty in $difficulties; do
   fi
   seq "$first" "$last" | xargs -P "$jobs" -I{} bash -c "one_run $difficulty {}"
   finished=0 boss_fights=0 boss_wins=0 battles_won=0 act2=0 won=0 battles=0 lives_lost=0
+  act1_battles=0 act1_lives_lost=0
   for seed in $(seq "$first" "$last"); do
     f="$work/run-$difficulty-$seed.jsonl"
     if grep -q '"act":2' "$f" || grep -q '"won":true' "$f"; then finished=$((finished + 1)); fi
     boss_fights=$((boss_fights + $(grep -c '"act":1,.*"size":"B".*"victory"' "$f" || true)))
     boss_wins=$((boss_wins + $(grep -c '"act":1,.*"size":"B".*"victory":true' "$f" || true)))
     battles_won=$((battles_won + $(grep -c '"act":1,.*"victory":true' "$f" || true)))
+    act1_battles=$((act1_battles + $(grep -c '"act":1,.*"victory":' "$f" || true)))
+    act1_lives_lost=$((act1_lives_lost + $(lives_lost_in '"act":1,' "$f")))
     if grep -q '"act":3' "$f" || grep -q '"won":true' "$f"; then act2=$((act2 + 1)); fi
     if grep -q '"won":true' "$f"; then won=$((won + 1)); fi
     battles=$((battles + $(grep -c '"victory":' "$f" || true)))
-    lives_lost=$((lives_lost + $(grep -o '"lives_lost":[0-9]*' "$f" | awk -F: '{ s += $2 } END { print s + 0 }')))
+    lives_lost=$((lives_lost + $(lives_lost_in '' "$f")))
   done
   echo "runs finishing act 1: $finished of $runs"
   echo "act-1 boss battles won: $boss_wins of $boss_fights"
   echo "act-1 battles won per run: $(awk -v w="$battles_won" -v n="$runs" 'BEGIN { printf "%.2f", w / n }')"
+  echo "lives lost per act-1 battle: $(awk -v l="$act1_lives_lost" -v b="$act1_battles" 'BEGIN { printf "%.2f", b ? l / b : 0 }')"
   if [ "$whole" = 1 ]; then
     echo "runs finishing act 2: $act2 of $runs"
     echo "runs won: $won of $runs"
