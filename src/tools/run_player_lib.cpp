@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <sstream>
@@ -344,11 +343,9 @@ bool hand_takes(const KatkaSave& k, const std::string& code) {
 }
 
 bool paid_in_gold_alone(const Trade& t) {
-    return !t.price.empty() && std::all_of(t.price.begin(), t.price.end(), [](const TradeItem& p) {
-        return p.type == trade_gold;
-    });
+    return !t.price.empty() && std::all_of(t.price.begin(), t.price.end(),
+                                           [](const TradeItem& p) { return p.type == trade_gold; });
 }
-
 
 // How much the policy wants an offer: 0 a life, 1 experience, 2 a unit for the hand, 3 a spell
 // or tile for a hand with room (search only); -1 not at all.
@@ -477,8 +474,7 @@ double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::strin
     }
     if (v >= 0) return std::max(kLeastWorth, per_point * v);
     if (n.effect == "zoloto_total" && k.zoloto_total < kLivesWanted) return kNeverWorth;
-    if (const int* f = vital_field(const_cast<KatkaSave&>(k), n.effect);
-        f && *f > 0 && *f + v <= 0)
+    if (const int* f = vital_field(const_cast<KatkaSave&>(k), n.effect); f && *f > 0 && *f + v <= 0)
         return kNeverWorth;
     return per_point * v;
 }
@@ -794,8 +790,8 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
                 if (!t.done) continue;
                 for (const TradeItem& g : t.goods) goods.push_back(goods_name(g));
             }
-            line["result"] = Line{{"bought", bought}, {"goods", goods}, {"gold", k.money},
-                                  {"lives", k.zoloto_total}};
+            line["result"] = Line{
+                {"bought", bought}, {"goods", goods}, {"gold", k.money}, {"lives", k.zoloto_total}};
             print(out, line);
             continue;
         }

@@ -42,8 +42,8 @@ std::string run_player_usage();
 // The road-map nodes the player may enter next: not done, and after `mission_id_from` (or,
 // before the first, without a predecessor).
 std::vector<int> reachable_nodes(const KatkaSave& k);
-// The policy's choice among them: end-turn the first; greedy and search a shop while the purse holds
-// 100 gold or more, else the safest battle: capture before defence before convoy, then the
+// The policy's choice among them: end-turn the first; greedy and search a shop while the purse
+// holds 100 gold or more, else the safest battle: capture before defence before convoy, then the
 // fewest lives at stake, then the fewest enemies (ties: the first). -1 for none.
 int choose_node(const KatkaSave& k, const std::string& policy);
 // Buys what the policy takes at the shop the run is at, by the shop's own rules (end-turn:
@@ -58,7 +58,8 @@ int shop_purchases(KatkaSave& k, const std::string& policy,
 // What a player thinks a skill node's effect is worth (lives first, then mana, the hand and the
 // deployment; spells and tiles only to a policy that plays them), and what a penalty node's
 // loss costs: a penalty that would leave no mana income, deployment, hand or units on the
-// board is never worth it, nor one that takes a life while the run holds fewer than six. 0 for the end-turn policy, which plays no meta game.
+// board is never worth it, nor one that takes a life while the run holds fewer than six. 0 for the
+// end-turn policy, which plays no meta game.
 double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::string& policy);
 
 // Buys skill nodes by the skill screen's rules (skill_purchase.h). The goal is the node whose

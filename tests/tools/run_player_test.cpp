@@ -90,25 +90,57 @@ TEST_F(RunPlayerMeta, SkillNodesAreBoughtLivesAndManaFirstAndAPenaltyOnlyForWhat
     };
     const Case cases[] = {
         {"a life before a bar of mana, then the experience is short",
-         {skill("mana_limit", 1, 40), skill("zoloto_total", 1, 60)}, 70, 1, {1}},
+         {skill("mana_limit", 1, 40), skill("zoloto_total", 1, 60)},
+         70,
+         1,
+         {1}},
         {"both when the experience pays for both",
-         {skill("mana_limit", 1, 40), skill("zoloto_total", 1, 60)}, 100, 1, {1, 0}},
+         {skill("mana_limit", 1, 40), skill("zoloto_total", 1, 60)},
+         100,
+         1,
+         {1, 0}},
         {"a penalty that opens nothing affordable is not taken",
-         {skill("mana_limit", -1, 0), skill("zoloto_total", 1, 200, 0)}, 100, 1, {}},
+         {skill("mana_limit", -1, 0), skill("zoloto_total", 1, 200, 0)},
+         100,
+         1,
+         {}},
         {"a penalty is taken for a life it opens",
-         {skill("mana_limit", -1, 0), skill("zoloto_total", 1, 200, 0)}, 200, 1, {0, 1}},
+         {skill("mana_limit", -1, 0), skill("zoloto_total", 1, 200, 0)},
+         200,
+         1,
+         {0, 1}},
         {"never the last mana income, whatever it opens",
-         {skill("mana_per_turn", -1, 0), skill("zoloto_total", 1, 50, 0)}, 100, 1, {}},
+         {skill("mana_per_turn", -1, 0), skill("zoloto_total", 1, 50, 0)},
+         100,
+         1,
+         {}},
         {"a second point of income may go for a life",
-         {skill("mana_per_turn", -1, 0), skill("zoloto_total", 1, 50, 0)}, 100, 2, {0, 1}},
+         {skill("mana_per_turn", -1, 0), skill("zoloto_total", 1, 50, 0)},
+         100,
+         2,
+         {0, 1}},
         {"the way to a mana income goes through a node of little worth",
-         {skill("tiles_limit", 1, 40), skill("mana_per_turn", 1, 50, 0)}, 100, 1, {0, 1}},
+         {skill("tiles_limit", 1, 40), skill("mana_per_turn", 1, 50, 0)},
+         100,
+         1,
+         {0, 1}},
         {"no life is given up while the run holds few",
-         {skill("zoloto_total", -1, 0), skill("start_mana", 3, 50, 0)}, 100, 1, {}, 5},
+         {skill("zoloto_total", -1, 0), skill("start_mana", 3, 50, 0)},
+         100,
+         1,
+         {},
+         5},
         {"a life of many may go for three mana at the start",
-         {skill("zoloto_total", -1, 0), skill("start_mana", 3, 50, 0)}, 100, 1, {0, 1}, 6},
+         {skill("zoloto_total", -1, 0), skill("start_mana", 3, 50, 0)},
+         100,
+         1,
+         {0, 1},
+         6},
         {"experience is saved for mana rather than spent on gold",
-         {skill("money", 50, 40), skill("start_mana", 1, 80)}, 60, 1, {}},
+         {skill("money", 50, 40), skill("start_mana", 1, 80)},
+         60,
+         1,
+         {}},
     };
     for (const Case& c : cases) {
         KatkaSave k;
@@ -138,10 +170,10 @@ TEST_F(RunPlayerMeta, SkillNodesAreBoughtLivesAndManaFirstAndAPenaltyOnlyForWhat
 TEST_F(RunPlayerMeta, ShopsSellALifeFirstThenWhatThePlayerWillUse) {
     auto item = [](int type, NumOrText v) { return TradeItem{type, std::move(v)}; };
     const std::vector<Trade> offers = {
-        Trade{{item(4, 100.0)}, {item(0, std::string("b"))}, 0},   // an archer for the hand
-        Trade{{item(4, 150.0)}, {item(6, std::string())}, 0},      // a convoy life
-        Trade{{item(4, 20.0)}, {item(2, std::string("s"))}, 0},    // a spell
-        Trade{{item(4, 30.0)}, {item(0, std::string("s"))}, 0},    // a scout: weaker than the hand
+        Trade{{item(4, 100.0)}, {item(0, std::string("b"))}, 0},  // an archer for the hand
+        Trade{{item(4, 150.0)}, {item(6, std::string())}, 0},     // a convoy life
+        Trade{{item(4, 20.0)}, {item(2, std::string("s"))}, 0},   // a spell
+        Trade{{item(4, 30.0)}, {item(0, std::string("s"))}, 0},   // a scout: weaker than the hand
     };
     struct Case {
         const char* what;
@@ -152,7 +184,10 @@ TEST_F(RunPlayerMeta, ShopsSellALifeFirstThenWhatThePlayerWillUse) {
     };
     const Case cases[] = {
         {"gold for one: the life", "greedy", 160, 3, {0, 1, 0, 0}},
-        {"six lives: the unit, and no unit the hand would not play", "greedy", 160, 6,
+        {"six lives: the unit, and no unit the hand would not play",
+         "greedy",
+         160,
+         6,
          {1, 0, 0, 0}},
         {"the search player plays spells too", "search", 300, 3, {1, 1, 1, 0}},
         {"the greedy player does not", "greedy", 300, 3, {1, 1, 0, 0}},
@@ -174,7 +209,8 @@ TEST_F(RunPlayerMeta, ShopsSellALifeFirstThenWhatThePlayerWillUse) {
         shop_purchases(k, c.policy);
         for (std::size_t i = 0; i < k.trades.size(); ++i) {
             done.push_back(k.trades[i].done);
-            if (k.trades[i].done) spent += static_cast<int>(std::get<double>(offers[i].price[0].value));
+            if (k.trades[i].done)
+                spent += static_cast<int>(std::get<double>(offers[i].price[0].value));
         }
         EXPECT_EQ(done, c.done) << c.what;
         EXPECT_EQ(k.money, c.money - spent) << c.what;
