@@ -12,17 +12,22 @@
 #include "battle/controller/o_game.h"
 #include "campaign/campaign_battle_end.h"
 #include "campaign/campaign_map.h"
+#include "campaign/heroes/hero_trees.h"
+#include "campaign/heroes/skill_purchase.h"
 #include "campaign/katka_create.h"
 #include "campaign/missions.h"
 #include "campaign/quests/progress.h"
 #include "campaign/quests/quests.h"
 #include "campaign/quests/repairs.h"
 #include "campaign/shop_trades.h"
+#include "meta_ui/hand/o_meta_box_menu.h"
+#include "meta_ui/shop/o_meta_shop_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene.h"
 #include "platform/files.h"
 #include "platform/log.h"
 #include "platform/rng.h"
+#include "platform/utf8.h"
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
 #include "rules/kinds/unit_kinds.h"
@@ -64,11 +69,23 @@ std::string code_of(const NumOrText& v) {
     return s ? *s : std::string();
 }
 
-void append_limited(std::string& hand, std::string& inventory, int limit, const std::string& c) {
-    if (static_cast<int>(code_count(hand)) < limit) {
-        hand += c;
-    } else {
-        inventory += c;
+// What an offer gives, as a run's reader reads it: "life", "unit F", "gold 20".
+std::string goods_name(const TradeItem& g) {
+    switch (g.type) {
+        case trade_unit:
+            return "unit " + code_of(g.value);
+        case trade_tile:
+            return "tile " + code_of(g.value);
+        case trade_spell:
+            return "spell " + code_of(g.value);
+        case trade_gold:
+            return "gold " + std::to_string(static_cast<int>(amount_of(g.value)));
+        case trade_expa:
+            return "experience " + std::to_string(static_cast<int>(amount_of(g.value)));
+        case trade_life:
+            return "life";
+        default:
+            return "item " + std::to_string(g.type);
     }
 }
 
@@ -275,59 +292,319 @@ int choose_node(const KatkaSave& k, const std::string& policy) {
     return best >= 0 ? best : ids.front();
 }
 
+namespace {
+
+// The lives a run wants: below them a convoy life comes first in a shop, and no skill node's
+// gain is worth a life.
+constexpr int kLivesWanted = 6;
+
+// A unit kind's grade and mana cost; grade -1 for a code that names no kind.
+struct KindWorth {
+    int grade = -1;
+    int cost = 0;
+};
+KindWorth kind_worth(const std::string& code) {
+    const std::optional<Unit> u = unit_type(code);
+    if (!u) return {};
+    return {u->exp_for_kill, u->manacost};
+}
+
+// The run's mana pays for the unit by the third turn of a battle (the turn's first deployment
+// counted), within the bar.
+bool deploys_soon(const KatkaSave& k, int cost) {
+    return cost <= 0 || (cost <= k.mana_limit && cost <= k.start_mana + 2 * k.mana_per_turn);
+}
+
+// The hand's weakest unit (the lowest grade, then the dearest, then the first): its place, or
+// npos for an empty hand.
+std::size_t weakest_in_hand(const std::string& hand) {
+    std::size_t at = utf8::npos;
+    KindWorth worst;
+    for (std::size_t i = 0, n = utf8::length(hand); i < n; ++i) {
+        const KindWorth w = kind_worth(utf8::char_at(hand, i));
+        if (at == utf8::npos || w.grade < worst.grade ||
+            (w.grade == worst.grade && w.cost > worst.cost)) {
+            at = i;
+            worst = w;
+        }
+    }
+    return at;
+}
+
+// The hand takes unit `code`: it deploys soon, and the hand has a free place or a unit at
+// least a grade below it.
+bool hand_takes(const KatkaSave& k, const std::string& code) {
+    const KindWorth w = kind_worth(code);
+    if (w.grade < 0 || !deploys_soon(k, w.cost)) return false;
+    if (static_cast<int>(utf8::length(k.start_unitpool)) < k.unitpool_limit) return true;
+    const std::size_t weakest = weakest_in_hand(k.start_unitpool);
+    return weakest != utf8::npos &&
+           kind_worth(utf8::char_at(k.start_unitpool, weakest)).grade + 1 <= w.grade;
+}
+
+bool paid_in_gold_alone(const Trade& t) {
+    return !t.price.empty() && std::all_of(t.price.begin(), t.price.end(),
+                                           [](const TradeItem& p) { return p.type == trade_gold; });
+}
+
+// How much the policy wants an offer: 0 a life, 1 experience, 2 a unit for the hand, 3 a spell
+// or tile for a hand with room (search only); -1 not at all.
+int offer_rank(const KatkaSave& k, const Trade& t, const std::string& policy) {
+    int rank = -1;
+    auto take = [&rank](int r) {
+        if (rank < 0 || r < rank) rank = r;
+    };
+    for (const TradeItem& g : t.goods) {
+        const std::string c = code_of(g.value);
+        if (g.type == trade_life && k.zoloto_total < kLivesWanted) take(0);
+        if (g.type == trade_expa && amount_of(g.value) > 0) take(1);
+        if (g.type == trade_unit && hand_takes(k, c)) take(2);
+        if (policy == "search") {
+            if (g.type == trade_spell &&
+                static_cast<int>(utf8::length(k.spells_available)) < k.spells_limit)
+                take(3);
+            if (g.type == trade_tile &&
+                static_cast<int>(utf8::length(k.start_tilepool)) < k.tiles_limit)
+                take(3);
+        }
+    }
+    return rank;
+}
+
+}  // namespace
+
 int shop_purchases(KatkaSave& k, const std::string& policy,
                    const std::function<void()>& after_each) {
     if (policy == "end-turn") return 0;
     int bought = 0;
-    for (Trade& t : k.trades) {
-        if (t.done || t.price.empty() || t.goods.empty()) continue;
-        double gold = 0;
-        bool gold_only = true;
-        for (const TradeItem& p : t.price) {
-            gold_only = gold_only && p.type == 4;
-            gold += amount_of(p.value);
-        }
-        if (!gold_only || gold < 0 || gold > k.money) continue;
-        k.money -= static_cast<int>(gold);
-        for (const TradeItem& g : t.goods) {
-            const std::string c = code_of(g.value);
-            switch (g.type) {
-                case 0:
-                    if (!c.empty())
-                        append_limited(k.start_unitpool, k.units_inventory, k.unitpool_limit, c);
-                    break;
-                case 1:
-                    if (!c.empty())
-                        append_limited(k.start_tilepool, k.tiles_inventory, k.tiles_limit, c);
-                    break;
-                case 2:
-                    if (!c.empty())
-                        append_limited(k.spells_available, k.spells_inventory, k.spells_limit, c);
-                    break;
-                case 4: {
-                    const int a = static_cast<int>(amount_of(g.value));
-                    k.money += a;
-                    k.quests_this_katka_earned_gold += a;
-                    break;
-                }
-                case 5: {
-                    const int a = static_cast<int>(amount_of(g.value));
-                    k.expa += a;
-                    k.quests_this_katka_earned_xp += a;
-                    break;
-                }
-                case 6:
-                    ++k.zoloto_total;
-                    break;
-                default:
-                    break;
+    for (;;) {
+        std::size_t best = k.trades.size();
+        int best_rank = -1;
+        for (std::size_t i = 0; i < k.trades.size(); ++i) {
+            const Trade& t = k.trades[i];
+            if (t.done || !paid_in_gold_alone(t) || !shop_offer_buyable(k, t)) continue;
+            const int r = offer_rank(k, t, policy);
+            if (r >= 0 && (best_rank < 0 || r < best_rank)) {
+                best = i;
+                best_rank = r;
             }
         }
-        t.done = 1;
+        if (best == k.trades.size() || !shop_buy(k, best)) return bought;
         ++bought;
         if (after_each) after_each();
     }
+}
+
+namespace {
+
+struct EffectWorth {
+    std::string_view effect;
+    double per_point;
+    bool played_by_search_alone;  // spells and tiles: the greedy player never plays them
+};
+
+// Per point of the node's value. Lives first: a run ends with its last one; then mana, which
+// pays for every deployment; then how much the hand can put on the board.
+constexpr EffectWorth kEffectWorth[] = {
+    {"zoloto_total", 100, false},
+    {"mana_per_turn", 95, false},
+    {"alma_has_armor", 90, false},
+    {"alma_has_magic_armor", 90, false},
+    {"start_mana", 80, false},
+    {"mana_for_enemy_kill", 70, false},
+    {"deploys_available", 65, false},
+    {"units_limit", 60, false},
+    {"unitpool_limit", 55, false},
+    {"mana_for_our_kill", 50, false},
+    {"sparks_per_turn", 45, false},
+    {"mana_for_our_evac", 40, false},
+    {"alma_gives_vigilance", 40, false},
+    {"mana_limit", 30, false},
+    {"spark_for_enemy_kill", 30, false},
+    {"spark_for_our_kill", 25, false},
+    {"spark_for_our_evac", 25, false},
+    {"take_button_free", 30, false},
+    {"take_button", 25, false},
+    {"start_cooldown_decrease", 30, false},
+    {"deploy_distance", 25, false},
+    {"start_deploy_distance", 20, false},
+    {"start_energy_sparks", 20, false},
+    {"sparks_for_deploy", 20, false},
+    {"sparks_for_unitchange", 15, false},
+    {"sparks_for_tilechange", 10, true},
+    {"spells_limit", 15, true},
+    {"tiles_limit", 10, true},
+    {"can_change_cells_under_your", 10, true},
+    {"can_change_cells_under_ally", 10, true},
+    {"can_change_cells_under_enemy", 10, true},
+    {"money", 0.2, false},
+};
+
+// Fields a run cannot do without: a penalty that takes the last point is never worth it.
+int* vital_field(KatkaSave& k, std::string_view effect) {
+    if (effect == "mana_per_turn") return &k.mana_per_turn;
+    if (effect == "deploys_available") return &k.deploys_available;
+    if (effect == "unitpool_limit") return &k.unitpool_limit;
+    if (effect == "units_limit") return &k.units_limit;
+    return nullptr;
+}
+
+// The least worth of a node that gains something, so that every node is bought in the end.
+constexpr double kLeastWorth = 5;
+constexpr double kNeverWorth = -1e9;
+
+}  // namespace
+
+double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::string& policy) {
+    if (policy == "end-turn") return 0;
+    const bool search = policy == "search";
+    if (const std::string* code = std::get_if<std::string>(&n.value)) {
+        if (n.effect == "units_inventory") {
+            const KindWorth w = kind_worth(*code);
+            return w.grade >= 0 && deploys_soon(k, w.cost) ? 40 : 10;
+        }
+        return n.effect == "spells_inventory" && search ? 20 : kLeastWorth;
+    }
+    const double v = std::get<double>(n.value);
+    double per_point = 1;
+    for (const EffectWorth& e : kEffectWorth) {
+        if (e.effect != n.effect) continue;
+        per_point = e.played_by_search_alone && !search ? 0 : e.per_point;
+        break;
+    }
+    if (v >= 0) return std::max(kLeastWorth, per_point * v);
+    if (n.effect == "zoloto_total" && k.zoloto_total < kLivesWanted) return kNeverWorth;
+    if (const int* f = vital_field(const_cast<KatkaSave&>(k), n.effect); f && *f > 0 && *f + v <= 0)
+        return kNeverWorth;
+    return per_point * v;
+}
+
+namespace {
+
+// The cheapest way to a node: the locked nodes to buy, in order, the node last; the loss of
+// the penalty nodes on it and the experience it costs. Empty when the node is bought or
+// cannot be reached.
+struct Route {
+    std::vector<int> nodes;
+    double loss = 0;
+    int price = 0;
+    bool reachable = false;
+};
+
+Route route_to(const KatkaSave& k, const std::string& policy, int i, std::vector<Route>& memo,
+               std::vector<char>& known) {
+    const auto at = static_cast<std::size_t>(i);
+    if (known[at]) return memo[at];
+    known[at] = 1;  // a loop in a damaged tree ends here unreachable
+    const SkillNode& n = k.skill_tree[at];
+    Route best;
+    if (n.locked == 0) {
+        best.reachable = true;
+        memo[at] = best;
+        return best;
+    }
+    const double worth = skill_node_worth(k, n, policy);
+    const double loss = skill_node_penalty(n) ? -worth : 0;
+    if (loss < -kNeverWorth / 2 && skill_node_within_floors(k, i)) {
+        const int count = static_cast<int>(k.skill_tree.size());
+        const bool root = n.id_prev1 < 0 && n.id_prev2 < 0 && n.id_prev3 < 0;
+        if (root || skill_node_open(k.skill_tree, i)) {
+            best.reachable = true;
+        } else {
+            for (int p : {n.id_prev1, n.id_prev2, n.id_prev3}) {
+                if (p < 0 || p >= count) continue;
+                const Route r = route_to(k, policy, p, memo, known);
+                if (!r.reachable) continue;
+                if (!best.reachable || r.loss < best.loss ||
+                    (r.loss == best.loss && r.price < best.price)) {
+                    best = r;
+                }
+            }
+        }
+        if (best.reachable) {
+            best.nodes.push_back(i);
+            best.loss += loss;
+            best.price += std::max(0, n.expa);
+        }
+    }
+    memo[at] = best;
+    return best;
+}
+
+}  // namespace
+
+std::vector<int> skill_purchases(KatkaSave& k, const std::string& policy,
+                                 const std::function<void()>& after_each) {
+    std::vector<int> bought;
+    if (policy == "end-turn") return bought;
+    const int count = static_cast<int>(k.skill_tree.size());
+    // Every node is bought at most once, so this ends within the tree's size.
+    for (int round = 0; round < count; ++round) {
+        // The goal: the most worth (less the losses on the way) for the experience its route
+        // costs; ties the cheaper route, then the first node.
+        std::vector<Route> memo(k.skill_tree.size());
+        std::vector<char> known(k.skill_tree.size(), 0);
+        Route goal;
+        double goal_rate = 0;
+        for (int g = 0; g < count; ++g) {
+            const SkillNode& n = k.skill_tree[static_cast<std::size_t>(g)];
+            if (n.locked == 0 || skill_node_penalty(n)) continue;
+            const Route r = route_to(k, policy, g, memo, known);
+            if (!r.reachable) continue;
+            const double worth = skill_node_worth(k, n, policy) - r.loss;
+            if (worth <= 0) continue;
+            const double rate = worth / std::max(1, r.price);
+            if (goal.nodes.empty() || rate > goal_rate ||
+                (rate == goal_rate && r.price < goal.price)) {
+                goal = r;
+                goal_rate = rate;
+            }
+        }
+        // The route's next node; while the experience does not pay for it, it is saved.
+        if (goal.nodes.empty()) break;
+        const int next = goal.nodes.front();
+        if (!skill_node_buyable(k, next) || !buy_skill_node(k, next)) break;
+        bought.push_back(next);
+        if (after_each) after_each();
+    }
     return bought;
+}
+
+int arrange_hand(KatkaSave& k, const std::string& policy, const std::function<void()>& after_each) {
+    if (policy == "end-turn") return 0;
+    int moves = 0;
+    // Each move raises the hand's grades or fills a place, so this ends.
+    for (int guard = 0; guard < 1000; ++guard) {
+        const std::string& inv = k.units_inventory;
+        std::size_t best = utf8::npos;
+        KindWorth best_w;
+        for (std::size_t i = 0, n = utf8::length(inv); i < n; ++i) {
+            const KindWorth w = kind_worth(utf8::char_at(inv, i));
+            if (w.grade < 0 || !deploys_soon(k, w.cost)) continue;
+            if (best == utf8::npos || w.grade > best_w.grade ||
+                (w.grade == best_w.grade && w.cost < best_w.cost)) {
+                best = i;
+                best_w = w;
+            }
+        }
+        if (best == utf8::npos) break;
+        const std::string code = utf8::char_at(inv, best);
+        const int inv_num = static_cast<int>(best) + 1;
+        bool moved = false;
+        if (box_hand_has_room(k, box_class_unit)) {
+            moved = box_move_to_hand(k, box_class_unit, inv_num, code);
+        } else {
+            const std::size_t weakest = weakest_in_hand(k.start_unitpool);
+            if (weakest == utf8::npos) break;
+            const std::string out = utf8::char_at(k.start_unitpool, weakest);
+            if (kind_worth(out).grade + 1 > best_w.grade) break;
+            moved = box_swap(k, box_class_unit, static_cast<int>(weakest) + 1, out, inv_num, code);
+        }
+        if (!moved) break;
+        ++moves;
+        if (after_each) after_each();
+    }
+    return moves;
 }
 
 static bool usable_save_folder(const std::string& folder, std::string& error) {
@@ -459,6 +736,15 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
             status = 1;
             break;
         }
+        // At the hub, before the road map: the skill tree, then the hand, each change saved
+        // at once as their screens do.
+        const auto save_run = [] {
+            save_katka();
+            globals().katka_save_exists = 1;
+            save_settings();
+        };
+        const std::vector<int> skills = skill_purchases(k, o.policy, save_run);
+        const int hand_moves = arrange_hand(k, o.policy, save_run);
         const int id = choose_node(k, o.policy);
         if (id < 0) {
             err << "korvane-run: no road-map node can be entered in act " << k.campaign_diffic
@@ -477,16 +763,35 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         line["stage"] = node.stage;
         line["node"] = id;
         line["type"] = node.mission.mission_type;
+        if (!skills.empty()) {
+            Line bought = Line::array();
+            for (int i : skills) {
+                const SkillNode& n = k.skill_tree[static_cast<std::size_t>(i)];
+                Line b{{"node", i}, {"effect", n.effect}};
+                if (const double* v = std::get_if<double>(&n.value)) {
+                    b["value"] = *v;
+                } else {
+                    b["value"] = std::get<std::string>(n.value);
+                }
+                b["price"] = n.expa;
+                bought.push_back(b);
+            }
+            line["skills"] = bought;
+            line["expa_left"] = k.expa;
+        }
+        if (hand_moves > 0) line["hand"] = k.start_unitpool;
         if (is_shop(node.mission.mission_type)) {
             enter_shop(id);
             // Each purchase is saved at once, as the shop screen does.
-            const int bought = shop_purchases(k, o.policy, [] {
-                save_katka();
-                globals().katka_save_exists = 1;
-                save_settings();
-            });
+            const int bought = shop_purchases(k, o.policy, save_run);
             ++shops;
-            line["result"] = Line{{"bought", bought}, {"gold", k.money}};
+            Line goods = Line::array();
+            for (const Trade& t : k.trades) {
+                if (!t.done) continue;
+                for (const TradeItem& g : t.goods) goods.push_back(goods_name(g));
+            }
+            line["result"] = Line{
+                {"bought", bought}, {"goods", goods}, {"gold", k.money}, {"lives", k.zoloto_total}};
             print(out, line);
             continue;
         }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "shell/saves/katka.h"
+#include "shell/saves/records.h"
 
 namespace kv {
 
@@ -41,15 +42,41 @@ std::string run_player_usage();
 // The road-map nodes the player may enter next: not done, and after `mission_id_from` (or,
 // before the first, without a predecessor).
 std::vector<int> reachable_nodes(const KatkaSave& k);
-// The policy's choice among them: end-turn the first; greedy and search a shop while the purse holds
-// 100 gold or more, else the safest battle: capture before defence before convoy, then the
+// The policy's choice among them: end-turn the first; greedy and search a shop while the purse
+// holds 100 gold or more, else the safest battle: capture before defence before convoy, then the
 // fewest lives at stake, then the fewest enemies (ties: the first). -1 for none.
 int choose_node(const KatkaSave& k, const std::string& policy);
-// Buys what the policy takes at the shop the run is at (greedy, search: every offer paid in gold
-// alone that the purse covers, in order; end-turn: nothing), by the shop's payment rules.
+// Buys what the policy takes at the shop the run is at, by the shop's own rules (end-turn:
+// nothing). Greedy and search buy offers paid in gold alone, one at a time while the purse
+// covers one: a convoy life first while the run holds fewer than six, then experience, then
+// units the hand would take (a free place, or a unit better than its weakest), then (search
+// alone, which plays them) spells and tiles the hand has room for; in list order within each.
 // `after_each` runs after every purchase (the saves). Returns the number of offers bought.
 int shop_purchases(KatkaSave& k, const std::string& policy,
                    const std::function<void()>& after_each = {});
+
+// What a player thinks a skill node's effect is worth (lives first, then mana, the hand and the
+// deployment; spells and tiles only to a policy that plays them), and what a penalty node's
+// loss costs: a penalty that would leave no mana income, deployment, hand or units on the
+// board is never worth it, nor one that takes a life while the run holds fewer than six. 0 for the
+// end-turn policy, which plays no meta game.
+double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::string& policy);
+
+// Buys skill nodes by the skill screen's rules (skill_purchase.h). The goal is the node whose
+// worth, less the loss of the penalty nodes on the cheapest way to it, is most for the
+// experience that way costs; the way's next node is bought once the experience pays for it (a
+// penalty node once the node it opens is paid for), and while it does not, the experience is
+// saved for it. `after_each` runs after every node bought (the saves). Returns the nodes
+// bought, in order; none for end-turn.
+std::vector<int> skill_purchases(KatkaSave& k, const std::string& policy,
+                                 const std::function<void()>& after_each = {});
+
+// Puts the run's better units into the hand by the hand screen's rules: a unit its mana
+// deploys by the third turn, the highest grade first, into a free place or in place of a hand
+// unit at least a grade lower. `after_each` runs after every move. Returns the moves made;
+// none for end-turn.
+int arrange_hand(KatkaSave& k, const std::string& policy,
+                 const std::function<void()>& after_each = {});
 
 // One battle of the run's chosen node, played on `engine` as the battle runner plays it; its
 // results phase settles it into the run. A boss battlefield that cannot be played (not in

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -60,33 +61,230 @@ TEST(RunPlayerRoad, GreedyTakesAShopWithGoldElseTheSafestBattle) {
     EXPECT_EQ(choose_node(k, "greedy"), 5) << "a capture mission risks no life";
 }
 
-TEST(RunPlayerShop, GreedyBuysWhatGoldAlonePaysByTheShopsRules) {
+// The unit table's kinds, for the rules that read a unit's grade and cost.
+class RunPlayerMeta : public test::CampaignData {
+  protected:
+    void SetUp() override {
+        CampaignData::SetUp();
+        register_unit_kinds();
+    }
+};
+
+SkillNode skill(const char* effect, double value, int price, int prev1 = -1) {
+    SkillNode n;
+    n.effect = effect;
+    n.value = value;
+    n.expa = price;
+    n.id_prev1 = prev1;
+    return n;
+}
+
+TEST_F(RunPlayerMeta, SkillNodesAreBoughtLivesAndManaFirstAndAPenaltyOnlyForWhatItOpens) {
+    struct Case {
+        const char* what;
+        std::vector<SkillNode> tree;
+        int expa;
+        int mana_per_turn;
+        std::vector<int> bought;
+        int lives = 3;
+    };
+    const Case cases[] = {
+        {"a life before a bar of mana, then the experience is short",
+         {skill("mana_limit", 1, 40), skill("zoloto_total", 1, 60)},
+         70,
+         1,
+         {1}},
+        {"both when the experience pays for both",
+         {skill("mana_limit", 1, 40), skill("zoloto_total", 1, 60)},
+         100,
+         1,
+         {1, 0}},
+        {"a penalty that opens nothing affordable is not taken",
+         {skill("mana_limit", -1, 0), skill("zoloto_total", 1, 200, 0)},
+         100,
+         1,
+         {}},
+        {"a penalty is taken for a life it opens",
+         {skill("mana_limit", -1, 0), skill("zoloto_total", 1, 200, 0)},
+         200,
+         1,
+         {0, 1}},
+        {"never the last mana income, whatever it opens",
+         {skill("mana_per_turn", -1, 0), skill("zoloto_total", 1, 50, 0)},
+         100,
+         1,
+         {}},
+        {"a second point of income may go for a life",
+         {skill("mana_per_turn", -1, 0), skill("zoloto_total", 1, 50, 0)},
+         100,
+         2,
+         {0, 1}},
+        {"the way to a mana income goes through a node of little worth",
+         {skill("tiles_limit", 1, 40), skill("mana_per_turn", 1, 50, 0)},
+         100,
+         1,
+         {0, 1}},
+        {"no life is given up while the run holds few",
+         {skill("zoloto_total", -1, 0), skill("start_mana", 3, 50, 0)},
+         100,
+         1,
+         {},
+         5},
+        {"a life of many may go for three mana at the start",
+         {skill("zoloto_total", -1, 0), skill("start_mana", 3, 50, 0)},
+         100,
+         1,
+         {0, 1},
+         6},
+        {"experience is saved for mana rather than spent on gold",
+         {skill("money", 50, 40), skill("start_mana", 1, 80)},
+         60,
+         1,
+         {}},
+    };
+    for (const Case& c : cases) {
+        KatkaSave k;
+        k.skill_tree = c.tree;
+        for (std::size_t i = 0; i < k.skill_tree.size(); ++i)
+            k.skill_tree[i].skill_id = static_cast<int>(i);
+        k.expa = c.expa;
+        k.mana_per_turn = c.mana_per_turn;
+        k.zoloto_total = c.lives;
+        const KatkaSave before = k;
+        int saves = 0;
+        EXPECT_EQ(skill_purchases(k, "search", [&saves] { ++saves; }), c.bought) << c.what;
+        EXPECT_EQ(saves, static_cast<int>(c.bought.size())) << c.what << ": each node saved";
+        int paid = 0;
+        for (int i : c.bought) paid += c.tree[static_cast<std::size_t>(i)].expa;
+        EXPECT_EQ(k.expa, c.expa - paid) << c.what;
+        for (std::size_t i = 0; i < k.skill_tree.size(); ++i) {
+            const bool was_bought =
+                std::find(c.bought.begin(), c.bought.end(), static_cast<int>(i)) != c.bought.end();
+            EXPECT_EQ(k.skill_tree[i].locked, was_bought ? 0 : 1) << c.what << ", node " << i;
+        }
+        KatkaSave idle = before;
+        EXPECT_TRUE(skill_purchases(idle, "end-turn").empty()) << c.what;
+    }
+}
+
+TEST_F(RunPlayerMeta, ShopsSellALifeFirstThenWhatThePlayerWillUse) {
+    auto item = [](int type, NumOrText v) { return TradeItem{type, std::move(v)}; };
+    const std::vector<Trade> offers = {
+        Trade{{item(4, 100.0)}, {item(0, std::string("b"))}, 0},  // an archer for the hand
+        Trade{{item(4, 150.0)}, {item(6, std::string())}, 0},     // a convoy life
+        Trade{{item(4, 20.0)}, {item(2, std::string("s"))}, 0},   // a spell
+        Trade{{item(4, 30.0)}, {item(0, std::string("s"))}, 0},   // a scout: weaker than the hand
+    };
+    struct Case {
+        const char* what;
+        std::string policy;
+        int money;
+        int lives;
+        std::vector<int> done;
+    };
+    const Case cases[] = {
+        {"gold for one: the life", "greedy", 160, 3, {0, 1, 0, 0}},
+        {"six lives: the unit, and no unit the hand would not play",
+         "greedy",
+         160,
+         6,
+         {1, 0, 0, 0}},
+        {"the search player plays spells too", "search", 300, 3, {1, 1, 1, 0}},
+        {"the greedy player does not", "greedy", 300, 3, {1, 1, 0, 0}},
+        {"nothing at all without a player", "end-turn", 300, 3, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        KatkaSave k;
+        k.trades = offers;
+        k.money = c.money;
+        k.zoloto_total = c.lives;
+        k.start_unitpool = "sfe";
+        k.unitpool_limit = 3;
+        k.spells_available = "";
+        k.spells_limit = 1;
+        k.mana_limit = 5;
+        k.mana_per_turn = 1;
+        std::vector<int> done;
+        int spent = 0;
+        shop_purchases(k, c.policy);
+        for (std::size_t i = 0; i < k.trades.size(); ++i) {
+            done.push_back(k.trades[i].done);
+            if (k.trades[i].done)
+                spent += static_cast<int>(std::get<double>(offers[i].price[0].value));
+        }
+        EXPECT_EQ(done, c.done) << c.what;
+        EXPECT_EQ(k.money, c.money - spent) << c.what;
+        EXPECT_EQ(k.zoloto_total, c.lives + c.done[1]) << c.what;
+    }
+}
+
+TEST_F(RunPlayerMeta, TheHandTakesTheBetterUnitsItsManaDeploysSoon) {
+    struct Case {
+        const char* what;
+        std::string hand, inventory;
+        int limit, start_mana, mana_per_turn;
+        std::string hand_after, inventory_after;
+    };
+    const Case cases[] = {
+        {"a free place takes the best unit", "fe", "sb", 3, 0, 1, "feb", "s"},
+        {"a scout makes way for an archer", "sfe", "b", 3, 0, 1, "bfe", "s"},
+        {"an archer stays for a unit of its own grade", "bfe", "a", 3, 0, 1, "bfe", "a"},
+        {"a unit the mana pays only late stays out", "sfe", "F", 3, 0, 1, "sfe", "F"},
+        {"more mana at the start brings it in", "sfe", "F", 3, 1, 1, "Ffe", "s"},
+    };
+    for (const Case& c : cases) {
+        KatkaSave k;
+        k.start_unitpool = c.hand;
+        k.units_inventory = c.inventory;
+        k.unitpool_limit = c.limit;
+        k.start_mana = c.start_mana;
+        k.mana_per_turn = c.mana_per_turn;
+        k.mana_limit = 5;
+        KatkaSave idle = k;
+        int saves = 0;
+        const int moves = arrange_hand(k, "greedy", [&saves] { ++saves; });
+        EXPECT_EQ(k.start_unitpool, c.hand_after) << c.what;
+        EXPECT_EQ(k.units_inventory, c.inventory_after) << c.what;
+        EXPECT_EQ(saves, moves) << c.what;
+        EXPECT_EQ(arrange_hand(idle, "end-turn"), 0) << c.what;
+        EXPECT_EQ(idle.start_unitpool, c.hand) << c.what;
+    }
+}
+
+TEST_F(RunPlayerMeta, GreedyBuysWhatGoldAlonePaysByTheShopsRules) {
     KatkaSave k;
-    k.money = 130;
+    k.money = 160;
     k.unitpool_limit = 2;
     k.start_unitpool = "s";
     k.units_inventory = "";
+    k.start_mana = 2;
+    k.mana_per_turn = 1;
+    k.mana_limit = 5;
     auto item = [](int type, NumOrText v) { return TradeItem{type, std::move(v)}; };
     k.trades = {
         Trade{{item(4, 50.0)}, {item(0, std::string("A")), item(0, std::string("B"))}, 0},
         Trade{{item(0, std::string("s"))}, {item(4, 200.0)}, 0},  // sells a unit: not taken
         Trade{{item(4, 60.0)}, {item(6, std::string()), item(4, 5.0)}, 0},
-        Trade{{item(4, 30.0)}, {item(5, 10.0)}, 0},  // no longer affordable
+        Trade{{item(4, 30.0)}, {item(5, 10.0)}, 0},
+        Trade{{item(4, 10.0)}, {item(1, std::string("P"))}, 0},  // a tile: greedy plays none
     };
     KatkaSave none = k;
     EXPECT_EQ(shop_purchases(none, "end-turn"), 0);
-    EXPECT_EQ(none.money, 130);
+    EXPECT_EQ(none.money, 160);
 
     const int lives = k.zoloto_total;
     int saves = 0;
-    EXPECT_EQ(shop_purchases(k, "greedy", [&saves] { ++saves; }), 2);
-    EXPECT_EQ(saves, 2) << "each purchase is saved";
+    EXPECT_EQ(shop_purchases(k, "greedy", [&saves] { ++saves; }), 3);
+    EXPECT_EQ(saves, 3) << "each purchase is saved";
     EXPECT_EQ(k.start_unitpool, "sA") << "the hand up to its limit";
     EXPECT_EQ(k.units_inventory, "B") << "then the inventory";
     EXPECT_EQ(k.zoloto_total, lives + 1);
-    EXPECT_EQ(k.money, 130 - 50 - 60 + 5);
+    EXPECT_EQ(k.expa, 10);
+    EXPECT_EQ(k.money, 160 - 60 + 5 - 30 - 50) << "the life, the experience, then the units";
     EXPECT_EQ(k.quests_this_katka_earned_gold, 5) << "gold paid never lowers the tally";
-    EXPECT_EQ(k.trades[0].done + k.trades[1].done + k.trades[2].done + k.trades[3].done, 2);
+    std::vector<int> done;
+    for (const Trade& t : k.trades) done.push_back(t.done);
+    EXPECT_EQ(done, (std::vector<int>{1, 0, 1, 1, 0}));
 }
 
 // A boss battlefield missing from the data folder: the boss is fought on the random boss
