@@ -320,7 +320,11 @@ class Scene {
   private:
     friend class Instance;
     friend const std::string& registered_type_name(const Instance& inst);
-    struct TypeList;
+    struct TypeList {
+        int key = -1;
+        bool (*test)(const Instance*) = nullptr;
+        std::vector<Instance*> items;
+    };
     struct TypeRec;
     struct Slot {
         std::unique_ptr<Instance> ptr;
@@ -362,9 +366,15 @@ class Scene {
         return out;
     }
 
-    int list_for(int key, bool (*test)(const Instance*));
-    std::size_t list_size(int q) const;
-    Instance* list_at(int q, std::size_t i) const;
+    // Known lists are answered in line: visits by type ask for theirs at every call.
+    int list_for(int key, bool (*test)(const Instance*)) {
+        if (key < static_cast<int>(list_by_key_.size()) && list_by_key_[key] >= 0)
+            return list_by_key_[key];
+        return add_list(key, test);
+    }
+    int add_list(int key, bool (*test)(const Instance*));
+    std::size_t list_size(int q) const { return lists_[q]->items.size(); }
+    Instance* list_at(int q, std::size_t i) const { return lists_[q]->items[i]; }
     void set_list_active(int q, bool on);
     void set_layer_active(std::string_view layer, bool on);
     int layer_for_create(std::string_view layer);
@@ -373,6 +383,9 @@ class Scene {
     void finish_create(Instance& inst);
     void on_destroyed(Instance& inst);
     void run_event_list(int event_index);
+    template <class F>
+    void visit_awake(int list, F&& fn);
+    void set_awake(Instance& inst, bool on);
     void run_draw_passes(bool gui, VideoBackend* backend);
     void after_pass();
 
@@ -383,11 +396,13 @@ class Scene {
     std::vector<int> list_by_key_;                  // type key -> list, -1
     std::vector<std::unique_ptr<TypeRec>> types_;
     std::vector<int> type_by_key_;                     // type key -> exact type record, -1
-    std::vector<std::vector<Instance*>> event_lists_;  // by event bit index
-    // The slot of each entry of event_lists_ and of the list of every instance, so that the
-    // passes skip resting instances without reading them.
-    std::vector<std::vector<std::int32_t>> event_slots_;
-    std::vector<std::int32_t> all_slots_;
+    // The instances that do not rest, in creation order: of the types with a begin step, a
+    // step and an end step, and (last) of every type, for the alarm and animation passes. A
+    // pass so never reads a resting instance. Every change of them is counted, so a pass that
+    // ran an event knows whether its place must be found again.
+    static constexpr int awake_every = 3;
+    std::vector<Instance*> awake_[awake_every + 1];
+    std::uint64_t awake_changes_ = 0;
     std::vector<std::uint8_t> resting_;              // by slot
     std::vector<std::vector<InstanceId>> anchored_;  // by slot: who rests on it
     std::vector<Instance*> draw_order_;
