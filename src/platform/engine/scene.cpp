@@ -66,7 +66,13 @@ constexpr int bit_index(std::uint32_t bit) {
     return i;
 }
 
+std::uint64_t g_destructions = 0;
+
 }  // namespace
+
+std::uint64_t Scene::destructions() {
+    return g_destructions;
+}
 
 namespace detail {
 
@@ -109,6 +115,7 @@ Scene::Scene() {
 Scene::~Scene() {
     // No events now. A destructor that looks the scene up finds nothing rather than a
     // half-freed slot.
+    ++g_destructions;
     timers_.clear();
     for (Slot& s : slots_)
         if (s.ptr) s.ptr->destroyed_ = true;
@@ -272,6 +279,7 @@ Instance* Scene::create_by_name(std::string_view type, std::string_view layer, d
 void Scene::on_destroyed(Instance& inst) {
     if (inst.destroyed_) return;
     inst.destroyed_ = true;
+    ++g_destructions;
     ++pending_destroyed_;
     --live_;
     for (Timer& t : timers_)

@@ -229,6 +229,9 @@ class Scene {
     // Counts the calls above and their layer, type and whole-scene forms: what held an
     // instance's activity may trust it while the count stays.
     std::uint64_t activations() const { return activations_; }
+    // Counts every instance destroyed and every scene taken down in the process: what held
+    // instances may trust that none of them was freed while the count stays.
+    static std::uint64_t destructions();
     void activate_layer(std::string_view layer) { set_layer_active(layer, true); }
     void deactivate_layer(std::string_view layer) { set_layer_active(layer, false); }
     template <class T>
