@@ -64,7 +64,7 @@ struct HeldOverlays {
     std::vector<Instance*> hexes, frames;
     std::unordered_map<const o_cell*, std::size_t> index;  // a cell's place in the lists
     std::vector<std::int32_t> place_by_slot;  // the same by a live cell's scene slot, -1
-    std::uint64_t destructions = 0;           // Scene::destructions() when looked up
+    std::uint64_t cells_destroyed = 0, scenes_down = 0;  // the counts when looked up
     std::uint64_t built = 0;                                // which look-up this is
     const Instance* lead = nullptr;                         // the first-made frame
     bool complete = false;  // every cell had its three overlays, all active
@@ -88,7 +88,7 @@ std::uint64_t& overlays_gone() {
     return n;
 }
 
-bool held_overlays_stand(const Scene& scene, const o_game& g) {
+bool held_overlays_stand(Scene& scene, const o_game& g) {
     const HeldOverlays& h = held_overlays();
     const auto& cells = g.st.board.all_cells;
     if (h.scene != &scene || h.gone != overlays_gone() || h.cells.size() != cells.size())
@@ -96,8 +96,10 @@ bool held_overlays_stand(const Scene& scene, const o_game& g) {
     // Nobody was activated or deactivated since every overlay was found: they still are.
     if (h.complete && h.activations == scene.activations()) {
         if (cells != h.cells) return false;
-        // No instance was freed since: the same pointers are the same cells.
-        if (h.destructions == Scene::destructions()) return true;
+        // No cell was freed since: the same pointers are the same cells.
+        if (h.cells_destroyed == scene.destroyed_count<o_cell>() &&
+            h.scenes_down == Scene::scenes_taken_down())
+            return true;
         for (std::size_t i = 0; i < cells.size(); ++i)
             if (cells[i] && cells[i]->id() != h.cell_ids[i]) return false;
         return true;
@@ -168,7 +170,8 @@ void ensure_overlays(Scene& scene, o_game& g) {
     h.scene = &scene;
     h.gone = overlays_gone();
     h.activations = scene.activations();
-    h.destructions = Scene::destructions();
+    h.cells_destroyed = scene.destroyed_count<o_cell>();
+    h.scenes_down = Scene::scenes_taken_down();
     h.complete = true;
     for (std::size_t i = 0; i < h.cells.size(); ++i)
         if (h.cells[i] && (!h.hatches[i] || !h.hexes[i] || !h.frames[i])) h.complete = false;

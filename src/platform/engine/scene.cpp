@@ -66,12 +66,12 @@ constexpr int bit_index(std::uint32_t bit) {
     return i;
 }
 
-std::uint64_t g_destructions = 0;
+std::uint64_t g_scenes_down = 0;
 
 }  // namespace
 
-std::uint64_t Scene::destructions() {
-    return g_destructions;
+std::uint64_t Scene::scenes_taken_down() {
+    return g_scenes_down;
 }
 
 namespace detail {
@@ -115,7 +115,7 @@ Scene::Scene() {
 Scene::~Scene() {
     // No events now. A destructor that looks the scene up finds nothing rather than a
     // half-freed slot.
-    ++g_destructions;
+    ++g_scenes_down;
     timers_.clear();
     for (Slot& s : slots_)
         if (s.ptr) s.ptr->destroyed_ = true;
@@ -279,8 +279,11 @@ Instance* Scene::create_by_name(std::string_view type, std::string_view layer, d
 void Scene::on_destroyed(Instance& inst) {
     if (inst.destroyed_) return;
     inst.destroyed_ = true;
-    ++g_destructions;
     ++pending_destroyed_;
+    const TypeRec& rec = *types_[inst.type_];
+    ++lists_[0]->destroyed;
+    for (std::size_t q = 1; q < lists_.size() && q < rec.in_list.size(); ++q)
+        if (rec.in_list[q] == 1) ++lists_[q]->destroyed;
     --live_;
     for (Timer& t : timers_)
         if (t.owned && t.owner == inst.id_) t.fn = nullptr;

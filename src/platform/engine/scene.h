@@ -229,9 +229,14 @@ class Scene {
     // Counts the calls above and their layer, type and whole-scene forms: what held an
     // instance's activity may trust it while the count stays.
     std::uint64_t activations() const { return activations_; }
-    // Counts every instance destroyed and every scene taken down in the process: what held
-    // instances may trust that none of them was freed while the count stays.
-    static std::uint64_t destructions();
+    // Instances of T (and its subclasses) destroyed in this scene, and scenes taken down in
+    // the process: what holds pointers to instances of T may trust that none was freed while
+    // both counts stay.
+    template <class T>
+    std::uint64_t destroyed_count() {
+        return lists_[list_of<T>()]->destroyed;
+    }
+    static std::uint64_t scenes_taken_down();
     void activate_layer(std::string_view layer) { set_layer_active(layer, true); }
     void deactivate_layer(std::string_view layer) { set_layer_active(layer, false); }
     template <class T>
@@ -327,6 +332,7 @@ class Scene {
         int key = -1;
         bool (*test)(const Instance*) = nullptr;
         std::vector<Instance*> items;
+        std::uint64_t destroyed = 0;
     };
     struct TypeRec;
     struct Slot {
