@@ -269,6 +269,7 @@ struct FrameWatch {
     std::uint64_t built = 0;
     FrameInputs seen;
     std::uint64_t wakes = 0;
+    std::uint64_t frames = 0;  // resting frames those wakes woke
 };
 FrameWatch& frame_watch() {
     static FrameWatch w;
@@ -322,6 +323,10 @@ std::uint64_t frames_woken() {
     return frame_watch().wakes;
 }
 
+std::uint64_t resting_frames_woken() {
+    return frame_watch().frames;
+}
+
 void wake_frames_on_change(o_game& g) {
     Scene* sp = g.scene();
     if (!sp) return;
@@ -348,17 +353,22 @@ void wake_frames_on_change(o_game& g) {
     for (const o_cell* c : held.cells)
         if (c && c->mouse_over) now.pointed.push_back(c);
     const FrameInputs& was = w.seen;
+    auto wake = [&](Instance& f) {
+        if (!sp->resting(f)) return;
+        sp->wake(f);
+        ++w.frames;
+    };
     if (w.built != held.built || now.game != was.game || now.ready != was.ready ||
         now.aiming != was.aiming) {
         for (Instance* f : held.frames)
-            if (f) sp->wake(*f);
+            if (f) wake(*f);
     } else {
         // Looked up by the pointer alone: a cell named before may have gone since.
         auto wake_of = [&](const o_cell* c) {
             if (!c) return;
             const auto it = held.index.find(c);
             if (it != held.index.end())
-                if (Instance* f = held.frames[it->second]) sp->wake(*f);
+                if (Instance* f = held.frames[it->second]) wake(*f);
         };
         auto fixed_cell = [&](InstanceId id) {
             return dynamic_cast<const o_cell*>(sp->find_any(id));

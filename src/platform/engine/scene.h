@@ -229,9 +229,9 @@ class Scene {
     // Counts the calls above and their layer, type and whole-scene forms: what held an
     // instance's activity may trust it while the count stays.
     std::uint64_t activations() const { return activations_; }
-    // Instances of T (and its subclasses) destroyed in this scene, and scenes taken down in
-    // the process: what holds pointers to instances of T may trust that none was freed while
-    // both counts stay.
+    // Instances of T (and its subclasses) destroyed in this scene since it was first asked
+    // about T, and scenes taken down in the process: what holds pointers to instances of T may
+    // trust that none was freed while both counts stay.
     template <class T>
     std::uint64_t destroyed_count() {
         return lists_[list_of<T>()]->destroyed;

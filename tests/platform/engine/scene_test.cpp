@@ -319,6 +319,33 @@ TEST_F(SceneTest, RestingInstanceWakesWhenItsAnchorGoesAndSlotsAreReusedAwake) {
     EXPECT_EQ(take(), (Trace{"n:begin", "n:step", "n:end"}));
 }
 
+TEST_F(SceneTest, DestroyedCountsGoByTypeAndItsSubclasses) {
+    Tracer* t = make("t");
+    Tracer* sub = make_as<SubTracer>("sub");
+    Plain* plain = scene.create<Plain>("Units", 0, 0);
+    // Counted from the first question about each type on.
+    EXPECT_EQ(scene.destroyed_count<Tracer>() + scene.destroyed_count<SubTracer>() +
+                  scene.destroyed_count<Plain>() + scene.destroyed_count<Instance>(),
+              0u);
+    const std::uint64_t downs = Scene::scenes_taken_down();
+    struct Case {
+        Instance* gone;
+        std::uint64_t tracers, subs, plains, all;
+    };
+    for (const Case& c : {Case{sub, 1, 1, 0, 1}, Case{plain, 1, 1, 1, 2}, Case{t, 2, 1, 1, 3}}) {
+        c.gone->destroy();
+        c.gone->destroy();  // said twice: counted once
+        EXPECT_EQ(scene.destroyed_count<Tracer>(), c.tracers);
+        EXPECT_EQ(scene.destroyed_count<SubTracer>(), c.subs);
+        EXPECT_EQ(scene.destroyed_count<Plain>(), c.plains);
+        EXPECT_EQ(scene.destroyed_count<Instance>(), c.all);
+    }
+    scene.flush();
+    EXPECT_EQ(scene.destroyed_count<Instance>(), 3u);
+    { Scene other; }
+    EXPECT_EQ(Scene::scenes_taken_down(), downs + 1);
+}
+
 // ---- alarms and timers
 
 TEST_F(SceneTest, AlarmFiresAfterItsFrameCount) {
