@@ -422,14 +422,6 @@ std::size_t Scene::instance_count() const {
 
 // ---- lookup and lists
 
-Instance* Scene::find_any(InstanceId id) const {
-    if (id.index < 0 || id.index >= static_cast<std::int32_t>(slots_.size())) return nullptr;
-    const Slot& slot = slots_[id.index];
-    if (slot.generation != id.generation || !slot.ptr) return nullptr;
-    Instance* p = slot.ptr.get();
-    return p->destroyed_ ? nullptr : p;
-}
-
 int Scene::add_list(int key, bool (*test)(const Instance*)) {
     if (key >= static_cast<int>(list_by_key_.size())) list_by_key_.resize(key + 1, -1);
     auto list = std::make_unique<TypeList>();

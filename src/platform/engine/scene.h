@@ -430,6 +430,15 @@ class Scene {
     int busy_ = 0;
 };
 
+// In line: most events look instances up by handle, many a frame.
+inline Instance* Scene::find_any(InstanceId id) const {
+    if (id.index < 0 || id.index >= static_cast<std::int32_t>(slots_.size())) return nullptr;
+    const Slot& slot = slots_[static_cast<std::size_t>(id.index)];
+    if (slot.generation != id.generation || !slot.ptr) return nullptr;
+    Instance* p = slot.ptr.get();
+    return p->destroyed_ ? nullptr : p;
+}
+
 // In line: the battle looks at every cell's rest in each frame.
 inline bool Scene::resting(const Instance& inst) const {
     return inst.scene_ == this && !inst.destroyed_ && resting_[inst.id_.index] != 0;
