@@ -666,11 +666,11 @@ void unit_mark_zones(o_game& g, BattleUnit& u) {
     }
     if (u.type.spawn_instead_attack) return;
     auto hatch_of = [&](const o_cell* c) -> o_cell_overlay* {
-        const std::ptrdiff_t i = held_place(held, c);
-        if (i < 0) return nullptr;
-        const auto at = static_cast<std::size_t>(i);
-        if (held.hatches[at]) track.pending.push_back(at);
-        return held.hatches[at];
+        // By the pointer alone, never read: a unit's lists are not ours to trust.
+        auto it = held.index.find(c);
+        if (it == held.index.end()) return nullptr;
+        if (held.hatches[it->second]) track.pending.push_back(it->second);
+        return held.hatches[it->second];
     };
     const Colour red = rgb_colour(k.los_color), black = rgb_colour(k.no_los_color);
     auto mark = [&](const o_cell* c, Colour col, double alpha, const std::string& second) {
