@@ -421,7 +421,16 @@ void o_game::on_begin_step() {
     cells_px_ = px;
     cells_py_ = py;
     const o_cell* sel = cell_selected();
-    for (o_cell* c : st.board.all_cells) {
+    const auto& cells = st.board.all_cells;
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        o_cell* c = cells[i];
+        // The cells lie apart in memory: ask for a later one's fields while this one is read.
+        if (i + 4 < cells.size()) {
+            const o_cell* n = cells[i + 4];
+            const char* b = reinterpret_cast<const char*>(n);
+            for (int line = 0; line < 4; ++line) __builtin_prefetch(b + 64 * line);
+            __builtin_prefetch(&n->mouse_over);
+        }
         if (c->image_xscale != 1) ready = false;
         if (!s || !s->resting(*c)) continue;
         auto* p = static_cast<PopCell*>(c);  // only these rest

@@ -63,6 +63,8 @@ struct HeldOverlays {
     std::vector<o_cell_overlay*> hatches;
     std::vector<Instance*> hexes, frames;
     std::unordered_map<const o_cell*, std::size_t> index;  // a cell's place in the lists
+    std::vector<std::int32_t> place_by_slot;  // the same by a live cell's scene slot, -1
+    std::uint64_t cells_destroyed = 0, scenes_down = 0;  // the counts when looked up
     std::uint64_t built = 0;                                // which look-up this is
     const Instance* lead = nullptr;                         // the first-made frame
     bool complete = false;  // every cell had its three overlays, all active
@@ -72,12 +74,21 @@ HeldOverlays& held_overlays() {
     static HeldOverlays h;
     return h;
 }
+
+// A live cell's place in the held lists (as `index` answers, without hashing), -1 for none.
+std::ptrdiff_t held_place(const HeldOverlays& h, const o_cell* c) {
+    if (!c) return -1;
+    const std::int32_t slot = c->id().index;
+    if (slot < 0 || slot >= static_cast<std::int32_t>(h.place_by_slot.size())) return -1;
+    const std::int32_t i = h.place_by_slot[static_cast<std::size_t>(slot)];
+    return i >= 0 && h.cells[static_cast<std::size_t>(i)] == c ? i : -1;
+}
 std::uint64_t& overlays_gone() {
     static std::uint64_t n = 0;
     return n;
 }
 
-bool held_overlays_stand(const Scene& scene, const o_game& g) {
+bool held_overlays_stand(Scene& scene, const o_game& g) {
     const HeldOverlays& h = held_overlays();
     const auto& cells = g.st.board.all_cells;
     if (h.scene != &scene || h.gone != overlays_gone() || h.cells.size() != cells.size())
@@ -85,6 +96,10 @@ bool held_overlays_stand(const Scene& scene, const o_game& g) {
     // Nobody was activated or deactivated since every overlay was found: they still are.
     if (h.complete && h.activations == scene.activations()) {
         if (cells != h.cells) return false;
+        // No cell was freed since: the same pointers are the same cells.
+        if (h.cells_destroyed == scene.destroyed_count<o_cell>() &&
+            h.scenes_down == Scene::scenes_taken_down())
+            return true;
         for (std::size_t i = 0; i < cells.size(); ++i)
             if (cells[i] && cells[i]->id() != h.cell_ids[i]) return false;
         return true;
@@ -140,7 +155,11 @@ void ensure_overlays(Scene& scene, o_game& g) {
     HeldOverlays& h = held_overlays();
     h = HeldOverlays{};
     for (o_cell* c : g.st.board.all_cells) {
-        if (c) h.index.emplace(c, h.cells.size());
+        if (c && h.index.emplace(c, h.cells.size()).second) {
+            const auto slot = static_cast<std::size_t>(c->id().index);
+            if (h.place_by_slot.size() <= slot) h.place_by_slot.resize(slot + 1, -1);
+            h.place_by_slot[slot] = static_cast<std::int32_t>(h.cells.size());
+        }
         h.cells.push_back(c);
         h.cell_ids.push_back(c ? c->id() : InstanceId::none());
         const CellOverlays* o = c ? &idx[c->id().to_number()] : nullptr;
@@ -151,6 +170,8 @@ void ensure_overlays(Scene& scene, o_game& g) {
     h.scene = &scene;
     h.gone = overlays_gone();
     h.activations = scene.activations();
+    h.cells_destroyed = scene.destroyed_count<o_cell>();
+    h.scenes_down = Scene::scenes_taken_down();
     h.complete = true;
     for (std::size_t i = 0; i < h.cells.size(); ++i)
         if (h.cells[i] && (!h.hatches[i] || !h.hexes[i] || !h.frames[i])) h.complete = false;
@@ -183,7 +204,7 @@ void refresh_hexes(Scene& scene) {
     static std::vector<const o_cell*> now;  // kept, so a frame allocates nothing
     now.clear();
     scene.each<BattleUnit>([&](BattleUnit& u) {
-        if (u.cell && u.cell->unit == &u && held.index.contains(u.cell)) now.push_back(u.cell);
+        if (u.cell && u.cell->unit == &u && held_place(held, u.cell) >= 0) now.push_back(u.cell);
     });
     std::sort(now.begin(), now.end());
     now.erase(std::unique(now.begin(), now.end()), now.end());
@@ -192,9 +213,9 @@ void refresh_hexes(Scene& scene) {
             if (held.cells[i] && held.hexes[i]) held.hexes[i]->visible = held.cells[i]->unit;
     } else if (now != shown.cells) {
         auto set = [&](const o_cell* c) {
-            const auto it = held.index.find(c);
-            if (it == held.index.end()) return;
-            if (Instance* h = held.hexes[it->second]) h->visible = c->unit != nullptr;
+            const std::ptrdiff_t i = held_place(held, c);
+            if (i < 0) return;
+            if (Instance* h = held.hexes[static_cast<std::size_t>(i)]) h->visible = c->unit != nullptr;
         };
         for (const o_cell* c : shown.cells) set(c);
         for (const o_cell* c : now) set(c);
@@ -248,6 +269,7 @@ struct FrameWatch {
     std::uint64_t built = 0;
     FrameInputs seen;
     std::uint64_t wakes = 0;
+    std::uint64_t frames = 0;  // resting frames those wakes woke
 };
 FrameWatch& frame_watch() {
     static FrameWatch w;
@@ -301,6 +323,10 @@ std::uint64_t frames_woken() {
     return frame_watch().wakes;
 }
 
+std::uint64_t resting_frames_woken() {
+    return frame_watch().frames;
+}
+
 void wake_frames_on_change(o_game& g) {
     Scene* sp = g.scene();
     if (!sp) return;
@@ -319,13 +345,42 @@ void wake_frames_on_change(o_game& g) {
                                               now.pointed.end())
         now.pointed.push_back(h);
     if (w.built == held.built && now == w.seen) return;
-    // Something changed: every frame looks again this frame, and the pointed cells are taken
-    // from the whole board.
+    // Something changed: the pointed cells are taken from the whole board, and the frames the
+    // change is about look again this frame. What every frame reads wakes them all; the rest
+    // concerns only the cells named before and after (a frame of any other cell shows as it
+    // did).
     now.pointed.clear();
     for (const o_cell* c : held.cells)
         if (c && c->mouse_over) now.pointed.push_back(c);
-    for (Instance* f : held.frames)
-        if (f) sp->wake(*f);
+    const FrameInputs& was = w.seen;
+    auto wake = [&](Instance& f) {
+        if (!sp->resting(f)) return;
+        sp->wake(f);
+        ++w.frames;
+    };
+    if (w.built != held.built || now.game != was.game || now.ready != was.ready ||
+        now.aiming != was.aiming) {
+        for (Instance* f : held.frames)
+            if (f) wake(*f);
+    } else {
+        // Looked up by the pointer alone: a cell named before may have gone since.
+        auto wake_of = [&](const o_cell* c) {
+            if (!c) return;
+            const auto it = held.index.find(c);
+            if (it != held.index.end())
+                if (Instance* f = held.frames[it->second]) wake(*f);
+        };
+        auto fixed_cell = [&](InstanceId id) {
+            return dynamic_cast<const o_cell*>(sp->find_any(id));
+        };
+        for (const FrameInputs* in : {&was, static_cast<const FrameInputs*>(&now)}) {
+            wake_of(in->selected);
+            wake_of(fixed_cell(in->fixed));
+            wake_of(in->ring);
+            wake_of(in->hovered);
+            for (const o_cell* c : in->pointed) wake_of(c);
+        }
+    }
     ++w.wakes;
     w.built = held.built;
     w.seen = now;
@@ -611,6 +666,7 @@ void unit_mark_zones(o_game& g, BattleUnit& u) {
     }
     if (u.type.spawn_instead_attack) return;
     auto hatch_of = [&](const o_cell* c) -> o_cell_overlay* {
+        // By the pointer alone, never read: a unit's lists are not ours to trust.
         auto it = held.index.find(c);
         if (it == held.index.end()) return nullptr;
         if (held.hatches[it->second]) track.pending.push_back(it->second);
@@ -1035,7 +1091,10 @@ void battle_end_update(o_game& g) {
             continue;
         }
         const auto e = border_edges(*c, [&](const o_cell& n) {
-            const o_cell_overlay* o = &n == c ? h : cell_hatch(s, n);
+            const std::ptrdiff_t i = &n == c ? -1 : held_place(held, &n);
+            const o_cell_overlay* o = &n == c ? h
+                                      : i >= 0 ? held.hatches[static_cast<std::size_t>(i)]
+                                               : cell_hatch(s, n);
             return o && o->show_borders[0];
         });
         for (int i = 1; i <= 6; ++i)

@@ -140,15 +140,17 @@ void unit_mark_zones(o_game& g, BattleUnit& u);
 o_cell_overlay* cell_hatch(Scene& scene, const o_cell& c);
 class o_cell_overlay2;
 o_cell_overlay2* cell_frame(Scene& scene, const o_cell& c);
-// The first-made frame of the board never rests: at its end step it wakes every frame when
-// anything a frame follows (the selection, the pinned and hovered cells, the ring, the pointer's
-// cells, the aim) changed since it last looked.
+// The first-made frame of the board never rests: at its end step it wakes the frames a change
+// concerns when anything a frame follows (the selection, the pinned and hovered cells, the ring,
+// the pointer's cells, the aim) changed since it last looked.
 bool frame_leads(const Instance& frame);
 void wake_frames_on_change(o_game& g);
 // How many hatches the end updates went through so far (for tests).
 std::uint64_t hatches_visited();
-// How many times the frames were woken so (for tests).
+// How many times the frames were woken so far, and how many resting frames that woke (for
+// tests).
 std::uint64_t frames_woken();
+std::uint64_t resting_frames_woken();
 // Said by every cell overlay that goes (destroyed or freed): the end update looks its overlays
 // up again instead of trusting the ones it holds.
 void cell_overlay_gone();

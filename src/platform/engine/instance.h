@@ -111,11 +111,18 @@ class Instance {
     // Frames of the current sprite (cached per sprite name).
     int image_number() const;
 
+  private:
+    // Read with the fields below by whoever asks whether it rests.
+    Scene* scene_ = nullptr;
+    InstanceId id_;
+
+  public:
     // Standard fields. Those every frame pass reads come first, to share cache lines.
     double x = 0, y = 0;
     double xprevious = 0, yprevious = 0;
     double image_index = 0;
     double image_speed = 1;              // frames advanced per step
+    double image_xscale = 1, image_yscale = 1;
     std::array<int, alarm_count> alarm;  // frames left, -1 off
     // Whether any alarm is set: one branch-free test over the twelve (most instances have none).
     bool alarm_set() const {
@@ -143,7 +150,6 @@ class Instance {
 
   public:
     double xstart = 0, ystart = 0;
-    double image_xscale = 1, image_yscale = 1;
     double image_angle = 0;                // degrees, counter-clockwise
     std::uint32_t image_blend = 0xFFFFFF;  // 0xRRGGBB
     double image_alpha = 1;
@@ -157,8 +163,6 @@ class Instance {
     friend class Scene;
     friend const std::string& registered_type_name(const Instance& inst);
 
-    Scene* scene_ = nullptr;
-    InstanceId id_;
     int layer_ = -1;
     int type_ = -1;  // exact type record in the scene
     std::uint64_t serial_ = 0;

@@ -12,12 +12,6 @@
 
 namespace kv {
 
-struct Scene::TypeList {
-    int key = -1;
-    bool (*test)(const Instance*) = nullptr;
-    std::vector<Instance*> items;
-};
-
 // One record per exact type seen in this scene: which events it overrides and, per type list,
 // whether it belongs (-1 not known yet: learnt from the next instance of the type).
 struct Scene::TypeRec {
@@ -28,19 +22,10 @@ struct Scene::TypeRec {
 
 namespace {
 
-constexpr int event_count = 10;
-
-// Drops the destroyed instances of a list and, in step, their slots beside it.
-void erase_gone(std::vector<Instance*>& items, std::vector<std::int32_t>& slots) {
-    std::size_t w = 0;
-    for (std::size_t r = 0; r < items.size(); ++r) {
-        if (items[r]->destroyed()) continue;
-        items[w] = items[r];
-        slots[w] = slots[r];
-        ++w;
-    }
-    items.resize(w);
-    slots.resize(w);
+// Where an instance of this creation number stands or would stand in a list in creation order.
+std::vector<Instance*>::iterator place_of(std::vector<Instance*>& items, std::uint64_t serial) {
+    return std::lower_bound(items.begin(), items.end(), serial,
+                            [](const Instance* p, std::uint64_t s) { return p->serial() < s; });
 }
 
 // The standard layers, from the back to the front. The menus sit in their own area of the
@@ -81,7 +66,13 @@ constexpr int bit_index(std::uint32_t bit) {
     return i;
 }
 
+std::uint64_t g_scenes_down = 0;
+
 }  // namespace
+
+std::uint64_t Scene::scenes_taken_down() {
+    return g_scenes_down;
+}
 
 namespace detail {
 
@@ -119,13 +110,12 @@ Scene::Scene() {
         layers_.push_back(std::move(layer));
     }
     lists_.push_back(std::make_unique<TypeList>());  // 0: every instance
-    event_lists_.resize(event_count);
-    event_slots_.resize(event_count);
 }
 
 Scene::~Scene() {
     // No events now. A destructor that looks the scene up finds nothing rather than a
     // half-freed slot.
+    ++g_scenes_down;
     timers_.clear();
     for (Slot& s : slots_)
         if (s.ptr) s.ptr->destroyed_ = true;
@@ -252,17 +242,15 @@ void Scene::adopt(std::unique_ptr<Instance> owned, const detail::TypeInfo& info,
     if (rec.in_list.size() < lists_.size()) rec.in_list.resize(lists_.size(), -1);
 
     lists_[0]->items.push_back(&inst);
-    all_slots_.push_back(index);
     for (std::size_t q = 1; q < lists_.size(); ++q) {
         signed char& in = rec.in_list[q];
         if (in < 0) in = lists_[q]->test(&inst) ? 1 : 0;
         if (in) lists_[q]->items.push_back(&inst);
     }
-    for (int e = 0; e < event_count; ++e)
-        if (rec.mask & (1u << e)) {
-            event_lists_[e].push_back(&inst);
-            event_slots_[e].push_back(index);
-        }
+    // The newest instance goes last: a pass running now does not reach it (see visit_awake).
+    for (int e = 0; e < awake_every; ++e)
+        if (rec.mask & (1u << e)) awake_[e].push_back(&inst);
+    awake_[awake_every].push_back(&inst);
     draw_order_.push_back(&inst);
     ++live_;
 }
@@ -292,12 +280,16 @@ void Scene::on_destroyed(Instance& inst) {
     if (inst.destroyed_) return;
     inst.destroyed_ = true;
     ++pending_destroyed_;
+    const TypeRec& rec = *types_[inst.type_];
+    ++lists_[0]->destroyed;
+    for (std::size_t q = 1; q < lists_.size() && q < rec.in_list.size(); ++q)
+        if (rec.in_list[q] == 1) ++lists_[q]->destroyed;
     --live_;
     for (Timer& t : timers_)
         if (t.owned && t.owner == inst.id_) t.fn = nullptr;
     if (std::vector<InstanceId>& deps = anchored_[inst.id_.index]; !deps.empty()) {
         for (InstanceId d : deps)
-            if (Instance* p = find_any(d)) resting_[p->id_.index] = 0;
+            if (Instance* p = find_any(d)) set_awake(*p, true);
         deps.clear();
     }
     VisitGuard guard(*this);
@@ -342,9 +334,9 @@ void Scene::flush() {
         std::vector<Instance*> dead;
         for (Instance* p : lists_[0]->items)
             if (p->destroyed_) dead.push_back(p);
-        erase_gone(lists_[0]->items, all_slots_);
         for (std::size_t q = 1; q < lists_.size(); ++q) std::erase_if(lists_[q]->items, gone);
-        for (int e = 0; e < event_count; ++e) erase_gone(event_lists_[e], event_slots_[e]);
+        std::erase_if(lists_[0]->items, gone);
+        for (auto& list : awake_) std::erase_if(list, gone);
         std::erase_if(draw_order_, gone);
         pending_destroyed_ = 0;
         // Slots are released first, then the objects deleted: a destructor that creates an
@@ -365,19 +357,36 @@ void Scene::flush() {
 
 void Scene::rest(Instance& inst, InstanceId anchor) {
     if (inst.scene_ != this || inst.destroyed_) return;
-    const std::int32_t slot = inst.id_.index;
     if (!anchor.is_none()) {
         const Instance* a = find_any(anchor);
         if (!a || a == &inst) return;
         std::vector<InstanceId>& deps = anchored_[a->id_.index];
         if (std::find(deps.begin(), deps.end(), inst.id_) == deps.end()) deps.push_back(inst.id_);
     }
-    resting_[slot] = 1;
+    set_awake(inst, false);
 }
 
 void Scene::wake(Instance& inst) {
     if (inst.scene_ != this) return;
-    resting_[inst.id_.index] = 0;
+    set_awake(inst, true);
+}
+
+void Scene::set_awake(Instance& inst, bool on) {
+    std::uint8_t& resting = resting_[inst.id_.index];
+    if ((resting == 0) == on) return;
+    resting = on ? 0 : 1;
+    ++awake_changes_;
+    const std::uint32_t mask = types_[inst.type_]->mask;
+    for (int l = 0; l <= awake_every; ++l) {
+        if (l < awake_every && !(mask & (1u << l))) continue;
+        std::vector<Instance*>& list = awake_[l];
+        auto at = place_of(list, inst.serial_);
+        if (on) {
+            list.insert(at, &inst);
+        } else if (at != list.end() && *at == &inst) {
+            list.erase(at);
+        }
+    }
 }
 
 void Scene::after_pass() {
@@ -413,17 +422,7 @@ std::size_t Scene::instance_count() const {
 
 // ---- lookup and lists
 
-Instance* Scene::find_any(InstanceId id) const {
-    if (id.index < 0 || id.index >= static_cast<std::int32_t>(slots_.size())) return nullptr;
-    const Slot& slot = slots_[id.index];
-    if (slot.generation != id.generation || !slot.ptr) return nullptr;
-    Instance* p = slot.ptr.get();
-    return p->destroyed_ ? nullptr : p;
-}
-
-int Scene::list_for(int key, bool (*test)(const Instance*)) {
-    if (key < static_cast<int>(list_by_key_.size()) && list_by_key_[key] >= 0)
-        return list_by_key_[key];
+int Scene::add_list(int key, bool (*test)(const Instance*)) {
     if (key >= static_cast<int>(list_by_key_.size())) list_by_key_.resize(key + 1, -1);
     auto list = std::make_unique<TypeList>();
     list->key = key;
@@ -439,13 +438,6 @@ int Scene::list_for(int key, bool (*test)(const Instance*)) {
     lists_.push_back(std::move(list));
     list_by_key_[key] = static_cast<int>(q);
     return static_cast<int>(q);
-}
-
-std::size_t Scene::list_size(int q) const {
-    return lists_[q]->items.size();
-}
-Instance* Scene::list_at(int q, std::size_t i) const {
-    return lists_[q]->items[i];
 }
 
 void Scene::set_list_active(int q, bool on) {
@@ -499,25 +491,45 @@ bool Scene::timer_pending(TimerId id) const {
 
 // ---- passes
 
+// Runs fn on each awake instance that was there when the pass began, in creation order, as
+// if walking every instance and skipping those resting at the moment it comes to them: one
+// woken during the pass further on is reached, one put to rest further on is not.
+template <class F>
+void Scene::visit_awake(int l, F&& fn) {
+    const std::vector<Instance*>& list = awake_[l];
+    const std::uint64_t bound = next_serial_;
+    std::uint64_t changes = awake_changes_;
+    std::size_t i = 0;
+    while (i < list.size()) {
+        Instance* p = list[i];
+        const std::uint64_t serial = p->serial_;
+        if (serial >= bound) break;
+        fn(p);
+        if (awake_changes_ == changes) {
+            ++i;
+            continue;
+        }
+        changes = awake_changes_;
+        i = static_cast<std::size_t>(
+            std::upper_bound(list.begin(), list.end(), serial,
+                             [](std::uint64_t s, const Instance* q) { return s < q->serial_; }) -
+            list.begin());
+    }
+}
+
 void Scene::run_event_list(int e) {
     {
         VisitGuard guard(*this);
         const EventFn fn = step_events[e];
-        const std::size_t n = event_lists_[e].size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (resting_[event_slots_[e][i]]) continue;
-            Instance* p = event_lists_[e][i];
+        visit_awake(e, [fn](Instance* p) {
             if (p->alive()) (p->*fn)();
-        }
+        });
     }
     after_pass();
 }
 
 void Scene::run_begin_step() {
-    const auto& all = lists_[0]->items;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (resting_[all_slots_[i]]) continue;
-        Instance* p = all[i];
+    for (Instance* p : awake_[awake_every]) {
         if (!p->alive()) continue;
         p->xprevious = p->x;
         p->yprevious = p->y;
@@ -535,13 +547,9 @@ void Scene::run_end_step() {
 void Scene::run_alarms() {
     {
         VisitGuard guard(*this);
-        auto& all = lists_[0]->items;
-        const std::size_t n = all.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (resting_[all_slots_[i]]) continue;
-            Instance* p = lists_[0]->items[i];
+        visit_awake(awake_every, [this](Instance* p) {
             // Most instances have no alarm set: one branch-free test over the twelve.
-            if (!p->alarm_set() || !p->alive()) continue;
+            if (!p->alarm_set() || !p->alive()) return;
             const bool handles = types_[p->type_]->mask & detail::ev_alarm;
             for (int a = 0; a < alarm_count && p->alive(); ++a) {
                 int& left = p->alarm[a];
@@ -555,7 +563,7 @@ void Scene::run_alarms() {
                     if (handles) p->on_alarm(a);
                 }
             }
-        }
+        });
         const std::size_t nt = timers_.size();
         for (std::size_t i = 0; i < nt; ++i) {
             Timer& t = timers_[i];
@@ -581,14 +589,10 @@ void Scene::run_alarms() {
 void Scene::run_animation() {
     {
         VisitGuard guard(*this);
-        auto& all = lists_[0]->items;
-        const std::size_t n = all.size();
-        for (std::size_t i = 0; i < n; ++i) {
-            if (resting_[all_slots_[i]]) continue;
-            Instance* p = lists_[0]->items[i];
-            if (p->image_speed == 0 || !p->alive() || p->sprite_index.empty()) continue;
+        visit_awake(awake_every, [](Instance* p) {
+            if (p->image_speed == 0 || !p->alive() || p->sprite_index.empty()) return;
             p->advance_animation();
-        }
+        });
     }
     after_pass();
 }

@@ -229,6 +229,14 @@ class Scene {
     // Counts the calls above and their layer, type and whole-scene forms: what held an
     // instance's activity may trust it while the count stays.
     std::uint64_t activations() const { return activations_; }
+    // Instances of T (and its subclasses) destroyed in this scene since it was first asked
+    // about T, and scenes taken down in the process: what holds pointers to instances of T may
+    // trust that none was freed while both counts stay.
+    template <class T>
+    std::uint64_t destroyed_count() {
+        return lists_[list_of<T>()]->destroyed;
+    }
+    static std::uint64_t scenes_taken_down();
     void activate_layer(std::string_view layer) { set_layer_active(layer, true); }
     void deactivate_layer(std::string_view layer) { set_layer_active(layer, false); }
     template <class T>
@@ -320,7 +328,12 @@ class Scene {
   private:
     friend class Instance;
     friend const std::string& registered_type_name(const Instance& inst);
-    struct TypeList;
+    struct TypeList {
+        int key = -1;
+        bool (*test)(const Instance*) = nullptr;
+        std::vector<Instance*> items;
+        std::uint64_t destroyed = 0;
+    };
     struct TypeRec;
     struct Slot {
         std::unique_ptr<Instance> ptr;
@@ -362,9 +375,15 @@ class Scene {
         return out;
     }
 
-    int list_for(int key, bool (*test)(const Instance*));
-    std::size_t list_size(int q) const;
-    Instance* list_at(int q, std::size_t i) const;
+    // Known lists are answered in line: visits by type ask for theirs at every call.
+    int list_for(int key, bool (*test)(const Instance*)) {
+        if (key < static_cast<int>(list_by_key_.size()) && list_by_key_[key] >= 0)
+            return list_by_key_[key];
+        return add_list(key, test);
+    }
+    int add_list(int key, bool (*test)(const Instance*));
+    std::size_t list_size(int q) const { return lists_[q]->items.size(); }
+    Instance* list_at(int q, std::size_t i) const { return lists_[q]->items[i]; }
     void set_list_active(int q, bool on);
     void set_layer_active(std::string_view layer, bool on);
     int layer_for_create(std::string_view layer);
@@ -373,6 +392,9 @@ class Scene {
     void finish_create(Instance& inst);
     void on_destroyed(Instance& inst);
     void run_event_list(int event_index);
+    template <class F>
+    void visit_awake(int list, F&& fn);
+    void set_awake(Instance& inst, bool on);
     void run_draw_passes(bool gui, VideoBackend* backend);
     void after_pass();
 
@@ -383,11 +405,13 @@ class Scene {
     std::vector<int> list_by_key_;                  // type key -> list, -1
     std::vector<std::unique_ptr<TypeRec>> types_;
     std::vector<int> type_by_key_;                     // type key -> exact type record, -1
-    std::vector<std::vector<Instance*>> event_lists_;  // by event bit index
-    // The slot of each entry of event_lists_ and of the list of every instance, so that the
-    // passes skip resting instances without reading them.
-    std::vector<std::vector<std::int32_t>> event_slots_;
-    std::vector<std::int32_t> all_slots_;
+    // The instances that do not rest, in creation order: of the types with a begin step, a
+    // step and an end step, and (last) of every type, for the alarm and animation passes. A
+    // pass so never reads a resting instance. Every change of them is counted, so a pass that
+    // ran an event knows whether its place must be found again.
+    static constexpr int awake_every = 3;
+    std::vector<Instance*> awake_[awake_every + 1];
+    std::uint64_t awake_changes_ = 0;
     std::vector<std::uint8_t> resting_;              // by slot
     std::vector<std::vector<InstanceId>> anchored_;  // by slot: who rests on it
     std::vector<Instance*> draw_order_;
@@ -405,6 +429,15 @@ class Scene {
     std::size_t live_ = 0;
     int busy_ = 0;
 };
+
+// In line: most events look instances up by handle, many a frame.
+inline Instance* Scene::find_any(InstanceId id) const {
+    if (id.index < 0 || id.index >= static_cast<std::int32_t>(slots_.size())) return nullptr;
+    const Slot& slot = slots_[static_cast<std::size_t>(id.index)];
+    if (slot.generation != id.generation || !slot.ptr) return nullptr;
+    Instance* p = slot.ptr.get();
+    return p->destroyed_ ? nullptr : p;
+}
 
 // In line: the battle looks at every cell's rest in each frame.
 inline bool Scene::resting(const Instance& inst) const {

@@ -237,6 +237,48 @@ TEST_F(BoardScreen, OverlaysRestWhileNothingChangesAndFollowThePointerOnItsFrame
     EXPECT_EQ(hatches_visited(), visited) << "nothing shows and nothing changes";
 }
 
+// The pointer going from cell to cell wakes only the frames of the cells it leaves and comes
+// onto, not the board's; each of them still shows the pointer on that very frame.
+TEST_F(BoardScreen, APointerMoveWakesOnlyTheFramesOfTheCellsItConcerns) {
+    away();
+    r.frames(3);
+    const auto& cells = g().st.board.all_cells;
+    ASSERT_GT(cells.size(), 20u);
+    o_cell* a = nullptr;
+    o_cell* b = nullptr;
+    for (o_cell* c : cells) {
+        // (The frame that watches for changes never rests.)
+        if (c->unit || frame_leads(*cell_frame(r.scene(), *c))) continue;
+        if (!a) {
+            a = c;
+        } else if (!b) {
+            b = c;
+        }
+    }
+    ASSERT_NE(b, nullptr);
+    struct Step {
+        const char* what;
+        std::function<void()> move;
+        std::vector<const o_cell*> shown, hidden;
+    };
+    const std::vector<Step> steps = {
+        {"onto a", [&] { hover_cell(*a); }, {a}, {b}},
+        {"from a to b", [&] { hover_cell(*b); }, {b}, {a}},
+        {"off the board", [&] { away(); }, {}, {a, b}},
+    };
+    for (const Step& st : steps) {
+        const std::uint64_t before = resting_frames_woken();
+        st.move();
+        EXPECT_GT(resting_frames_woken(), before) << st.what;
+        EXPECT_LE(resting_frames_woken() - before, 4u)
+            << st.what << ": the board's frames looked again";
+        for (const o_cell* c : st.shown)
+            EXPECT_TRUE(cell_frame(r.scene(), *c)->visible) << st.what << " " << cell_name(*c);
+        for (const o_cell* c : st.hidden)
+            EXPECT_FALSE(cell_frame(r.scene(), *c)->visible) << st.what << " " << cell_name(*c);
+    }
+}
+
 // The board's cells rest while the pointer stays off them and nothing else asks anything of
 // them, and answer the pointer on the frame it comes: hover, a chosen card's preview, taking
 // the preview back as it leaves, and a turn-order card that points at its unit's cell.

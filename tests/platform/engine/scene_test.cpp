@@ -232,6 +232,67 @@ TEST_F(SceneTest, InstanceWokenDuringAPassGetsThatPassLaterInOrder) {
     EXPECT_EQ(take(), (Trace{"w:begin", "w:step", "r:step", "w:end", "r:end"}));
 }
 
+TEST_F(SceneTest, WokenInstancesTakeTheirPlacesInCreationOrder) {
+    Tracer* a = make("a");
+    Tracer* b = make("b");
+    make("c");
+    Tracer* d = make("d");
+    make("e");
+    for (Tracer* t : {b, d, a}) scene.rest(*t);
+    take();
+    frame();
+    EXPECT_EQ(take(), (Trace{"c:begin", "e:begin", "c:step", "e:step", "c:end", "e:end"}));
+    // Woken out of order, and one told twice.
+    for (Tracer* t : {d, a, b, d}) scene.wake(*t);
+    a->alarm[0] = 1;
+    d->alarm[0] = 1;
+    take();
+    frame();
+    EXPECT_EQ(take(), (Trace{"a:begin", "b:begin", "c:begin", "d:begin", "e:begin", "a:alarm0",
+                             "d:alarm0", "a:step", "b:step", "c:step", "d:step", "e:step", "a:end",
+                             "b:end", "c:end", "d:end", "e:end"}));
+}
+
+TEST_F(SceneTest, RestsAndWakesDuringAPassFollowTheWalk) {
+    // In its step, m wakes one before it and one after it, puts a later one to rest and makes
+    // a new instance; another puts itself to rest in its step.
+    struct Mover : Tracer {
+        InstanceId before, after, late;
+        bool rests_itself = false;
+        void on_step() override {
+            rec("step");
+            Scene* s = scene();
+            if (rests_itself) {
+                s->rest(*this);
+                return;
+            }
+            for (InstanceId id : {before, after})
+                if (Instance* o = s->find_any(id)) s->wake(*o);
+            if (Instance* o = s->find_any(late)) s->rest(*o);
+            s->create<Tracer>("Units", 0, 0, [](Tracer& t) { t.name = "new"; });
+        }
+    };
+    Tracer* before = make("before");
+    Mover* m = scene.create<Mover>("Units", 0, 0, [](Mover& t) { t.name = "m"; });
+    Tracer* after = make("after");
+    Tracer* late = make("late");
+    scene.create<Mover>("Units", 0, 0, [](Mover& t) {
+        t.name = "self";
+        t.rests_itself = true;
+    });
+    make("tail");
+    m->before = before->id();
+    m->after = after->id();
+    m->late = late->id();
+    scene.rest(*before);
+    scene.rest(*after);
+    take();
+    scene.run_step();
+    EXPECT_EQ(take(), (Trace{"m:step", "new:create", "after:step", "self:step", "tail:step"}));
+    scene.run_end_step();
+    EXPECT_EQ(take(), (Trace{"before:end", "m:end", "after:end", "tail:end", "new:end"}));
+}
+
 TEST_F(SceneTest, RestingInstanceWakesWhenItsAnchorGoesAndSlotsAreReusedAwake) {
     Tracer* anchor = make("anchor");
     const InstanceId anchor_id = anchor->id();
@@ -256,6 +317,33 @@ TEST_F(SceneTest, RestingInstanceWakesWhenItsAnchorGoesAndSlotsAreReusedAwake) {
     take();
     frame();
     EXPECT_EQ(take(), (Trace{"n:begin", "n:step", "n:end"}));
+}
+
+TEST_F(SceneTest, DestroyedCountsGoByTypeAndItsSubclasses) {
+    Tracer* t = make("t");
+    Tracer* sub = make_as<SubTracer>("sub");
+    Plain* plain = scene.create<Plain>("Units", 0, 0);
+    // Counted from the first question about each type on.
+    EXPECT_EQ(scene.destroyed_count<Tracer>() + scene.destroyed_count<SubTracer>() +
+                  scene.destroyed_count<Plain>() + scene.destroyed_count<Instance>(),
+              0u);
+    const std::uint64_t downs = Scene::scenes_taken_down();
+    struct Case {
+        Instance* gone;
+        std::uint64_t tracers, subs, plains, all;
+    };
+    for (const Case& c : {Case{sub, 1, 1, 0, 1}, Case{plain, 1, 1, 1, 2}, Case{t, 2, 1, 1, 3}}) {
+        c.gone->destroy();
+        c.gone->destroy();  // said twice: counted once
+        EXPECT_EQ(scene.destroyed_count<Tracer>(), c.tracers);
+        EXPECT_EQ(scene.destroyed_count<SubTracer>(), c.subs);
+        EXPECT_EQ(scene.destroyed_count<Plain>(), c.plains);
+        EXPECT_EQ(scene.destroyed_count<Instance>(), c.all);
+    }
+    scene.flush();
+    EXPECT_EQ(scene.destroyed_count<Instance>(), 3u);
+    { Scene other; }
+    EXPECT_EQ(Scene::scenes_taken_down(), downs + 1);
 }
 
 // ---- alarms and timers
