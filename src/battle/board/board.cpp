@@ -102,7 +102,7 @@ void Board::remove_cell(int col, int row) {
     if (!c) return;
     cells_map[static_cast<std::size_t>(col) * grid_height + row] = nullptr;
     std::erase(all_cells, c);
-    sight_lines.clear();
+    forget_sight_lines();
     if (c->unit) host->destroy_unit(c->unit);
     host->destroy_cell(c);
 }
@@ -116,7 +116,7 @@ void Board::clear() {
     }
     all_cells.clear();
     cells_map.clear();
-    sight_lines.clear();
+    forget_sight_lines();
     road_cells.clear();
     road_stop = nullptr;
     zoloto_spawn_point = nullptr;
@@ -165,12 +165,33 @@ const Board::SightLine& sight_line(const Board& b, const o_cell* from, const o_c
     const HexGeometry& g = b.geom;
     if (g.hex_width != b.sight_geom.hex_width || g.hex_height != b.sight_geom.hex_height ||
         g.gridborder != b.sight_geom.gridborder) {
-        b.sight_lines.clear();
+        b.forget_sight_lines();
         b.sight_geom = g;
     }
-    const auto key = (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(from)) << 32) ^
-                     static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(to));
-    Board::SightLine& s = b.sight_lines[key];
+    const std::size_t places = b.cells_map.size();
+    if (b.sight_index.size() != places * places) {
+        b.forget_sight_lines();
+        b.sight_index.assign(places * places, -1);
+    }
+    auto place = [&](const o_cell* c) {
+        return c->grid_x >= 0 && c->grid_y >= 0 && c->grid_x < b.grid_width &&
+                       c->grid_y < b.grid_height
+                   ? static_cast<std::size_t>(c->grid_x) * b.grid_height + c->grid_y
+                   : places;
+    };
+    const std::size_t pf = place(from), pt = place(to);
+    // A cell outside the grid's places gets a line of its own each time.
+    static thread_local Board::SightLine loose;
+    Board::SightLine* slot = &loose;
+    if (pf < places && pt < places) {
+        std::int32_t& k = b.sight_index[pf * places + pt];
+        if (k < 0) {
+            k = static_cast<std::int32_t>(b.sight_lines.size());
+            b.sight_lines.emplace_back();
+        }
+        slot = &b.sight_lines[static_cast<std::size_t>(k)];
+    }
+    Board::SightLine& s = *slot;
     if (s.from == from && s.to == to && s.from_x == from->base_x && s.from_y == from->base_y &&
         s.to_x == to->base_x && s.to_y == to->base_y) {
         return s;

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "battle/board/cell.h"
@@ -79,8 +78,14 @@ struct Board {
         // Per sample point, the cells that meet it, each list ended by a null.
         std::vector<const o_cell*> cells;
     };
-    mutable std::unordered_map<std::uint64_t, SightLine> sight_lines;
+    mutable std::vector<SightLine> sight_lines;
+    // sight_lines' entry per pair of grid places (from, to), -1 while not asked.
+    mutable std::vector<std::int32_t> sight_index;
     mutable HexGeometry sight_geom;
+    void forget_sight_lines() const {
+        sight_lines.clear();
+        sight_index.clear();
+    }
 
     Board() = default;
     Board(const Board&) = delete;
