@@ -22,6 +22,7 @@ bool anything_animates(Scene& scene, int game_phase, std::string* what) {
         return false;
     });
     if (found) return true;
+    if (WaitFlag::held_anywhere() == 0) return false;
     const bool player_phase = game_phase == 0 || game_phase == 5;
     scene.each<AnimWaiter>([&](AnimWaiter& w) {
         if (w.wait_for_anim == 0) return true;
