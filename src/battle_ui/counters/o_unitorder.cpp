@@ -724,20 +724,25 @@ void o_unitorder_main::on_step() {
 }
 
 void o_unitorder_main::on_end_step() {
-    const auto list = cards();
     const o_game* g = game_in(scene());
     active_dummy = -4;
-    for (const o_unitorder_dummy* d : list) {
-        if (d->active || (g && g->hovered_order_unit == d->id())) active_dummy = d->i;
+    // Every frame: the cards are looked up in place rather than gathered into a list.
+    int n = 0;
+    if (Scene* sc = scene()) {
+        for (InstanceId id : dummy) {
+            const auto* d = sc->find<o_unitorder_dummy>(id);
+            if (!d) continue;
+            ++n;
+            if (d->active || (g && g->hovered_order_unit == d->id())) active_dummy = d->i;
+        }
     }
     const int p = g ? g->st.game_phase : -1;
-    visible = !turn_order_no_show && !(p >= 6 && p <= 11) && !list.empty();
+    visible = !turn_order_no_show && !(p >= 6 && p <= 11) && n > 0;
     draw_arrows = 0;
     if (visible && g) {
         const BattleLayout& l = battle_layout();
         Scene& s = *scene();
         const StripRoom room = room_now(s, *g);
-        const int n = static_cast<int>(list.size());
         const double spacing = n >= 2 ? std::min(room.max_gap, room.width / (n - 1)) : room.max_gap;
         gap = spacing / 2;
         x_step = n >= 2 ? room.width / (n - 1) : room.max_gap;
