@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 #include <string_view>
+#include <typeinfo>
 
 #include "battle/enemy/suitability.h"
 #include "battle/units/art.h"
@@ -63,6 +64,8 @@ BattleUnit* UnitRef::get() const {
 
 BattleUnit* unit_on(const o_cell* c) {
     if (!c || !c->unit || c->unit->destroyed()) return nullptr;
+    // Nearly every occupant is exactly a battle unit: that test is far cheaper than the cast.
+    if (typeid(*c->unit) == typeid(BattleUnit)) return static_cast<BattleUnit*>(c->unit);
     return dynamic_cast<BattleUnit*>(c->unit);
 }
 
@@ -180,6 +183,8 @@ std::vector<BattleUnit*> all_battle_units(const BattleUnits& bu) {
 
 std::vector<BattleUnit*> board_units(const BattleState& b) {
     std::vector<BattleUnit*> out;
+    // Room for a full board's army at once instead of growing into it.
+    out.reserve(std::min<std::size_t>(b.board.all_cells.size(), 64));
     for (const o_cell* c : b.board.all_cells) {
         if (BattleUnit* u = unit_on(c)) out.push_back(u);
     }
@@ -266,7 +271,10 @@ void set_number_text(std::string& out, long long n) {
     char buf[24];
     const auto r = std::to_chars(buf, buf + sizeof buf, n);
     const std::string_view digits(buf, static_cast<std::size_t>(r.ptr - buf));
-    if (std::string_view(out) != digits) out.assign(digits);
+    // A few digits: compared in line.
+    bool same = out.size() == digits.size();
+    for (std::size_t i = 0; same && i < digits.size(); ++i) same = out[i] == digits[i];
+    if (!same) out.assign(digits);
 }
 
 }  // namespace

@@ -538,7 +538,9 @@ void o_unitorder_dummy::on_step() {
             char digits[16];
             const auto r = std::to_chars(digits, digits + sizeof digits, u->order_for_show);
             const std::string_view now(digits, static_cast<std::size_t>(r.ptr - digits));
-            if (std::string_view(order_for_show) != now) order_for_show.assign(now);
+            bool same = order_for_show.size() == now.size();
+            for (std::size_t k = 0; same && k < now.size(); ++k) same = order_for_show[k] == now[k];
+            if (!same) order_for_show.assign(now);
         }
         active = u ? u->active : 0;
         if (!u && !evaced && type) {
