@@ -180,8 +180,9 @@ const Board::SightLine& sight_line(const Board& b, const o_cell* from, const o_c
                    : places;
     };
     const std::size_t pf = place(from), pt = place(to);
-    // A cell outside the grid's places gets a line of its own each time.
+    // A cell outside the grid's places gets its line worked out afresh each time.
     static thread_local Board::SightLine loose;
+    loose.from = loose.to = nullptr;
     Board::SightLine* slot = &loose;
     if (pf < places && pt < places) {
         std::int32_t& k = b.sight_index[pf * places + pt];
