@@ -102,6 +102,7 @@ void Board::remove_cell(int col, int row) {
     if (!c) return;
     cells_map[static_cast<std::size_t>(col) * grid_height + row] = nullptr;
     std::erase(all_cells, c);
+    forget_sight_lines();
     if (c->unit) host->destroy_unit(c->unit);
     host->destroy_cell(c);
 }
@@ -115,6 +116,7 @@ void Board::clear() {
     }
     all_cells.clear();
     cells_map.clear();
+    forget_sight_lines();
     road_cells.clear();
     road_stop = nullptr;
     zoloto_spawn_point = nullptr;
@@ -157,36 +159,86 @@ bool see_through(const o_cell* c, bool forest_vision) {
 }
 
 // Sample points every cell width along the line between the two centres; each must touch at
-// least one see-through (and, with units counted, free) cell.
-bool los_impl(const o_cell* from, const o_cell* to, bool forest_vision, bool count_units,
-              const o_unit* viewer) {
-    if (!from || !to || !from->board || from->board != to->board) return false;
-    const Board& b = *from->board;
+// least one see-through (and, with units counted, free) cell. Which cells touch which point is
+// the board's geometry alone; it is worked out once per pair (Board::sight_lines).
+const Board::SightLine& sight_line(const Board& b, const o_cell* from, const o_cell* to) {
+    const HexGeometry& g = b.geom;
+    if (g.hex_width != b.sight_geom.hex_width || g.hex_height != b.sight_geom.hex_height ||
+        g.gridborder != b.sight_geom.gridborder) {
+        b.forget_sight_lines();
+        b.sight_geom = g;
+    }
+    const std::size_t places = b.cells_map.size();
+    if (b.sight_index.size() != places * places) {
+        b.forget_sight_lines();
+        b.sight_index.assign(places * places, -1);
+    }
+    auto place = [&](const o_cell* c) {
+        return c->grid_x >= 0 && c->grid_y >= 0 && c->grid_x < b.grid_width &&
+                       c->grid_y < b.grid_height
+                   ? static_cast<std::size_t>(c->grid_x) * b.grid_height + c->grid_y
+                   : places;
+    };
+    const std::size_t pf = place(from), pt = place(to);
+    // A cell outside the grid's places gets its line worked out afresh each time.
+    static thread_local Board::SightLine loose;
+    loose.from = loose.to = nullptr;
+    Board::SightLine* slot = &loose;
+    if (pf < places && pt < places) {
+        std::int32_t& k = b.sight_index[pf * places + pt];
+        if (k < 0) {
+            k = static_cast<std::int32_t>(b.sight_lines.size());
+            b.sight_lines.emplace_back();
+        }
+        slot = &b.sight_lines[static_cast<std::size_t>(k)];
+    }
+    Board::SightLine& s = *slot;
+    if (s.from == from && s.to == to && s.from_x == from->base_x && s.from_y == from->base_y &&
+        s.to_x == to->base_x && s.to_y == to->base_y) {
+        return s;
+    }
+    s = Board::SightLine{from, to, from->base_x, from->base_y, to->base_x, to->base_y, true, {}};
     const double dx = to->base_x - from->base_x, dy = to->base_y - from->base_y;
-    const double step = b.geom.hex_width * b.geom.gridborder;
-    if (!(step > 0)) return false;
+    const double step = g.hex_width * g.gridborder;
+    if (!(step > 0)) return s;
     const long n = std::lround(std::sqrt(dx * dx + dy * dy) / step);
-    if (n == 0) return false;
-    const double row_step = b.geom.gridborder * (0.75 * b.geom.hex_height - 1);
-    const Point origin = hex_cell_center(b.geom, 0, 0);
+    if (n == 0) return s;
+    s.none = false;
+    const double row_step = g.gridborder * (0.75 * g.hex_height - 1);
+    const Point origin = hex_cell_center(g, 0, 0);
     for (long i = 1; i < n; ++i) {
         const Point p{from->base_x + dx * i / n, from->base_y + dy * i / n};
         // Only cells within two rows and two columns can meet a small disc around p.
         const int row0 =
             row_step > 0 ? static_cast<int>(std::floor((p.y - origin.y) / row_step)) : 0;
         const int col0 = static_cast<int>(std::floor((p.x - origin.x) / step));
-        bool clear = false;
-        for (int row = row0 - 2; row <= row0 + 2 && !clear; ++row) {
-            for (int col = col0 - 2; col <= col0 + 2 && !clear; ++col) {
+        for (int row = row0 - 2; row <= row0 + 2; ++row) {
+            for (int col = col0 - 2; col <= col0 + 2; ++col) {
                 const o_cell* c = b.at(col, row);
-                if (!c || !see_through(c, forest_vision)) continue;
-                if (count_units && c->unit && c->unit != viewer) continue;
-                if (hex_meets_disc(b.geom, {c->base_x, c->base_y}, p, kLosProbeRadius)) {
-                    clear = true;
+                if (c && hex_meets_disc(g, {c->base_x, c->base_y}, p, kLosProbeRadius)) {
+                    s.cells.push_back(c);
                 }
             }
         }
-        if (!clear) return false;
+        s.cells.push_back(nullptr);
+    }
+    return s;
+}
+
+bool los_impl(const o_cell* from, const o_cell* to, bool forest_vision, bool count_units,
+              const o_unit* viewer) {
+    if (!from || !to || !from->board || from->board != to->board) return false;
+    const Board::SightLine& s = sight_line(*from->board, from, to);
+    if (s.none) return false;
+    bool clear = false;
+    for (const o_cell* c : s.cells) {
+        if (!c) {
+            if (!clear) return false;
+            clear = false;
+        } else if (!clear && see_through(c, forest_vision) &&
+                   !(count_units && c->unit && c->unit != viewer)) {
+            clear = true;
+        }
     }
     return true;
 }

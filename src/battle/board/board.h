@@ -2,6 +2,7 @@
 // The hex board of one battle: its cells by grid position, the geometry behind their
 // positions, the road and the convoy or chest zones.
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -64,6 +65,27 @@ struct Board {
     std::vector<o_cell*> zoloto_spawn_zones;
     std::array<int, 4> zoloto_spawn_zone_x{-4, -4, -4, -4};
     std::array<int, 4> zoloto_spawn_zone_y{-4, -4, -4, -4};
+
+    // Sight lines test the same sample points against the same cells every time they are asked:
+    // which cells meet each point depends on where the cells rest alone. Those lists are kept
+    // per pair of cells until the cells change (clear, remove_cell) or the geometry does; an
+    // entry also checks that both ends still rest where they did.
+    struct SightLine {
+        const o_cell* from = nullptr;
+        const o_cell* to = nullptr;
+        double from_x = 0, from_y = 0, to_x = 0, to_y = 0;
+        bool none = false;  // no line at all (a cell and itself)
+        // Per sample point, the cells that meet it, each list ended by a null.
+        std::vector<const o_cell*> cells;
+    };
+    mutable std::vector<SightLine> sight_lines;
+    // sight_lines' entry per pair of grid places (from, to), -1 while not asked.
+    mutable std::vector<std::int32_t> sight_index;
+    mutable HexGeometry sight_geom;
+    void forget_sight_lines() const {
+        sight_lines.clear();
+        sight_index.clear();
+    }
 
     Board() = default;
     Board(const Board&) = delete;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <vector>
 
 #include "battle/controller/o_game.h"
 #include "battle/enemy/danger.h"
@@ -365,8 +367,10 @@ void o_game::deploy_tick() {
             if (ai.check_for_safety_for_plr2) ai.check_for_safety_for_plr2(*this);
             std::size_t pick = 0;
             int best = -4;
+            // The kinds weighed are kept: the one chosen is deployed as it was built.
+            std::vector<std::optional<Unit>> kinds;
             for (std::size_t n = 0; n < U.size(); ++n) {
-                auto kind = kind_at(n);
+                std::optional<Unit>& kind = kinds.emplace_back(kind_at(n));
                 const int r = kind ? ai.unit_to_mode_compatibility(*this, *kind, mode) : -4;
                 if (n == 0 && r == 0) {
                     best = 0;
@@ -377,7 +381,9 @@ void o_game::deploy_tick() {
                     pick = n;
                 }
             }
-            if (auto kind = kind_at(pick)) ai.deploy_unit(*this, std::move(*kind), mode);
+            if (std::optional<Unit>& kind = kinds[pick]) {
+                ai.deploy_unit(*this, std::move(*kind), mode);
+            }
             U.erase(pick, 1);
             st.ai_deploy_units_full_list[turn] = utf8::encode(U);
         }

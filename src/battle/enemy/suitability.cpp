@@ -1,5 +1,7 @@
 #include "battle/enemy/suitability.h"
 
+#include <algorithm>
+
 #include "rules/globals.h"
 #include "rules/kinds/constants.h"
 #include "rules/services.h"
@@ -196,6 +198,18 @@ void choose_unit_color(o_unit& u) {
 void choose_unit_atk_zones(o_unit& u) {
     Unit& t = u.type;
     if (t.attack_cells_pos.empty() && t.attack_cells_neg.empty()) return;
+    // Asked every frame; mostly the zone in place is the one chosen already.
+    if (t.vigilant) {
+        const auto& p = t.attack_cells_pos;
+        const auto& n = t.attack_cells_neg;
+        const auto& z = t.attack_cells;
+        if (z.size() == p.size() + n.size() && std::equal(p.begin(), p.end(), z.begin()) &&
+            std::equal(n.begin(), n.end(), z.begin() + static_cast<std::ptrdiff_t>(p.size()))) {
+            return;
+        }
+    } else if (t.attack_cells == (u.dir > 0 ? t.attack_cells_pos : t.attack_cells_neg)) {
+        return;
+    }
     t.attack_cells.clear();
     if (t.vigilant) {
         t.attack_cells = t.attack_cells_pos;

@@ -1,8 +1,11 @@
 #include "battle/units/o_unit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <numbers>
+#include <string_view>
+#include <typeinfo>
 
 #include "battle/enemy/suitability.h"
 #include "battle/units/art.h"
@@ -61,6 +64,8 @@ BattleUnit* UnitRef::get() const {
 
 BattleUnit* unit_on(const o_cell* c) {
     if (!c || !c->unit || c->unit->destroyed()) return nullptr;
+    // Nearly every occupant is exactly a battle unit: that test is far cheaper than the cast.
+    if (typeid(*c->unit) == typeid(BattleUnit)) return static_cast<BattleUnit*>(c->unit);
     return dynamic_cast<BattleUnit*>(c->unit);
 }
 
@@ -178,13 +183,15 @@ std::vector<BattleUnit*> all_battle_units(const BattleUnits& bu) {
 
 std::vector<BattleUnit*> board_units(const BattleState& b) {
     std::vector<BattleUnit*> out;
+    // Room for a full board's army at once instead of growing into it.
+    out.reserve(std::min<std::size_t>(b.board.all_cells.size(), 64));
     for (const o_cell* c : b.board.all_cells) {
         if (BattleUnit* u = unit_on(c)) out.push_back(u);
     }
     return out;
 }
 
-std::string BattleUnit::figure(UnitPose pose) const {
+const std::string& BattleUnit::figure(UnitPose pose) const {
     FigureName& f = figure_;
     if (f.player != player || f.pose != pose || f.letter != type.letter) {
         f.letter = type.letter;
@@ -252,33 +259,64 @@ void unit_pay_rewards(BattleUnits& bu, double x, double y, int mana, int sparks)
 
 // ---- frame update ----------------------------------------------------------------------------
 
+namespace {
+
+// A word compared by its length first: most states differ in length, and the rest are short.
+bool is(const std::string& s, std::string_view word) {
+    return std::string_view(s) == word;
+}
+
+// Puts a number's digits into `out` unless they stand there already.
+void set_number_text(std::string& out, long long n) {
+    char buf[24];
+    const auto r = std::to_chars(buf, buf + sizeof buf, n);
+    const std::string_view digits(buf, static_cast<std::size_t>(r.ptr - buf));
+    // A few digits: compared in line.
+    bool same = out.size() == digits.size();
+    for (std::size_t i = 0; same && i < digits.size(); ++i) same = out[i] == digits[i];
+    if (!same) out.assign(digits);
+}
+
+}  // namespace
+
 void BattleUnit::refresh_derived() {
-    boosts_length = std::to_string(boosts.size());
-    order_for_show_str = order_for_show >= 1 ? std::to_string(order_for_show) : "";
+    // Asked every frame: the texts are written only when what they show changed.
+    set_number_text(boosts_length, static_cast<long long>(boosts.size()));
+    if (order_for_show >= 1) {
+        set_number_text(order_for_show_str, order_for_show);
+    } else {
+        order_for_show_str.clear();
+    }
     weight_actual = type.weight_nominal * type.weight_modifier;
     weight_secret_actual = weight_actual * (type.weight_secret_modifier + danger_for_zoloto);
     choose_unit_atk_zones(*this);
     step_attack_mark(*this);
     // The figure follows its cell's scale (cells dip and jolt) and faces its way, unless a hit
     // or an attack has it squashed or turned.
-    if (cell && state != "hurt" && state != "attacking" && state != "dropping") {
+    const bool hurt = is(state, "hurt");
+    if (cell && !hurt && !is(state, "attacking") && !is(state, "dropping")) {
         image_xscale = cell->image_xscale * dir;
         image_yscale = cell->image_yscale;
     }
 
-    hp_string.clear();
     const int phase = battle && battle->state ? battle->state->game_phase : 0;
-    if (type.extra_hp + type.magic_armor > 0 && state != "hurt" && state != "evac" &&
+    if (type.extra_hp + type.magic_armor > 0 && !hurt && !is(state, "evac") &&
         !(phase >= 6 && phase <= 11)) {
+        // Built aside and copied only when it differs.
+        static thread_local std::string text;
+        text.clear();
         for (int i = type.magic_armor; i >= 1; --i) {
-            hp_string += current_armor < i ? "[c_fuchsia][s_armor_icon_empty][/c]"
-                                           : "[c_fuchsia][s_armor_icon][/c]";
+            text += current_armor < i ? "[c_fuchsia][s_armor_icon_empty][/c]"
+                                      : "[c_fuchsia][s_armor_icon][/c]";
         }
         for (int i = type.extra_hp; i >= 1; --i) {
-            hp_string += current_hp < i ? "[c_white][s_armor_icon_empty][/c]"
-                                        : "[c_white][s_armor_icon][/c]";
+            text += current_hp < i ? "[c_white][s_armor_icon_empty][/c]"
+                                   : "[c_white][s_armor_icon][/c]";
         }
-        hp_string += "[s_armor_icon_ending]";
+        text += "[s_armor_icon_ending]";
+        if (hp_string != text) hp_string = text;
+    } else {
+        hp_string.clear();
     }
 }
 
@@ -301,18 +339,18 @@ void BattleUnit::on_step() {
             drop_delay_acc -= 1;
         }
     }
-    if (state != "idle") hidden_for_plan = 0;
-    if (state == "idle") {
+    if (!is(state, "idle")) hidden_for_plan = 0;
+    if (is(state, "idle")) {
         step_idle();
-    } else if (state == "move") {
+    } else if (is(state, "move")) {
         step_move();
-    } else if (state == "dropping") {
+    } else if (is(state, "dropping")) {
         step_dropping();
-    } else if (state == "attacking") {
+    } else if (is(state, "attacking")) {
         attack_animation_step(*this);
-    } else if (state == "hurt") {
+    } else if (is(state, "hurt")) {
         step_hurt();
-    } else if (state == "evac") {
+    } else if (is(state, "evac")) {
         step_evac();
     }
     // "landing" holds its last frame until timer 0.
@@ -334,7 +372,7 @@ void BattleUnit::step_idle() {
     const bool planning = (phase == 0 || phase == 5) && units().hook().unit_hovered(*this);
     const bool walks = step_order.size() > 1;
     hidden_for_plan = planning && !walks && !enemies_in_los.empty() ? 1 : 0;
-    const std::string pose = figure(planning && walks ? UnitPose::move : UnitPose::idle);
+    const std::string& pose = figure(planning && walks ? UnitPose::move : UnitPose::idle);
     if (sprite_index != pose) sprite_index = pose;
     image_speed = std::max(1.0, anim_speed() / 3);
     squash_x = squash_y = 1;

@@ -293,7 +293,7 @@ class BattleUnit : public Instance {
     BattleState& state_of() const { return *battle->state; }  // only with a battle and state
     bool alive_unit() const { return current_hp >= 0; }
     // The figure of the unit's kind for its player in a pose (made on first use).
-    std::string figure(UnitPose pose) const;
+    const std::string& figure(UnitPose pose) const;
 
     void on_create() override;
     void on_step() override;

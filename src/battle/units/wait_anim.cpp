@@ -1,5 +1,7 @@
 #include "battle/units/wait_anim.h"
 
+#include <string_view>
+
 #include "battle/board/cell.h"
 #include "platform/engine/scene.h"
 #include "platform/log.h"
@@ -9,7 +11,8 @@ namespace kv {
 bool anything_animates(Scene& scene, int game_phase, std::string* what) {
     bool found = false;
     scene.each<o_unit>([&](o_unit& u) {
-        if (u.wait_for_anim == 0 && u.state == "idle") return true;
+        // Asked several times a frame: the state's length decides most units at once.
+        if (u.wait_for_anim == 0 && std::string_view(u.state) == "idle") return true;
         found = true;
         if (what) {
             *what = "unit " + u.type.letter + " of player " + std::to_string(u.player) +
@@ -19,6 +22,7 @@ bool anything_animates(Scene& scene, int game_phase, std::string* what) {
         return false;
     });
     if (found) return true;
+    if (WaitFlag::held_anywhere() == 0) return false;
     const bool player_phase = game_phase == 0 || game_phase == 5;
     scene.each<AnimWaiter>([&](AnimWaiter& w) {
         if (w.wait_for_anim == 0) return true;

@@ -10,9 +10,33 @@ namespace kv {
 
 class Scene;
 
+// An effect's hold on the battle, set and cleared like an int. The flags set are counted, so
+// the gate knows at once when no effect anywhere holds it (the usual case) without visiting
+// every effect on the board.
+class WaitFlag {
+  public:
+    WaitFlag() = default;
+    WaitFlag(int v) : v_(v) { held_ += v_ != 0; }  // NOLINT: stands for an int
+    WaitFlag(const WaitFlag& o) : WaitFlag(o.v_) {}
+    WaitFlag& operator=(const WaitFlag& o) { return *this = o.v_; }
+    WaitFlag& operator=(int v) {
+        held_ += (v != 0) - (v_ != 0);
+        v_ = v;
+        return *this;
+    }
+    ~WaitFlag() { held_ -= v_ != 0; }
+    operator int() const { return v_; }  // NOLINT: reads as the int it stands for
+    // How many flags are set now, in every scene.
+    static long held_anywhere() { return held_; }
+
+  private:
+    int v_ = 0;
+    static inline long held_ = 0;
+};
+
 class AnimWaiter : public Instance {
   public:
-    int wait_for_anim = 0;
+    WaitFlag wait_for_anim = 0;
     // False for effects that hold only the automatic phases (boost pop-ups), not 0 and 5.
     bool holds_player_phases = true;
     // What the stall report names.

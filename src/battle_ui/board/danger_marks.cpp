@@ -89,8 +89,9 @@ void o_unit_dangerdot::on_end_step() {
         return;
     }
     const int phase = g->st.game_phase;
-    const bool usual = view_is_usual(*g);
-    shown = (usual || anim_step < 1) && ready_to_show && u->side == 2 && u->danger_for_zoloto;
+    // The view is asked last: most units threaten nothing.
+    shown = ready_to_show && u->side == 2 && u->danger_for_zoloto &&
+            (anim_step < 1 || view_is_usual(*g));
     if (shown) {
         x = u->x;
         image_alpha = std::min(1.0, image_alpha + 0.025);

@@ -1,8 +1,10 @@
 #include "battle_ui/counters/o_unitorder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "battle/controller/o_game.h"
@@ -129,6 +131,11 @@ bool unit_alive(Scene& s, InstanceId id) {
 
 o_game* game_in(Scene* s) {
     return s ? find_game(*s) : nullptr;
+}
+
+// A word compared by its length first: the cards ask theirs every frame.
+bool is(const std::string& s, std::string_view word) {
+    return std::string_view(s) == word;
 }
 
 }  // namespace
@@ -474,25 +481,26 @@ void after_card_gone(Scene& s, o_unitorder_dummy& gone, bool check_others) {
 
 void o_unitorder_dummy::on_step() {
     Scene& s = *scene();
-    if (!s.find<o_unitorder_main>(strip)) {
+    auto* st = s.find<o_unitorder_main>(strip);
+    if (!st) {
         destroy();
         return;
     }
     juice.juice_step();
     o_game* g = game_in(&s);
-    if (state == "adding" && juice.juice_ended) state = "";
-    if (state == "deleting" && juice.juice_ended) {
+    const bool ended = juice.juice_ended != 0;
+    if (ended && is(state, "adding")) state = "";
+    if (ended && is(state, "deleting")) {
         destroy();
         after_card_gone(s, *this, true);
         return;
     }
-    if (state == "unsummoning" && juice.juice_ended) {
+    if (ended && is(state, "unsummoning")) {
         destroy();
         after_card_gone(s, *this, false);
         return;
     }
     hovered = 0;
-    auto* st = s.find<o_unitorder_main>(strip);
     Engine* e = engine_ptr();
     if (g && st && e && g->st.game_phase == 0 && !g->show_tutor_splash) {
         const double px = e->input().gui_mouse_x(), py = e->input().gui_mouse_y();
@@ -506,7 +514,7 @@ void o_unitorder_dummy::on_step() {
             if (px >= lo && px <= hi) {
                 hovered = 1;
                 BattleUnit* u = unit_ptr();
-                if (purpose == "move" && u && u->cell) {
+                if (is(purpose, "move") && u && u->cell) {
                     if (!u->cell->mouse_over && !st->hover_claimed) {
                         unit_move_planning(*u);
                         unit_move_find_all_stops(g->units);
@@ -521,9 +529,19 @@ void o_unitorder_dummy::on_step() {
             }
         }
     }
-    if (purpose == "move") {
+    if (is(purpose, "move")) {
         BattleUnit* u = unit_ptr();
-        order_for_show = !u || u->just_spawned ? "-" : std::to_string(u->order_for_show);
+        // Written only when it changes: asked every frame for every card.
+        if (!u || u->just_spawned) {
+            if (order_for_show != "-") order_for_show = "-";
+        } else {
+            char digits[16];
+            const auto r = std::to_chars(digits, digits + sizeof digits, u->order_for_show);
+            const std::string_view now(digits, static_cast<std::size_t>(r.ptr - digits));
+            bool same = order_for_show.size() == now.size();
+            for (std::size_t k = 0; same && k < now.size(); ++k) same = order_for_show[k] == now[k];
+            if (!same) order_for_show.assign(now);
+        }
         active = u ? u->active : 0;
         if (!u && !evaced && type) {
             const std::string hurt = unit_figure_sprite(type->letter, plr, UnitPose::hurt);
@@ -708,20 +726,25 @@ void o_unitorder_main::on_step() {
 }
 
 void o_unitorder_main::on_end_step() {
-    const auto list = cards();
     const o_game* g = game_in(scene());
     active_dummy = -4;
-    for (const o_unitorder_dummy* d : list) {
-        if (d->active || (g && g->hovered_order_unit == d->id())) active_dummy = d->i;
+    // Every frame: the cards are looked up in place rather than gathered into a list.
+    int n = 0;
+    if (Scene* sc = scene()) {
+        for (InstanceId id : dummy) {
+            const auto* d = sc->find<o_unitorder_dummy>(id);
+            if (!d) continue;
+            ++n;
+            if (d->active || (g && g->hovered_order_unit == d->id())) active_dummy = d->i;
+        }
     }
     const int p = g ? g->st.game_phase : -1;
-    visible = !turn_order_no_show && !(p >= 6 && p <= 11) && !list.empty();
+    visible = !turn_order_no_show && !(p >= 6 && p <= 11) && n > 0;
     draw_arrows = 0;
     if (visible && g) {
         const BattleLayout& l = battle_layout();
         Scene& s = *scene();
         const StripRoom room = room_now(s, *g);
-        const int n = static_cast<int>(list.size());
         const double spacing = n >= 2 ? std::min(room.max_gap, room.width / (n - 1)) : room.max_gap;
         gap = spacing / 2;
         x_step = n >= 2 ? room.width / (n - 1) : room.max_gap;

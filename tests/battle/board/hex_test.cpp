@@ -192,5 +192,76 @@ TEST_F(SmallBoard, SightPointOnABorderIsClearWhenEitherCellIs) {
     EXPECT_FALSE(los_between_cells(at(1, 2), at(3, 5), false, nullptr));
 }
 
+
+// The sight rule worked out from scratch: sample points a cell width apart, each touching a
+// see-through (and, with units counted, free) cell among those within two rows and columns.
+bool sight_from_scratch(const Board& b, const o_cell* from, const o_cell* to, bool forest_vision,
+                        bool count_units, const o_unit* viewer) {
+    const double dx = to->base_x - from->base_x, dy = to->base_y - from->base_y;
+    const double step = b.geom.hex_width * b.geom.gridborder;
+    const double row_step = b.geom.gridborder * (0.75 * b.geom.hex_height - 1);
+    const Point origin = hex_cell_center(b.geom, 0, 0);
+    const long n = std::lround(std::sqrt(dx * dx + dy * dy) / step);
+    if (n == 0) return false;
+    for (long i = 1; i < n; ++i) {
+        const Point p{from->base_x + dx * i / n, from->base_y + dy * i / n};
+        const int row0 = static_cast<int>(std::floor((p.y - origin.y) / row_step));
+        const int col0 = static_cast<int>(std::floor((p.x - origin.x) / step));
+        bool clear = false;
+        for (const o_cell* c : b.all_cells) {
+            if (std::abs(c->grid_x - col0) > 2 || std::abs(c->grid_y - row0) > 2) continue;
+            const bool open = c->type.visibility == 1 || (c->type.letter == "F" && forest_vision);
+            if (!open || (count_units && c->unit && c->unit != viewer)) continue;
+            clear = clear || hex_meets_disc(b.geom, {c->base_x, c->base_y}, p, 20);
+        }
+        if (!clear) return false;
+    }
+    return true;
+}
+
+// Sight lines asked again after the board changed under them answer as if asked first: tiles
+// swapped, units moved, a cell removed, the geometry changed, the board built anew.
+TEST_F(SmallBoard, SightLinesFollowEveryChangeOfTheBoard) {
+    o_unit a, b2;
+    auto compare_all = [&](const char* after) {
+        int differ = 0;
+        for (const o_cell* f : board.all_cells) {
+            for (const o_cell* t : board.all_cells) {
+                for (int fv = 0; fv <= 1; ++fv) {
+                    const bool want = sight_from_scratch(board, f, t, fv, true, &a);
+                    const bool want_free = sight_from_scratch(board, f, t, fv, false, nullptr);
+                    differ += los_between_cells(f, t, fv, &a) != want;
+                    differ += los_between_cells_no_units(f, t, fv) != want_free;
+                }
+            }
+        }
+        EXPECT_EQ(differ, 0) << after;
+    };
+    set(3, 2, "F");
+    set(5, 3, "M");
+    compare_all("first asked");
+    set(4, 2, "M");  // a tile swapped
+    set(3, 2, "P");
+    compare_all("tiles swapped");
+    at(4, 4)->unit = &b2;  // a unit comes between
+    compare_all("a unit placed");
+    at(4, 4)->unit = nullptr;  // and moves on
+    at(2, 1)->unit = &b2;
+    at(6, 4)->unit = &a;  // the viewer itself
+    compare_all("units moved");
+    at(2, 1)->unit = nullptr;
+    at(6, 4)->unit = nullptr;
+    board.remove_cell(4, 3);  // a hole where a cell was
+    board.remove_cell(2, 3);
+    compare_all("cells removed");
+    board.geom.hex_width *= 1.5;  // wider cells: the same centres now lie closer in steps
+    compare_all("geometry changed");
+    board.build_grid(7, 8);
+    for (o_cell* c : board.all_cells) c->type = *tile_type("P");
+    set(3, 3, "M");
+    set(2, 5, "F");
+    compare_all("board built anew");
+}
+
 }  // namespace
 }  // namespace kv

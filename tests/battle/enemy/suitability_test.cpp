@@ -269,6 +269,33 @@ TEST(UnitLooks, ColourFacingAndZones) {
     u.type.vigilant = 1;
     choose_unit_atk_zones(u);
     EXPECT_EQ(u.type.attack_cells, (CellList{{1, 0}, {1, 1}, {-1, 0}, {-1, 1}}));
+    // Asked again after each change, the zone follows: a facing turned, vigilance lost, a
+    // facing's cells changed (a boost), the same zone asked twice.
+    struct Step {
+        int dir, vigilant;
+        CellList pos;
+        CellList want;
+    };
+    const Step steps[] = {
+        {1, 1, {{1, 0}, {1, 1}}, {{1, 0}, {1, 1}, {-1, 0}, {-1, 1}}},
+        {1, 0, {{1, 0}, {1, 1}}, {{1, 0}, {1, 1}}},
+        {1, 0, {{1, 0}, {1, 1}}, {{1, 0}, {1, 1}}},
+        {1, 0, {{1, 0}, {2, 0}}, {{1, 0}, {2, 0}}},
+        {-1, 0, {{1, 0}, {2, 0}}, {{-1, 0}, {-1, 1}}},
+        {-1, 1, {{1, 0}, {2, 0}}, {{1, 0}, {2, 0}, {-1, 0}, {-1, 1}}},
+        {-1, 1, {{1, 0}}, {{1, 0}, {-1, 0}, {-1, 1}}},
+        {1, 0, {{-1, 0}, {-1, 1}}, {{-1, 0}, {-1, 1}}},
+    };
+    for (const Step& st : steps) {
+        u.dir = st.dir;
+        u.type.vigilant = st.vigilant;
+        u.type.attack_cells_pos = st.pos;
+        choose_unit_atk_zones(u);
+        EXPECT_EQ(u.type.attack_cells, st.want) << "dir " << st.dir << " vigilant " << st.vigilant;
+    }
+    u.dir = -1;
+    u.type.vigilant = 0;
+    u.type.attack_cells_pos = {{1, 0}, {1, 1}};
 
     o_unit summoner;  // no zone: nothing changes
     summoner.player = 3;

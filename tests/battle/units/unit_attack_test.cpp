@@ -638,6 +638,44 @@ TEST(UnitLooks, HitPointRow) {
     EXPECT_EQ(plain->hp_string, "");
 }
 
+// The texts over a unit follow what they show from one frame to the next, back and forth.
+TEST(UnitLooks, TextsFollowEveryChange) {
+    UnitBoard b;
+    b.build({"PPP", "PPP"});
+    Unit k = test_kind("a", "none");
+    k.magic_armor = 1;
+    k.extra_hp = 1;
+    BattleUnit* u = b.put(1, 0, 1, k);
+    const std::string full = "[c_fuchsia][s_armor_icon][/c][c_white][s_armor_icon][/c]"
+                             "[s_armor_icon_ending]";
+    const std::string hit = "[c_fuchsia][s_armor_icon_empty][/c][c_white][s_armor_icon][/c]"
+                            "[s_armor_icon_ending]";
+    struct Step {
+        int phase, armor, hp, order;
+        std::size_t boosts;
+        std::string row, number, boosts_text;
+    };
+    const Step steps[] = {
+        {0, 1, 1, 3, 0, full, "3", "0"},  {0, 1, 1, 3, 0, full, "3", "0"},
+        {0, 0, 1, 12, 2, hit, "12", "2"}, {7, 0, 1, 0, 2, "", "", "2"},
+        {0, 0, 1, 0, 1, hit, "", "1"},    {0, 1, 1, 1, 0, full, "1", "0"},
+    };
+    for (const Step& st : steps) {
+        b.state.game_phase = st.phase;
+        u->current_armor = st.armor;
+        u->current_hp = st.hp;
+        u->order_for_show = st.order;
+        u->boosts.resize(st.boosts);
+        b.frame();
+        EXPECT_EQ(u->hp_string, st.row) << "phase " << st.phase << " armour " << st.armor;
+        EXPECT_EQ(u->order_for_show_str, st.number) << "order " << st.order;
+        EXPECT_EQ(u->boosts_length, st.boosts_text);
+    }
+    u->state = "hurt";  // a hit hides the row until it is over
+    b.frame();
+    EXPECT_EQ(u->hp_string, "");
+}
+
 // While the player plans, the hovered unit shows what it will do.
 TEST(UnitLooks, HoveredUnitShowsItsPlan) {
     struct Hover : test::LogHooks {

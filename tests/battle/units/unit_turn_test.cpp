@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "battle/fixtures/unit_board.h"
+#include "battle/units/wait_anim.h"
+#include "platform/engine/scene.h"
 
 namespace kv {
 namespace {
@@ -102,6 +104,48 @@ TEST(UnitTurn, TwoArmiesMeet) {
     for (const Unit& u : *b.state.unit_pool[1]) hand += u.letter;
     EXPECT_EQ(hand, "bk");
     EXPECT_EQ(b.state.ai_deploy_units_full_list.at(0), "o");
+}
+
+
+// The animation gate hears every effect's hold as it is set and cleared, whatever happens to
+// the effect holding it: destroyed while holding, copied, assigned, in another scene.
+TEST(AnimationGate, SeesEveryHoldOfAnEffect) {
+    struct Effect : AnimWaiter {};
+    const long before = WaitFlag::held_anywhere();
+    Scene scene, other;
+    Effect* a = scene.create<Effect>("FX", 0, 0);
+    Effect* b = scene.create<Effect>("FX", 0, 0);
+    Effect* c = other.create<Effect>("FX", 0, 0);
+    EXPECT_FALSE(anything_animates(scene, 2));
+    b->wait_for_anim = 1;
+    EXPECT_TRUE(anything_animates(scene, 2));
+    b->wait_for_anim = 1;  // set twice, cleared once
+    b->wait_for_anim = 0;
+    EXPECT_FALSE(anything_animates(scene, 2));
+    c->wait_for_anim = 1;  // a hold in another scene does not hold this one
+    EXPECT_FALSE(anything_animates(scene, 2));
+    EXPECT_TRUE(anything_animates(other, 2));
+    c->wait_for_anim = 0;
+    EXPECT_FALSE(anything_animates(other, 2));
+    a->wait_for_anim = 2;
+    {
+        const WaitFlag copy = a->wait_for_anim;  // a copy holds as its original, and lets go
+        EXPECT_EQ(static_cast<int>(copy), 2);
+        EXPECT_EQ(WaitFlag::held_anywhere(), before + 2);
+    }
+    EXPECT_EQ(WaitFlag::held_anywhere(), before + 1);
+    EXPECT_TRUE(anything_animates(scene, 2));
+    b->wait_for_anim = a->wait_for_anim;
+    a->wait_for_anim = 0;
+    EXPECT_TRUE(anything_animates(scene, 2)) << "b holds now";
+    b->destroy();  // gone while holding
+    scene.flush();
+    EXPECT_FALSE(anything_animates(scene, 2));
+    EXPECT_EQ(WaitFlag::held_anywhere(), before);
+    a->wait_for_anim = 1;
+    EXPECT_TRUE(anything_animates(scene, 2));
+    a->holds_player_phases = false;
+    EXPECT_FALSE(anything_animates(scene, 0)) << "it holds the automatic phases only";
 }
 
 }  // namespace

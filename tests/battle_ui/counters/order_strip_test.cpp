@@ -220,5 +220,32 @@ TEST_F(StripBattle, AUnitThatDiesInThePlayersTurnLosesItsCardAndTheRestCloseUp) 
     EXPECT_LT(cards.back()->move_to_x, last_slot) << "the strip closed up";
 }
 
+
+// A card shows its unit's turn number and activity on the very frame they change.
+TEST_F(StripBattle, ACardFollowsItsUnitOnTheFrameItChanges) {
+    g->ui().gui_rebuild_order(*g);
+    const auto cards = strip()->cards();
+    ASSERT_FALSE(cards.empty());
+    o_unitorder_dummy* card = cards.front();
+    BattleUnit* u = scene->find<BattleUnit>(card->unit);
+    ASSERT_NE(u, nullptr);
+    struct Step {
+        int order, just_spawned, active;
+        const char* shown;
+    };
+    const Step steps[] = {
+        {7, 0, 0, "7"}, {7, 0, 1, "7"}, {12, 0, 1, "12"}, {12, 1, 0, "-"}, {3, 0, 0, "3"},
+        {3, 0, 0, "3"}, {10, 0, 0, "10"},
+    };
+    for (const Step& st : steps) {
+        u->order_for_show = st.order;
+        u->just_spawned = st.just_spawned;
+        u->active = st.active;
+        run->frame();
+        EXPECT_EQ(card->order_for_show, st.shown) << "order " << st.order;
+        EXPECT_EQ(card->active, st.active) << "order " << st.order;
+    }
+}
+
 }  // namespace
 }  // namespace kv
