@@ -764,8 +764,9 @@ void set_fork(bool fork_them) {
 // The objects are loaded in the order symbols are looked up in: the program, then the
 // libraries it needs, breadth first. What the program's code or the libraries before the C,
 // maths, C++ and unwinder libraries look up lazily is found there at the latest, so the
-// libraries after them (but the dynamic loader) are never reached. The unwinder is bound
-// before (one exception thrown and caught), since it asks the loader itself.
+// libraries after them (but the dynamic loader) are never reached. The unwinder and the
+// thread-exit registration are bound before (one exception thrown and caught, one thread-local
+// object made), since they ask the loader itself.
 void leave_libraries_out() {
     LeftOut& l = left_out();
     l.tried = true;
@@ -773,6 +774,9 @@ void leave_libraries_out() {
         throw 0;
     } catch (int) {
     }
+    // So is the registration of a thread-local object's destructor, which asks the loader too.
+    static thread_local std::string bound_once;
+    bound_once.assign(1, ' ');
     std::vector<LoadedObject> objects;
     dl_iterate_phdr(&note_object, &objects);
     const auto libc = reinterpret_cast<std::uintptr_t>(&gnu_get_libc_version);

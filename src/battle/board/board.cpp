@@ -181,7 +181,7 @@ const Board::SightLine& sight_line(const Board& b, const o_cell* from, const o_c
     };
     const std::size_t pf = place(from), pt = place(to);
     // A cell outside the grid's places gets its line worked out afresh each time.
-    static thread_local Board::SightLine loose;
+    static Board::SightLine loose;
     loose.from = loose.to = nullptr;
     Board::SightLine* slot = &loose;
     if (pf < places && pt < places) {

@@ -303,7 +303,7 @@ void BattleUnit::refresh_derived() {
     if (type.extra_hp + type.magic_armor > 0 && !hurt && !is(state, "evac") &&
         !(phase >= 6 && phase <= 11)) {
         // Built aside and copied only when it differs.
-        static thread_local std::string text;
+        static std::string text;
         text.clear();
         for (int i = type.magic_armor; i >= 1; --i) {
             text += current_armor < i ? "[c_fuchsia][s_armor_icon_empty][/c]"
