@@ -318,6 +318,16 @@ bool road_blocked(const o_game& g) {
     return false;
 }
 
+// Once no enemy stands on the board, a unit of ours that keeps the convoy from the tower will
+// keep it there until the turns run out.
+bool road_stalled(const o_game& g) {
+    return !enemy_on_board(g) && road_blocked(g);
+}
+
+// What the search player holds a stalled road to cost: more than any unit, mana or sparks a
+// move spends to clear it.
+constexpr double kStalledRoad = 1000;
+
 }  // namespace
 
 bool greedy_clear_road(o_game& g) {
@@ -412,6 +422,9 @@ double preview_hint(const o_game& g) {
         if (z.status == "F" && z.unit && z.unit->cell)
             h -= 15 * g.rules.marks.is_in_danger(z.unit->cell);
     }
+    // Left standing, the battle can only run out of turns: a move that clears the road goes
+    // first, or it may never be tried.
+    if (road_stalled(g)) h -= kStalledRoad;
     return h;
 }
 
@@ -477,6 +490,7 @@ double outcome_score(const o_game& g) {
             }
         }
     }
+    if (b.game_phase != 10 && road_stalled(g)) s -= kStalledRoad;
     // The battle is over: nothing later can mend or spoil it.
     if (b.game_phase == 10 && b.mission_type != 'H') s += escorted > 0 ? 100000 : -100000;
     for (const Chest& c : b.chest_pool) {

@@ -361,6 +361,46 @@ TEST(SearchPlayer, WinsAtLeastAsOftenAsGreedy) {
     EXPECT_GT(search, 0);
 }
 
+// Once the last enemy had fallen, a unit of ours stood on the last road cell and the convoy
+// waited behind it to the turn limit: every move left the road as it was and scored the same,
+// and the one that freed it (another unit swapped in) was never tried. The search player
+// clears the road and the convoy reaches the tower.
+TEST(SearchPlayer, ClearsTheRoadAheadOfTheConvoyOnceTheEnemiesHaveFallen) {
+    const std::vector<std::vector<std::string>> battles{
+        {"--map", "RNDS21522", "--enemies", "KKKKKZZZZZ77777", "--seed", "2"},
+    };
+    for (const std::vector<std::string>& battle : battles) {
+        std::vector<std::string> args{"--trace", "--policy", "search", "--type", "C",
+                                      "--difficulty", "1", "--convoy", "2", "--chests", "1"};
+        args.insert(args.end(), battle.begin(), battle.end());
+        const Played p = play(args);
+        SCOPED_TRACE(battle[1] + " seed " + battle.back());
+        ASSERT_EQ(p.status, 0) << p.err;
+        ASSERT_FALSE(p.lines.empty());
+        const nlohmann::json& result = p.lines.back();
+        EXPECT_EQ(result["victory"], true);
+        EXPECT_LT(result["turns"].get<int>(), 20);
+        // No more than a turn or two begins with our units on the road ahead of the convoy
+        // while no enemy stands.
+        int held_turns = 0;
+        for (const auto& l : p.lines) {
+            if (l["event"] != "board") continue;
+            int rear = -1;
+            bool enemy = false;
+            for (const auto& c : l["cells"]) {
+                enemy = enemy || c["player"] == 2;
+                const int road = c["road"];
+                if (c["player"] == 3 && road >= 0 && (rear < 0 || road < rear)) rear = road;
+            }
+            if (enemy || rear < 0) continue;
+            for (const auto& c : l["cells"]) {
+                if (c["player"] == 1 && c["road"].get<int>() > rear) ++held_turns;
+            }
+        }
+        EXPECT_LE(held_turns, 2);
+    }
+}
+
 // The shared objects this process has mapped, by path.
 std::set<std::string> mapped_objects() {
     std::ifstream in("/proc/self/maps");
