@@ -37,4 +37,25 @@ inline RunnerPlayed play_runner(const std::vector<std::string>& args, bool with_
     return p;
 }
 
+// Of a traced battle's boards, how many of our units begin a turn on the road ahead of the
+// rearmost convoy member while no enemy stands: each one holds the convoy up.
+inline int road_held_ahead_of_the_convoy(const std::vector<nlohmann::json>& lines) {
+    int held = 0;
+    for (const auto& l : lines) {
+        if (l["event"] != "board") continue;
+        int rear = -1;
+        bool enemy = false;
+        for (const auto& c : l["cells"]) {
+            enemy = enemy || c["player"] == 2;
+            const int road = c["road"];
+            if (c["player"] == 3 && road >= 0 && (rear < 0 || road < rear)) rear = road;
+        }
+        if (enemy || rear < 0) continue;
+        for (const auto& c : l["cells"]) {
+            if (c["player"] == 1 && c["road"].get<int>() > rear) ++held;
+        }
+    }
+    return held;
+}
+
 }  // namespace kv::test

@@ -126,23 +126,9 @@ TEST(Runner, GreedyLeavesTheRoadAheadOfTheConvoyFreeOnceTheEnemiesHaveFallen) {
     const nlohmann::json& result = p.lines.back();
     EXPECT_EQ(result["victory"], true);
     EXPECT_LT(result["turns"].get<int>(), 20);
-    // No turn begins with the road ahead of the convoy held by our units while no enemy stands.
-    int held_turns = 0;
-    for (const auto& l : p.lines) {
-        if (l["event"] != "board") continue;
-        int rear = -1;
-        bool enemy = false;
-        for (const auto& c : l["cells"]) {
-            enemy = enemy || c["player"] == 2;
-            const int road = c["road"];
-            if (c["player"] == 3 && road >= 0 && (rear < 0 || road < rear)) rear = road;
-        }
-        if (enemy || rear < 0) continue;
-        for (const auto& c : l["cells"]) {
-            if (c["player"] == 1 && c["road"].get<int>() > rear) ++held_turns;
-        }
-    }
-    EXPECT_LE(held_turns, 2);
+    // At most a turn or two begins with the road ahead of the convoy held by our units while no
+    // enemy stands.
+    EXPECT_LE(test::road_held_ahead_of_the_convoy(p.lines), 2);
 }
 
 struct BadCase {

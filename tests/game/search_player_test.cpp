@@ -382,22 +382,7 @@ TEST(SearchPlayer, ClearsTheRoadAheadOfTheConvoyOnceTheEnemiesHaveFallen) {
         EXPECT_LT(result["turns"].get<int>(), 20);
         // No more than a turn or two begins with our units on the road ahead of the convoy
         // while no enemy stands.
-        int held_turns = 0;
-        for (const auto& l : p.lines) {
-            if (l["event"] != "board") continue;
-            int rear = -1;
-            bool enemy = false;
-            for (const auto& c : l["cells"]) {
-                enemy = enemy || c["player"] == 2;
-                const int road = c["road"];
-                if (c["player"] == 3 && road >= 0 && (rear < 0 || road < rear)) rear = road;
-            }
-            if (enemy || rear < 0) continue;
-            for (const auto& c : l["cells"]) {
-                if (c["player"] == 1 && c["road"].get<int>() > rear) ++held_turns;
-            }
-        }
-        EXPECT_LE(held_turns, 2);
+        EXPECT_LE(test::road_held_ahead_of_the_convoy(p.lines), 2);
     }
 }
 
