@@ -336,7 +336,7 @@ std::size_t weakest_in_hand(const std::string& hand) {
 bool hand_takes(const KatkaSave& k, const std::string& code) {
     const KindWorth w = kind_worth(code);
     if (w.grade < 0 || !deploys_soon(k, w.cost)) return false;
-    if (static_cast<int>(utf8::length(k.start_unitpool)) < k.unitpool_limit) return true;
+    if (box_hand_has_room(k, box_class_unit)) return true;
     const std::size_t weakest = weakest_in_hand(k.start_unitpool);
     return weakest != utf8::npos &&
            kind_worth(utf8::char_at(k.start_unitpool, weakest)).grade + 1 <= w.grade;
@@ -360,12 +360,8 @@ int offer_rank(const KatkaSave& k, const Trade& t, const std::string& policy) {
         if (g.type == trade_expa && amount_of(g.value) > 0) take(1);
         if (g.type == trade_unit && hand_takes(k, c)) take(2);
         if (policy == "search") {
-            if (g.type == trade_spell &&
-                static_cast<int>(utf8::length(k.spells_available)) < k.spells_limit)
-                take(3);
-            if (g.type == trade_tile &&
-                static_cast<int>(utf8::length(k.start_tilepool)) < k.tiles_limit)
-                take(3);
+            if (g.type == trade_spell && box_hand_has_room(k, box_class_spell)) take(3);
+            if (g.type == trade_tile && box_hand_has_room(k, box_class_tile)) take(3);
         }
     }
     return rank;
@@ -441,7 +437,7 @@ constexpr EffectWorth kEffectWorth[] = {
 };
 
 // Fields a run cannot do without: a penalty that takes the last point is never worth it.
-int* vital_field(KatkaSave& k, std::string_view effect) {
+const int* vital_field(const KatkaSave& k, std::string_view effect) {
     if (effect == "mana_per_turn") return &k.mana_per_turn;
     if (effect == "deploys_available") return &k.deploys_available;
     if (effect == "unitpool_limit") return &k.unitpool_limit;
@@ -474,7 +470,7 @@ double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::strin
     }
     if (v >= 0) return std::max(kLeastWorth, per_point * v);
     if (n.effect == "zoloto_total" && k.zoloto_total < kLivesWanted) return kNeverWorth;
-    if (const int* f = vital_field(const_cast<KatkaSave&>(k), n.effect); f && *f > 0 && *f + v <= 0)
+    if (const int* f = vital_field(k, n.effect); f && *f > 0 && *f + v <= 0)
         return kNeverWorth;
     return per_point * v;
 }
