@@ -331,7 +331,7 @@ constexpr double kStalledRoad = 1000;
 }  // namespace
 
 bool greedy_clear_road(o_game& g) {
-    if (enemy_on_board(g) || !road_blocked(g)) return false;
+    if (!road_stalled(g)) return false;
     // The first action that sends the unit off the road as the preview shows it (every unit
     // re-plans), among those that cost no sparks: taken back, the terrain ahead of it changed,
     // swapped for a unit of the hand.
