@@ -347,9 +347,63 @@ bool paid_in_gold_alone(const Trade& t) {
                                            [](const TradeItem& p) { return p.type == trade_gold; });
 }
 
-// How much the policy wants an offer: 0 a life, 1 experience, 2 a unit for the hand, 3 a spell
-// or tile for a hand with room (search only); -1 not at all.
-int offer_rank(const KatkaSave& k, const Trade& t, const std::string& policy) {
+// An upgrade: owned units, and gold or not, for a unit.
+bool paid_in_units_and_gold(const Trade& t) {
+    const auto unit = [](const TradeItem& i) { return i.type == trade_unit; };
+    return std::any_of(t.price.begin(), t.price.end(), unit) &&
+           std::all_of(t.price.begin(), t.price.end(),
+                       [](const TradeItem& p) {
+                           return p.type == trade_unit || p.type == trade_gold;
+                       }) &&
+           !t.goods.empty() && std::all_of(t.goods.begin(), t.goods.end(), unit);
+}
+
+// The mana a hand may ask for in all: what the hero has by its fifth turn. Past it a unit
+// waits in the hand while the free ones do the work.
+int hand_mana_budget(const KatkaSave& k) {
+    return k.start_mana + 4 * k.mana_per_turn;
+}
+
+// What the hand plays: how many units, their grades and their mana.
+struct HandWorth {
+    int units = 0;
+    int grades = 0;
+    int mana = 0;
+};
+HandWorth hand_worth(const std::string& hand) {
+    HandWorth w;
+    for (std::size_t i = 0, n = utf8::length(hand); i < n; ++i) {
+        const KindWorth u = kind_worth(utf8::char_at(hand, i));
+        if (u.grade < 0) continue;
+        ++w.units;
+        w.grades += u.grade;
+        w.mana += std::max(0, u.cost);
+    }
+    return w;
+}
+
+// An upgrade is worth it when the hand it leaves, once arranged, is as many units as before,
+// of more grades, and asks for no more mana than the hero has (or than it asked before): two
+// free riders given for one dearer rider leave a hand that deploys less.
+bool upgrade_helps(const KatkaSave& k, std::size_t trade, const std::string& policy) {
+    KatkaSave now = k;
+    arrange_hand(now, policy);
+    KatkaSave then = k;
+    if (!shop_buy(then, trade)) return false;
+    arrange_hand(then, policy);
+    const HandWorth a = hand_worth(now.start_unitpool);
+    const HandWorth b = hand_worth(then.start_unitpool);
+    return b.units >= a.units && b.grades > a.grades &&
+           b.mana <= std::max(a.mana, hand_mana_budget(k));
+}
+
+// How much the policy wants an offer: 0 a life, 1 experience, 2 a unit for the hand (bought,
+// or an upgrade that leaves a better hand), 3 a spell or tile for a hand with room (search
+// only); -1 not at all.
+int offer_rank(const KatkaSave& k, std::size_t i, const std::string& policy) {
+    const Trade& t = k.trades[i];
+    if (paid_in_units_and_gold(t)) return upgrade_helps(k, i, policy) ? 2 : -1;
+    if (!paid_in_gold_alone(t)) return -1;
     int rank = -1;
     auto take = [&rank](int r) {
         if (rank < 0 || r < rank) rank = r;
@@ -378,8 +432,8 @@ int shop_purchases(KatkaSave& k, const std::string& policy,
         int best_rank = -1;
         for (std::size_t i = 0; i < k.trades.size(); ++i) {
             const Trade& t = k.trades[i];
-            if (t.done || !paid_in_gold_alone(t) || !shop_offer_buyable(k, t)) continue;
-            const int r = offer_rank(k, t, policy);
+            if (t.done || !shop_offer_buyable(k, t)) continue;
+            const int r = offer_rank(k, i, policy);
             if (r >= 0 && (best_rank < 0 || r < best_rank)) {
                 best = i;
                 best_rank = r;

@@ -9,6 +9,7 @@
 #include "battle/controller/o_game.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "campaign/campaign_fixture.h"
+#include "campaign/shop_trades.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "rules/kinds/unit_kinds.h"
@@ -285,6 +286,54 @@ TEST_F(RunPlayerMeta, GreedyBuysWhatGoldAlonePaysByTheShopsRules) {
     std::vector<int> done;
     for (const Trade& t : k.trades) done.push_back(t.done);
     EXPECT_EQ(done, (std::vector<int>{1, 0, 1, 1, 0}));
+}
+
+TEST_F(RunPlayerMeta, AnUpgradeIsBoughtWhenTheHandItLeavesPlaysMoreWithTheHerosMana) {
+    auto unit = [](const char* code) { return TradeItem{trade_unit, std::string(code)}; };
+    auto gold = [](double g) { return TradeItem{trade_gold, g}; };
+    const Trade riders{{unit("e"), unit("e"), gold(50)}, {unit("E")}, 0};
+    const Trade footmen{{unit("f"), unit("f"), unit("f")}, {unit("F")}, 0};
+    const Trade for_a_life{{unit("e"), TradeItem{trade_life, 0.0}}, {unit("E")}, 0};
+    struct Case {
+        const char* what;
+        Trade offer;
+        std::string hand, inventory;
+        int start_mana, mana_per_turn, money;
+        bool bought;
+        std::string hand_after;
+    };
+    const Case cases[] = {
+        {"two free riders of the hand for one: a smaller hand", riders, "ffeeb", "", 1, 1, 300,
+         false, "ffeeb"},
+        {"the riders from the inventory: the hand's dearest unit of a grade makes way", riders,
+         "ffeeb", "ee", 1, 1, 300, true, "ffeeE"},
+        {"not without the gold", riders, "ffeeb", "ee", 1, 1, 40, false, "ffeeb"},
+        {"three bases pay on their own", footmen, "ffeeb", "fff", 1, 1, 0, true, "ffeeF"},
+        {"a hand that already asks for more mana than the hero has asks no more", footmen,
+         "FFbfe", "fff", 1, 1, 0, false, "FFbfe"},
+        {"with the mana it is bought", footmen, "FFbfe", "fff", 2, 2, 0, true, "FFFfe"},
+        {"never for a convoy life", for_a_life, "ffeeb", "e", 1, 1, 300, false, "ffeeb"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string policy : {"greedy", "search", "end-turn"}) {
+            KatkaSave k;
+            k.trades = {c.offer};
+            k.money = c.money;
+            k.zoloto_total = 6;
+            k.start_unitpool = c.hand;
+            k.units_inventory = c.inventory;
+            k.unitpool_limit = 5;
+            k.start_mana = c.start_mana;
+            k.mana_per_turn = c.mana_per_turn;
+            k.mana_limit = 10;
+            const bool bought = c.bought && policy != "end-turn";
+            EXPECT_EQ(shop_purchases(k, policy), bought ? 1 : 0) << c.what << ", " << policy;
+            EXPECT_EQ(k.trades[0].done, bought ? 1 : 0) << c.what << ", " << policy;
+            if (policy == "end-turn") continue;
+            arrange_hand(k, policy);  // the hub's hand screen before the next battle
+            EXPECT_EQ(k.start_unitpool, c.hand_after) << c.what << ", " << policy;
+        }
+    }
 }
 
 // A boss battlefield missing from the data folder: the boss is fought on the random boss
