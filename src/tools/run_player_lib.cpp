@@ -351,10 +351,9 @@ bool paid_in_gold_alone(const Trade& t) {
 bool paid_in_units_and_gold(const Trade& t) {
     const auto unit = [](const TradeItem& i) { return i.type == trade_unit; };
     return std::any_of(t.price.begin(), t.price.end(), unit) &&
-           std::all_of(t.price.begin(), t.price.end(),
-                       [](const TradeItem& p) {
-                           return p.type == trade_unit || p.type == trade_gold;
-                       }) &&
+           std::all_of(
+               t.price.begin(), t.price.end(),
+               [](const TradeItem& p) { return p.type == trade_unit || p.type == trade_gold; }) &&
            !t.goods.empty() && std::all_of(t.goods.begin(), t.goods.end(), unit);
 }
 
@@ -421,13 +420,44 @@ int offer_rank(const KatkaSave& k, std::size_t i, const std::string& policy) {
     return rank;
 }
 
+// A trader deals a convoy life only to a run that holds fewer lives than this (and never to
+// hero 8); its price is 150 + 50 a act, a tenth more at most.
+constexpr int kLivesOffered = 5;
+int life_price_at_most(const KatkaSave& k) {
+    const int act = std::clamp(k.campaign_diffic, 1, 3);
+    return (150 + 50 * act) * 11 / 10 + 1;
+}
+
+// A reroll is worth it while the run would take a life the offers do not hold, and the purse
+// still buys one after the reroll's price: gold, or an item the hand does not hold (one the
+// inventory has). Experience, the mystery trader's price, is kept for the skill tree.
+bool reroll_for_a_life(const KatkaSave& k) {
+    if (k.hero_active == 8 || k.zoloto_total >= kLivesOffered) return false;
+    for (const Trade& t : k.trades) {
+        for (const TradeItem& g : t.goods) {
+            if (g.type == trade_life && !t.done) return false;  // on offer, and not paid for
+        }
+    }
+    const TradeItem& p = k.reroll_price;
+    if (!shop_check_reroll(k, p).payable) return false;
+    const int life = life_price_at_most(k);
+    if (p.type == trade_gold) return k.money - amount_of(p.value) >= life;
+    const std::string c = code_of(p.value);
+    const std::string* inventory = p.type == trade_unit    ? &k.units_inventory
+                                   : p.type == trade_tile  ? &k.tiles_inventory
+                                   : p.type == trade_spell ? &k.spells_inventory
+                                                           : nullptr;
+    return inventory && !c.empty() && inventory->find(c) != std::string::npos && k.money >= life;
+}
+
 }  // namespace
 
-int shop_purchases(KatkaSave& k, const std::string& policy,
-                   const std::function<void()>& after_each) {
+int shop_purchases(KatkaSave& k, const std::string& policy, const std::function<void()>& after_each,
+                   const std::function<bool()>& reroll) {
     if (policy == "end-turn") return 0;
     int bought = 0;
-    for (;;) {
+    // Each reroll is paid for, so the purse ends them; the count guards a price of nothing.
+    for (int rerolls = 0;;) {
         std::size_t best = k.trades.size();
         int best_rank = -1;
         for (std::size_t i = 0; i < k.trades.size(); ++i) {
@@ -439,7 +469,12 @@ int shop_purchases(KatkaSave& k, const std::string& policy,
                 best_rank = r;
             }
         }
-        if (best == k.trades.size() || !shop_buy(k, best)) return bought;
+        if (best == k.trades.size()) {
+            if (!reroll || rerolls >= 20 || !reroll_for_a_life(k) || !reroll()) return bought;
+            ++rerolls;
+            continue;
+        }
+        if (!shop_buy(k, best)) return bought;
         ++bought;
         if (after_each) after_each();
     }
@@ -524,8 +559,7 @@ double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::strin
     }
     if (v >= 0) return std::max(kLeastWorth, per_point * v);
     if (n.effect == "zoloto_total" && k.zoloto_total < kLivesWanted) return kNeverWorth;
-    if (const int* f = vital_field(k, n.effect); f && *f > 0 && *f + v <= 0)
-        return kNeverWorth;
+    if (const int* f = vital_field(k, n.effect); f && *f > 0 && *f + v <= 0) return kNeverWorth;
     return per_point * v;
 }
 
@@ -833,15 +867,27 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         if (is_shop(node.mission.mission_type)) {
             enter_shop(id);
             // Each purchase is saved at once, as the shop screen does.
-            const int bought = shop_purchases(k, o.policy, save_run);
-            ++shops;
+            // A reroll replaces the offers: what was bought of them is noted first.
             Line goods = Line::array();
-            for (const Trade& t : k.trades) {
-                if (!t.done) continue;
-                for (const TradeItem& g : t.goods) goods.push_back(goods_name(g));
-            }
+            const auto note_bought = [&k, &goods] {
+                for (const Trade& t : k.trades) {
+                    if (!t.done) continue;
+                    for (const TradeItem& g : t.goods) goods.push_back(goods_name(g));
+                }
+            };
+            int rerolls = 0;
+            const auto reroll = [&note_bought, &rerolls] {
+                note_bought();
+                if (!meta_shop_reroll()) return false;
+                ++rerolls;
+                return true;
+            };
+            const int bought = shop_purchases(k, o.policy, save_run, reroll);
+            note_bought();
+            ++shops;
             line["result"] = Line{
                 {"bought", bought}, {"goods", goods}, {"gold", k.money}, {"lives", k.zoloto_total}};
+            if (rerolls > 0) line["result"]["rerolls"] = rerolls;
             print(out, line);
             continue;
         }
