@@ -397,6 +397,38 @@ TEST_F(RunPlayerMeta, AShopIsRerolledForALifeWhileThePurseStillPaysForOne) {
     }
 }
 
+TEST_F(RunPlayerMeta, TheShopScreensRerollDealsLivesUntilTheTradersDealNoMore) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("korvane_run_player_reroll_" + std::to_string(::getpid()));
+    set_save_area(dir.string());  // the shop screen saves the run after each reroll
+    KatkaSave& k = katka();
+    k.hero_active = 1;
+    k.campaign_diffic = 1;
+    k.campaign = {node("U")};
+    k.campaign[0].done = 1;
+    k.mission_id_from = 0;  // at the unit trader
+    k.zoloto_total = 3;
+    k.money = 5000;
+    k.trades.clear();
+    k.reroll_price = TradeItem{trade_gold, 100.0};
+    // Units dearer than a reroll may ask for: every reroll asks for gold.
+    k.start_unitpool = "XH";
+    k.units_inventory = "H";
+    int rerolls = 0;
+    const int bought = shop_purchases(k, "greedy", {}, [&rerolls] {
+        if (!meta_shop_reroll()) return false;
+        ++rerolls;
+        return true;
+    });
+    EXPECT_EQ(k.zoloto_total, 5) << "a life bought from the dealings until none is dealt";
+    EXPECT_GE(bought, 2);
+    EXPECT_GE(rerolls, 2);
+    EXPECT_LE(k.money, 5000 - 2 * 200 - rerolls * 100) << "each life and reroll paid";
+    EXPECT_FALSE(k.trades.empty()) << "the last dealing's offers stand";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+}
+
 // A boss battlefield missing from the data folder: the boss is fought on the random boss
 // board; any other battle that cannot be set up is reported.
 class RunPlayerBattle : public test::CampaignData {
