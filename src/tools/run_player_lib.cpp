@@ -559,7 +559,8 @@ double skill_node_worth(const KatkaSave& k, const SkillNode& n, const std::strin
     }
     if (v >= 0) return std::max(kLeastWorth, per_point * v);
     if (n.effect == "zoloto_total" && k.zoloto_total < kLivesWanted) return kNeverWorth;
-    if (const int* f = vital_field(k, n.effect); f && *f > 0 && *f + v <= 0) return kNeverWorth;
+    if (const int* f = vital_field(k, n.effect); f && *f > 0 && *f + v <= 0)
+        return kNeverWorth;
     return per_point * v;
 }
 
@@ -866,7 +867,6 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         if (hand_moves > 0) line["hand"] = k.start_unitpool;
         if (is_shop(node.mission.mission_type)) {
             enter_shop(id);
-            // Each purchase is saved at once, as the shop screen does.
             // A reroll replaces the offers: what was bought of them is noted first.
             Line goods = Line::array();
             const auto note_bought = [&k, &goods] {
@@ -876,12 +876,17 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
                 }
             };
             int rerolls = 0;
-            const auto reroll = [&note_bought, &rerolls] {
+            const auto reroll = [&note_bought, &goods, &rerolls] {
+                const std::size_t noted = goods.size();
                 note_bought();
-                if (!meta_shop_reroll()) return false;
-                ++rerolls;
-                return true;
+                if (meta_shop_reroll()) {
+                    ++rerolls;
+                    return true;
+                }
+                goods.erase(goods.begin() + static_cast<std::ptrdiff_t>(noted), goods.end());
+                return false;
             };
+            // Each purchase and reroll is saved at once, as the shop screen does.
             const int bought = shop_purchases(k, o.policy, save_run, reroll);
             note_bought();
             ++shops;
