@@ -265,18 +265,18 @@ std::vector<int> reachable_nodes(const KatkaSave& k) {
 namespace {
 
 // How often the search player loses a battle of a type and size, by the mission's tier (1 to
-// 3): its whole runs of hero 1 on normal, seeds 1001 to 1048, every act pooled (captures and
-// S or M defences never lost; convoys S 0 of 153 at tier 1, M 1 of 12 / 9 of 48 / 17 of 24,
-// L 4 of 7 at tier 2 and 13 of 17 at tier 3; defences L 1 of 11 and 3 of 15). A tier never
-// met there takes its neighbour's odds.
+// 3): its whole runs of hero 1 on normal, seeds 1001 to 1048, every act pooled. Captures and S
+// defences were never lost, M defences 0 of 98 (a hair above nothing at tier 3, so a capture
+// or an S defence there goes first); convoys S 0 of 153 at tier 1 and 2 of 48 at tier 2, M 1
+// of 12 / 9 of 48 / 17 of 24, L 4 of 7 at tier 2 and 13 of 17 at tier 3; defences L 1 of 11
+// and 3 of 15. A tier the act map never gives that kind takes its neighbour's odds.
 struct LossOdds {
     std::string_view type, size;
     double by_tier[3];
 };
 constexpr LossOdds kLossOdds[] = {
-    {"C", "S", {0.0, 0.04, 0.1}},   {"C", "M", {0.08, 0.19, 0.7}},
-    {"C", "L", {0.55, 0.57, 0.76}}, {"D", "S", {0.0, 0.0, 0.0}},
-    {"D", "M", {0.0, 0.0, 0.01}},   {"D", "L", {0.09, 0.09, 0.2}},
+    {"C", "S", {0.0, 0.04, 0.04}}, {"C", "M", {0.08, 0.19, 0.7}}, {"C", "L", {0.57, 0.57, 0.76}},
+    {"D", "S", {0.0, 0.0, 0.0}},   {"D", "M", {0.0, 0.0, 0.01}},  {"D", "L", {0.09, 0.09, 0.2}},
 };
 // A battle of a kind the table does not know (a damaged save) is taken for a hard one.
 constexpr double kUnknownOdds = 0.75;
@@ -331,8 +331,7 @@ class RoutePlanner {
         const CampaignNode& n = k_.campaign[static_cast<std::size_t>(id)];
         if (n.last) return 0;
         if (is_shop(n.mission.mission_type)) return k_.money >= kShopPurse ? -kShopWorth : 0;
-        const int losses =
-            static_cast<int>(std::count(lost_.begin(), lost_.end(), id));
+        const int losses = static_cast<int>(std::count(lost_.begin(), lost_.end(), id));
         return battle_risk(k_, n, losses);
     }
 

@@ -84,20 +84,19 @@ TEST(RunPlayerRoad, TheWayToTheBossIsPlannedOverTheWholeMap) {
     const Case cases[] = {
         {"a capture that leads only through large convoys is left for a convoy that does not",
          {battle("H", "M", "2"), battle("C", "S", "1"), battle("C", "L", "3", 0),
-          battle("C", "L", "3", 0), battle("D", "M", "2", 1), battle("C", "S", "2", 1),
-          boss(2, 3), boss(4, 5)},
+          battle("C", "L", "3", 0), battle("D", "M", "2", 1), battle("C", "S", "2", 1), boss(2, 3),
+          boss(4, 5)},
          0,
          1},
         {"the same capture when its way is as safe as the other",
          {battle("H", "M", "2"), battle("C", "S", "1"), battle("D", "M", "2", 0),
-          battle("C", "L", "3", 0), battle("D", "M", "2", 1), battle("C", "S", "2", 1),
-          boss(2, 3), boss(4, 5)},
+          battle("C", "L", "3", 0), battle("D", "M", "2", 1), battle("C", "S", "2", 1), boss(2, 3),
+          boss(4, 5)},
          0,
          0},
         {"two steps ahead: a defence before a tier-3 M convoy, not one before a large convoy",
          {battle("D", "S", "2"), battle("D", "S", "2"), battle("C", "M", "2", 0),
-          battle("C", "M", "2", 1), battle("C", "L", "3", 2), battle("C", "M", "3", 3),
-          boss(4, 5)},
+          battle("C", "M", "2", 1), battle("C", "L", "3", 2), battle("C", "M", "3", 3), boss(4, 5)},
          0,
          1},
         {"a node with no way on to the boss is taken last",
@@ -130,8 +129,7 @@ TEST(RunPlayerRoad, ANodeLostThereGivesWayToASiblingOfNoGreaterRisk) {
     KatkaSave k;
     k.zoloto_total = 4;
     // Two M convoys of the same tier and a large one, each straight on to the boss.
-    k.campaign = {battle("C", "M", "3"), battle("C", "M", "3"), battle("C", "L", "3"),
-                  boss(0, 1)};
+    k.campaign = {battle("C", "M", "3"), battle("C", "M", "3"), battle("C", "L", "3"), boss(0, 1)};
     k.campaign[3].id_prev3 = 2;
     EXPECT_EQ(choose_node(k, "search"), 0);
     EXPECT_EQ(choose_node(k, "search", {0}), 1) << "the sibling after a loss";
