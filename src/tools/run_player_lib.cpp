@@ -262,34 +262,136 @@ std::vector<int> reachable_nodes(const KatkaSave& k) {
     return out;
 }
 
-int choose_node(const KatkaSave& k, const std::string& policy) {
+namespace {
+
+// How often the search player loses a battle of a type and size, by the mission's tier (1 to
+// 3): its whole runs of hero 1 on normal, seeds 1001 to 1048, every act pooled. Captures and S
+// defences were never lost, M defences 0 of 98 (a hair above nothing at tier 3, so a capture
+// or an S defence there goes first); convoys S 0 of 153 at tier 1 and 2 of 48 at tier 2, M 1
+// of 12 / 9 of 48 / 17 of 24, L 4 of 7 at tier 2 and 13 of 17 at tier 3; defences L 1 of 11
+// and 3 of 15. A tier the act map never gives that kind takes its neighbour's odds.
+struct LossOdds {
+    std::string_view type, size;
+    double by_tier[3];
+};
+constexpr LossOdds kLossOdds[] = {
+    {"C", "S", {0.0, 0.04, 0.04}}, {"C", "M", {0.08, 0.19, 0.7}}, {"C", "L", {0.57, 0.57, 0.76}},
+    {"D", "S", {0.0, 0.0, 0.0}},   {"D", "M", {0.0, 0.0, 0.01}},  {"D", "L", {0.09, 0.09, 0.2}},
+};
+// A battle of a kind the table does not know (a damaged save) is taken for a hard one.
+constexpr double kUnknownOdds = 0.75;
+// What a shop the purse can buy at is worth on the way, in lives kept: a life is what a
+// shop sells first.
+constexpr double kShopWorth = 0.5;
+constexpr double kShopPurse = 100;
+
+double table_loss_odds(const Mission& m) {
+    if (m.mission_type == "H") return 0;
+    const int tier = mission_tier(m.difficulty);
+    for (const LossOdds& o : kLossOdds) {
+        if (o.type == m.mission_type && o.size == m.size) {
+            return o.by_tier[static_cast<std::size_t>(tier - 1)];
+        }
+    }
+    return kUnknownOdds;
+}
+
+// The lives a battle node puts at risk: its loss odds times the lives it stakes. Each battle
+// this hand has already lost there halves its odds of a win: the hand was weaker there than
+// the table's average.
+double battle_risk(const KatkaSave& k, const CampaignNode& n, int losses) {
+    double odds = table_loss_odds(n.mission);
+    for (int i = 0; i < losses; ++i) odds = 1 - (1 - odds) / 2;
+    return odds * convoy_at_stake(n.mission, k.zoloto_total);
+}
+
+// The planner's reading of the road map: the lives the cheapest way from a node to the act's
+// boss puts at risk, the node itself counted. The boss is on every way and counts nothing; a
+// way that ends short of it (a damaged save) is no way.
+class RoutePlanner {
+  public:
+    RoutePlanner(const KatkaSave& k, const std::vector<int>& lost)
+        : k_(k), lost_(lost), memo_(k.campaign.size(), kUnknown) {
+        for (std::size_t i = 0; i < k.campaign.size(); ++i) {
+            const CampaignNode& n = k.campaign[i];
+            for (int p : {n.id_prev1, n.id_prev2, n.id_prev3}) {
+                if (p >= 0 && static_cast<std::size_t>(p) < k.campaign.size() && !n.done) {
+                    next_.emplace_back(p, static_cast<int>(i));
+                }
+            }
+        }
+        std::sort(next_.begin(), next_.end());
+        next_.erase(std::unique(next_.begin(), next_.end()), next_.end());
+    }
+
+    static constexpr double kNoWay = 1e9;
+
+    // The risk of the node alone: a shop's worth counts against it.
+    double node_risk(int id) const {
+        const CampaignNode& n = k_.campaign[static_cast<std::size_t>(id)];
+        if (n.last) return 0;
+        if (is_shop(n.mission.mission_type)) return k_.money >= kShopPurse ? -kShopWorth : 0;
+        const int losses = static_cast<int>(std::count(lost_.begin(), lost_.end(), id));
+        return battle_risk(k_, n, losses);
+    }
+
+    double way_risk(int id) {
+        double& m = memo_[static_cast<std::size_t>(id)];
+        if (m == kVisiting) return kNoWay;  // a loop in a damaged save
+        if (m != kUnknown) return m;
+        m = kVisiting;
+        double best = k_.campaign[static_cast<std::size_t>(id)].last ? 0 : kNoWay;
+        const auto from = std::lower_bound(next_.begin(), next_.end(), std::pair(id, -1));
+        for (auto it = from; it != next_.end() && it->first == id; ++it) {
+            best = std::min(best, way_risk(it->second));
+        }
+        m = best >= kNoWay ? kNoWay : node_risk(id) + best;
+        return m;
+    }
+
+  private:
+    static constexpr double kUnknown = -1e18, kVisiting = -2e18;
+    const KatkaSave& k_;
+    const std::vector<int>& lost_;
+    std::vector<double> memo_;
+    std::vector<std::pair<int, int>> next_;  // (node, a node that follows it), sorted
+};
+
+}  // namespace
+
+int choose_node(const KatkaSave& k, const std::string& policy, const std::vector<int>& lost) {
     const std::vector<int> ids = reachable_nodes(k);
     if (ids.empty()) return -1;
     if (policy == "end-turn") return ids.front();
     auto node = [&k](int id) -> const CampaignNode& {
         return k.campaign[static_cast<std::size_t>(id)];
     };
-    if (k.money >= 100) {
-        for (int id : ids) {
-            if (is_shop(node(id).mission.mission_type)) return id;
-        }
-    }
-    // The safest battle: a capture mission risks no life, a defence fewer than a convoy;
-    // then the fewest lives at stake, then the fewest enemies.
-    auto risk = [&k, &node](int id) {
+    // Between ways of equal risk, the safer first step: a capture before a defence before a
+    // convoy, then the fewest lives at stake, then the fewest enemies.
+    auto step = [&k, &node](int id) {
         const Mission& m = node(id).mission;
-        const int kind = m.mission_type == "H"   ? 0
-                         : m.mission_type == "D" ? 1
-                         : m.mission_type == "C" ? 2
-                                                 : 3;
+        const int kind = is_shop(m.mission_type) ? (k.money >= kShopPurse ? 0 : 5)
+                         : m.mission_type == "H" ? 1
+                         : m.mission_type == "D" ? 2
+                         : m.mission_type == "C" ? 3
+                                                 : 4;
         return std::tuple(kind, convoy_at_stake(m, k.zoloto_total), code_count(m.enemy));
     };
+    RoutePlanner plan(k, lost);
+    constexpr double kSame = 1e-9;
     int best = -1;
+    double best_risk = 0;
     for (int id : ids) {
-        if (is_shop(node(id).mission.mission_type)) continue;
-        if (best < 0 || risk(id) < risk(best)) best = id;
+        double r = plan.way_risk(id);
+        // A node with no way on to the boss is judged by itself, after every one with a way.
+        if (r >= RoutePlanner::kNoWay) r = RoutePlanner::kNoWay + plan.node_risk(id);
+        if (best < 0 || r < best_risk - kSame ||
+            (r <= best_risk + kSame && step(id) < step(best))) {
+            best = id;
+            best_risk = r;
+        }
     }
-    return best >= 0 ? best : ids.front();
+    return best;
 }
 
 namespace {
@@ -815,6 +917,9 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
     int status = 0;
     bool run_won = false;
     KatkaSave& k = katka();
+    // The battles lost where the run stands, one entry a loss: it stays at the same place and
+    // chooses again among the same nodes.
+    std::vector<int> lost_here;
     for (;;) {
         if (nodes >= o.node_limit) {
             err << "korvane-run: the run had not ended after " << nodes << " nodes\n";
@@ -830,7 +935,7 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         };
         const std::vector<int> skills = skill_purchases(k, o.policy, save_run);
         const int hand_moves = arrange_hand(k, o.policy, save_run);
-        const int id = choose_node(k, o.policy);
+        const int id = choose_node(k, o.policy, lost_here);
         if (id < 0) {
             err << "korvane-run: no road-map node can be entered in act " << k.campaign_diffic
                 << "\n";
@@ -890,6 +995,7 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
             const int bought = shop_purchases(k, o.policy, save_run, reroll);
             note_bought();
             ++shops;
+            lost_here.clear();
             line["result"] = Line{
                 {"bought", bought}, {"goods", goods}, {"gold", k.money}, {"lives", k.zoloto_total}};
             if (rerolls > 0) line["result"]["rerolls"] = rerolls;
@@ -925,8 +1031,10 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
             ++battles_won;
             if (node.last) ++bosses_won;
             if (node.last && act == 3) run_won = true;
+            lost_here.clear();
         } else {
             ++battles_lost;
+            lost_here.push_back(id);
         }
         line["result"] =
             Line{{"victory", r.victory},    {"turns", play.turns}, {"lives_lost", r.lives_lost},

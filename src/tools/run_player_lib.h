@@ -42,10 +42,15 @@ std::string run_player_usage();
 // The road-map nodes the player may enter next: not done, and after `mission_id_from` (or,
 // before the first, without a predecessor).
 std::vector<int> reachable_nodes(const KatkaSave& k);
-// The policy's choice among them: end-turn the first; greedy and search a shop while the purse
-// holds 100 gold or more, else the safest battle: capture before defence before convoy, then the
-// fewest lives at stake, then the fewest enemies (ties: the first). -1 for none.
-int choose_node(const KatkaSave& k, const std::string& policy);
+// The policy's choice among them: end-turn the first; greedy and search plan the way over
+// the act's whole remaining road map to its boss, and take the first node of the way whose
+// battles put the fewest lives at risk (each battle's loss odds for its type, size and tier
+// times the lives it stakes; a shop the purse can buy at, 100 gold or more, counts a little
+// against the risk). `lost` names the nodes lost where the run stands, one entry a loss: each
+// makes that node's battle harder than the table says. Ties: the safer first step (a shop with
+// gold, a capture, a defence, a convoy; then the fewest lives at stake, then the fewest
+// enemies), then the first. -1 for none.
+int choose_node(const KatkaSave& k, const std::string& policy, const std::vector<int>& lost = {});
 // Buys what the policy takes at the shop the run is at, by the shop's own rules (end-turn:
 // nothing). Greedy and search buy offers paid in gold, or upgrades paid in owned units and
 // gold, one at a time while the purse covers one: a convoy life first while the run holds

@@ -193,14 +193,14 @@ TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
     std::string shots;
     const std::vector<std::pair<int, std::string>> frames = {
         {60, "list_top"},       {110, "list_wheel"},  {140, "list_end"},
-        {248, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}};
+        {266, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}};
     for (const auto& [f, name] : frames)
         shots += " --screenshot " + std::to_string(f) + ":" + (dir_ / (name + ".png")).string();
     const std::string cmd =
         korvane_command(dir_ / "saves",
                         draw_shots_only() + "--seed 3 --frames 570 --input-script '" +
                             (dir_ / "script.txt").string() + "'" + shots + dumps(false) +
-                            dump_args(dir_, {248, 300, 560}),
+                            dump_args(dir_, {266, 300, 560}),
                         dir_ / "out.txt");
     const int rc = std::system(under_xvfb(cmd, 540).c_str());
     ASSERT_TRUE(exited_zero(rc)) << read_all(dir_ / "out.txt");
@@ -239,7 +239,7 @@ TEST_F(QuestsResultsScript, UnderXvfbTheListAndTheResultsAreDrawn) {
     // The results: the continue button framed in gold, the experience bar filled from its left
     // end, the first quest card drawn under the bar.
     for (const auto& [f, name] : std::vector<std::pair<int, std::string>>{
-             {248, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}}) {
+             {266, "results_kills"}, {300, "results_bar"}, {560, "results_cards"}}) {
         SCOPED_TRACE(name);
         const std::string d = dump_at(dir_, f);
         const Picture pic(dir_ / (name + ".png"));

@@ -63,6 +63,86 @@ TEST(RunPlayerRoad, GreedyTakesAShopWithGoldElseTheSafestBattle) {
     EXPECT_EQ(choose_node(k, "greedy"), 5) << "a capture mission risks no life";
 }
 
+// A battle node of a hand-made act: its type, size and tier, after up to two nodes.
+CampaignNode battle(const char* type, const char* size, const char* tier, int prev1 = -1,
+                    int prev2 = -1) {
+    CampaignNode n = node(type, prev1, prev2, 0, "rrr", size);
+    n.mission.difficulty = tier;
+    return n;
+}
+CampaignNode boss(int prev1, int prev2 = -1) {
+    CampaignNode n = battle("B", "B", "2", prev1, prev2);
+    n.last = 1;
+    return n;
+}
+
+TEST(RunPlayerRoad, TheWayToTheBossIsPlannedOverTheWholeMap) {
+    struct Case {
+        const char* what;
+        std::vector<CampaignNode> act;
+        int money;
+        int chosen;
+    };
+    const Case cases[] = {
+        {"a capture that leads only through large convoys is left for a convoy that does not",
+         {battle("H", "M", "2"), battle("C", "S", "1"), battle("C", "L", "3", 0),
+          battle("C", "L", "3", 0), battle("D", "M", "2", 1), battle("C", "S", "2", 1), boss(2, 3),
+          boss(4, 5)},
+         0,
+         1},
+        {"the same capture when its way is as safe as the other",
+         {battle("H", "M", "2"), battle("C", "S", "1"), battle("D", "M", "2", 0),
+          battle("C", "L", "3", 0), battle("D", "M", "2", 1), battle("C", "S", "2", 1), boss(2, 3),
+          boss(4, 5)},
+         0,
+         0},
+        {"two steps ahead: a defence before a tier-3 M convoy, not one before a large convoy",
+         {battle("D", "S", "2"), battle("D", "S", "2"), battle("C", "M", "2", 0),
+          battle("C", "M", "2", 1), battle("C", "L", "3", 2), battle("C", "M", "3", 3), boss(4, 5)},
+         0,
+         1},
+        {"a node with no way on to the boss is taken last",
+         {battle("H", "S", "1"), battle("C", "M", "3"), boss(1)},
+         0,
+         1},
+        {"a shop on the way is worth a small risk while the purse can buy there",
+         {node("S"), battle("H", "M", "2"), battle("C", "S", "2", 0), battle("D", "S", "2", 1),
+          boss(2, 3)},
+         100,
+         0},
+        {"with an empty purse the shop is not worth that risk",
+         {node("S"), battle("H", "M", "2"), battle("C", "S", "2", 0), battle("D", "S", "2", 1),
+          boss(2, 3)},
+         40,
+         1},
+    };
+    for (const Case& c : cases) {
+        KatkaSave k;
+        k.zoloto_total = 4;
+        k.money = c.money;
+        k.campaign = c.act;
+        EXPECT_EQ(choose_node(k, "search"), c.chosen) << c.what;
+        EXPECT_EQ(choose_node(k, "greedy"), c.chosen) << c.what;
+        EXPECT_EQ(choose_node(k, "end-turn"), reachable_nodes(k).front()) << c.what;
+    }
+}
+
+TEST(RunPlayerRoad, ANodeLostThereGivesWayToASiblingOfNoGreaterRisk) {
+    KatkaSave k;
+    k.zoloto_total = 4;
+    // Two M convoys of the same tier and a large one, each straight on to the boss.
+    k.campaign = {battle("C", "M", "3"), battle("C", "M", "3"), battle("C", "L", "3"), boss(0, 1)};
+    k.campaign[3].id_prev3 = 2;
+    EXPECT_EQ(choose_node(k, "search"), 0);
+    EXPECT_EQ(choose_node(k, "search", {0}), 1) << "the sibling after a loss";
+    EXPECT_EQ(choose_node(k, "search", {0, 1}), 0) << "both lost once: the first again";
+    EXPECT_EQ(choose_node(k, "search", {1, 0, 1}), 0) << "the one lost less often";
+    // Without a sibling as safe, the lost node is played again rather than a riskier one.
+    k.campaign[1] = battle("C", "L", "3");
+    EXPECT_EQ(choose_node(k, "search", {0}), 0);
+    EXPECT_EQ(choose_node(k, "end-turn", {0}), 0);
+}
+
 // The unit table's kinds, for the rules that read a unit's grade and cost.
 class RunPlayerMeta : public test::CampaignData {
   protected:
