@@ -449,9 +449,62 @@ bool paid_in_gold_alone(const Trade& t) {
                                            [](const TradeItem& p) { return p.type == trade_gold; });
 }
 
-// How much the policy wants an offer: 0 a life, 1 experience, 2 a unit for the hand, 3 a spell
-// or tile for a hand with room (search only); -1 not at all.
-int offer_rank(const KatkaSave& k, const Trade& t, const std::string& policy) {
+// An upgrade: owned units, and gold or not, for a unit.
+bool paid_in_units_and_gold(const Trade& t) {
+    const auto unit = [](const TradeItem& i) { return i.type == trade_unit; };
+    return std::any_of(t.price.begin(), t.price.end(), unit) &&
+           std::all_of(
+               t.price.begin(), t.price.end(),
+               [](const TradeItem& p) { return p.type == trade_unit || p.type == trade_gold; }) &&
+           !t.goods.empty() && std::all_of(t.goods.begin(), t.goods.end(), unit);
+}
+
+// The mana a hand may ask for in all: what the hero has by its fifth turn. Past it a unit
+// waits in the hand while the free ones do the work.
+int hand_mana_budget(const KatkaSave& k) {
+    return k.start_mana + 4 * k.mana_per_turn;
+}
+
+// What the hand plays: how many units, their grades and their mana.
+struct HandWorth {
+    int units = 0;
+    int grades = 0;
+    int mana = 0;
+};
+HandWorth hand_worth(const std::string& hand) {
+    HandWorth w;
+    for (std::size_t i = 0, n = utf8::length(hand); i < n; ++i) {
+        const KindWorth u = kind_worth(utf8::char_at(hand, i));
+        if (u.grade < 0) continue;
+        ++w.units;
+        w.grades += u.grade;
+        w.mana += std::max(0, u.cost);
+    }
+    return w;
+}
+
+// An upgrade is worth it when the hand it leaves, once arranged, is as many units as before,
+// of more grades, and asks for no more mana than the hero has (or than it asked before): two
+// free riders given for one dearer rider leave a hand that deploys less.
+bool upgrade_helps(const KatkaSave& k, std::size_t trade, const std::string& policy) {
+    KatkaSave now = k;
+    arrange_hand(now, policy);
+    KatkaSave then = k;
+    if (!shop_buy(then, trade)) return false;
+    arrange_hand(then, policy);
+    const HandWorth a = hand_worth(now.start_unitpool);
+    const HandWorth b = hand_worth(then.start_unitpool);
+    return b.units >= a.units && b.grades > a.grades &&
+           b.mana <= std::max(a.mana, hand_mana_budget(k));
+}
+
+// How much the policy wants an offer: 0 a life, 1 experience, 2 a unit for the hand (bought,
+// or an upgrade that leaves a better hand), 3 a spell or tile for a hand with room (search
+// only); -1 not at all.
+int offer_rank(const KatkaSave& k, std::size_t i, const std::string& policy) {
+    const Trade& t = k.trades[i];
+    if (paid_in_units_and_gold(t)) return upgrade_helps(k, i, policy) ? 2 : -1;
+    if (!paid_in_gold_alone(t)) return -1;
     int rank = -1;
     auto take = [&rank](int r) {
         if (rank < 0 || r < rank) rank = r;
@@ -469,25 +522,61 @@ int offer_rank(const KatkaSave& k, const Trade& t, const std::string& policy) {
     return rank;
 }
 
+// A trader deals a convoy life only to a run that holds fewer lives than this (and never to
+// hero 8); its price is 150 + 50 a act, a tenth more at most.
+constexpr int kLivesOffered = 5;
+int life_price_at_most(const KatkaSave& k) {
+    const int act = std::clamp(k.campaign_diffic, 1, 3);
+    return (150 + 50 * act) * 11 / 10 + 1;
+}
+
+// A reroll is worth it while the run would take a life the offers do not hold, and the purse
+// still buys one after the reroll's price: gold, or an item the hand does not hold (one the
+// inventory has). Experience, the mystery trader's price, is kept for the skill tree.
+bool reroll_for_a_life(const KatkaSave& k) {
+    if (k.hero_active == 8 || k.zoloto_total >= kLivesOffered) return false;
+    for (const Trade& t : k.trades) {
+        for (const TradeItem& g : t.goods) {
+            if (g.type == trade_life && !t.done) return false;  // on offer, and not paid for
+        }
+    }
+    const TradeItem& p = k.reroll_price;
+    if (!shop_check_reroll(k, p).payable) return false;
+    const int life = life_price_at_most(k);
+    if (p.type == trade_gold) return k.money - amount_of(p.value) >= life;
+    const std::string c = code_of(p.value);
+    const std::string* inventory = p.type == trade_unit    ? &k.units_inventory
+                                   : p.type == trade_tile  ? &k.tiles_inventory
+                                   : p.type == trade_spell ? &k.spells_inventory
+                                                           : nullptr;
+    return inventory && !c.empty() && inventory->find(c) != std::string::npos && k.money >= life;
+}
+
 }  // namespace
 
-int shop_purchases(KatkaSave& k, const std::string& policy,
-                   const std::function<void()>& after_each) {
+int shop_purchases(KatkaSave& k, const std::string& policy, const std::function<void()>& after_each,
+                   const std::function<bool()>& reroll) {
     if (policy == "end-turn") return 0;
     int bought = 0;
-    for (;;) {
+    // Each reroll is paid for, so the purse ends them; the count guards a price of nothing.
+    for (int rerolls = 0;;) {
         std::size_t best = k.trades.size();
         int best_rank = -1;
         for (std::size_t i = 0; i < k.trades.size(); ++i) {
             const Trade& t = k.trades[i];
-            if (t.done || !paid_in_gold_alone(t) || !shop_offer_buyable(k, t)) continue;
-            const int r = offer_rank(k, t, policy);
+            if (t.done || !shop_offer_buyable(k, t)) continue;
+            const int r = offer_rank(k, i, policy);
             if (r >= 0 && (best_rank < 0 || r < best_rank)) {
                 best = i;
                 best_rank = r;
             }
         }
-        if (best == k.trades.size() || !shop_buy(k, best)) return bought;
+        if (best == k.trades.size()) {
+            if (!reroll || rerolls >= 20 || !reroll_for_a_life(k) || !reroll()) return bought;
+            ++rerolls;
+            continue;
+        }
+        if (!shop_buy(k, best)) return bought;
         ++bought;
         if (after_each) after_each();
     }
@@ -883,17 +972,33 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         if (hand_moves > 0) line["hand"] = k.start_unitpool;
         if (is_shop(node.mission.mission_type)) {
             enter_shop(id);
-            // Each purchase is saved at once, as the shop screen does.
-            const int bought = shop_purchases(k, o.policy, save_run);
+            // A reroll replaces the offers: what was bought of them is noted first.
+            Line goods = Line::array();
+            const auto note_bought = [&k, &goods] {
+                for (const Trade& t : k.trades) {
+                    if (!t.done) continue;
+                    for (const TradeItem& g : t.goods) goods.push_back(goods_name(g));
+                }
+            };
+            int rerolls = 0;
+            const auto reroll = [&note_bought, &goods, &rerolls] {
+                const std::size_t noted = goods.size();
+                note_bought();
+                if (meta_shop_reroll()) {
+                    ++rerolls;
+                    return true;
+                }
+                goods.erase(goods.begin() + static_cast<std::ptrdiff_t>(noted), goods.end());
+                return false;
+            };
+            // Each purchase and reroll is saved at once, as the shop screen does.
+            const int bought = shop_purchases(k, o.policy, save_run, reroll);
+            note_bought();
             ++shops;
             lost_here.clear();
-            Line goods = Line::array();
-            for (const Trade& t : k.trades) {
-                if (!t.done) continue;
-                for (const TradeItem& g : t.goods) goods.push_back(goods_name(g));
-            }
             line["result"] = Line{
                 {"bought", bought}, {"goods", goods}, {"gold", k.money}, {"lives", k.zoloto_total}};
+            if (rerolls > 0) line["result"]["rerolls"] = rerolls;
             print(out, line);
             continue;
         }

@@ -52,13 +52,19 @@ std::vector<int> reachable_nodes(const KatkaSave& k);
 // enemies), then the first. -1 for none.
 int choose_node(const KatkaSave& k, const std::string& policy, const std::vector<int>& lost = {});
 // Buys what the policy takes at the shop the run is at, by the shop's own rules (end-turn:
-// nothing). Greedy and search buy offers paid in gold alone, one at a time while the purse
-// covers one: a convoy life first while the run holds fewer than six, then experience, then
-// units the hand would take (a free place, or a unit better than its weakest), then (search
-// alone, which plays them) spells and tiles the hand has room for; in list order within each.
+// nothing). Greedy and search buy offers paid in gold, or upgrades paid in owned units and
+// gold, one at a time while the purse covers one: a convoy life first while the run holds
+// fewer than six, then experience, then units the hand would take (a free place, or a unit
+// better than its weakest) and upgrades that leave a better hand (as many units, of higher
+// grades, asking no more mana than the hero has by its fifth turn), then (search alone, which
+// plays them) spells and tiles the hand has room for; in list order within each. Once nothing
+// more is worth buying, a run that would take a convoy life the offers do not hold rerolls
+// while the purse still pays for a life after it (`reroll`: the shop screen's reroll on the
+// same run, false when it was not made; none without it).
 // `after_each` runs after every purchase (the saves). Returns the number of offers bought.
 int shop_purchases(KatkaSave& k, const std::string& policy,
-                   const std::function<void()>& after_each = {});
+                   const std::function<void()>& after_each = {},
+                   const std::function<bool()>& reroll = {});
 
 // What a player thinks a skill node's effect is worth (lives first, then mana, the hand and the
 // deployment; spells and tiles only to a policy that plays them), and what a penalty node's

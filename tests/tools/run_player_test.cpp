@@ -9,6 +9,8 @@
 #include "battle/controller/o_game.h"
 #include "battle_ui/fixtures/game_run.h"
 #include "campaign/campaign_fixture.h"
+#include "campaign/shop_trades.h"
+#include "meta_ui/shop/o_meta_shop_menu.h"
 #include "platform/engine/engine.h"
 #include "platform/files.h"
 #include "rules/kinds/unit_kinds.h"
@@ -365,6 +367,146 @@ TEST_F(RunPlayerMeta, GreedyBuysWhatGoldAlonePaysByTheShopsRules) {
     std::vector<int> done;
     for (const Trade& t : k.trades) done.push_back(t.done);
     EXPECT_EQ(done, (std::vector<int>{1, 0, 1, 1, 0}));
+}
+
+TEST_F(RunPlayerMeta, AnUpgradeIsBoughtWhenTheHandItLeavesPlaysMoreWithTheHerosMana) {
+    auto unit = [](const char* code) { return TradeItem{trade_unit, std::string(code)}; };
+    auto gold = [](double g) { return TradeItem{trade_gold, g}; };
+    const Trade riders{{unit("e"), unit("e"), gold(50)}, {unit("E")}, 0};
+    const Trade footmen{{unit("f"), unit("f"), unit("f")}, {unit("F")}, 0};
+    const Trade for_a_life{{unit("e"), TradeItem{trade_life, 0.0}}, {unit("E")}, 0};
+    struct Case {
+        const char* what;
+        Trade offer;
+        std::string hand, inventory;
+        int start_mana, mana_per_turn, money;
+        bool bought;
+        std::string hand_after;
+    };
+    const Case cases[] = {
+        {"two free riders of the hand for one: a smaller hand", riders, "ffeeb", "", 1, 1, 300,
+         false, "ffeeb"},
+        {"the riders from the inventory: the hand's dearest unit of a grade makes way", riders,
+         "ffeeb", "ee", 1, 1, 300, true, "ffeeE"},
+        {"not without the gold", riders, "ffeeb", "ee", 1, 1, 40, false, "ffeeb"},
+        {"three bases pay on their own", footmen, "ffeeb", "fff", 1, 1, 0, true, "ffeeF"},
+        {"a hand that already asks for more mana than the hero has asks no more", footmen, "FFbfe",
+         "fff", 1, 1, 0, false, "FFbfe"},
+        {"with the mana it is bought", footmen, "FFbfe", "fff", 2, 2, 0, true, "FFFfe"},
+        {"never for a convoy life", for_a_life, "ffeeb", "e", 1, 1, 300, false, "ffeeb"},
+    };
+    for (const Case& c : cases) {
+        for (const std::string policy : {"greedy", "search", "end-turn"}) {
+            KatkaSave k;
+            k.trades = {c.offer};
+            k.money = c.money;
+            k.zoloto_total = 6;
+            k.start_unitpool = c.hand;
+            k.units_inventory = c.inventory;
+            k.unitpool_limit = 5;
+            k.start_mana = c.start_mana;
+            k.mana_per_turn = c.mana_per_turn;
+            k.mana_limit = 10;
+            const bool bought = c.bought && policy != "end-turn";
+            EXPECT_EQ(shop_purchases(k, policy), bought ? 1 : 0) << c.what << ", " << policy;
+            EXPECT_EQ(k.trades[0].done, bought ? 1 : 0) << c.what << ", " << policy;
+            if (policy == "end-turn") continue;
+            arrange_hand(k, policy);  // the hub's hand screen before the next battle
+            EXPECT_EQ(k.start_unitpool, c.hand_after) << c.what << ", " << policy;
+        }
+    }
+}
+
+TEST_F(RunPlayerMeta, AShopIsRerolledForALifeWhileThePurseStillPaysForOne) {
+    auto item = [](int type, NumOrText v) { return TradeItem{type, std::move(v)}; };
+    const std::vector<Trade> no_life = {
+        Trade{{item(trade_gold, 30.0)}, {item(trade_unit, std::string("s"))}, 0}};
+    const std::vector<Trade> a_life = {
+        Trade{{item(trade_gold, 210.0)}, {item(trade_life, 0.0)}, 0}};
+    struct Case {
+        const char* what;
+        std::string policy;
+        int hero, lives, money;
+        TradeItem price;
+        std::vector<Trade> first;
+        int rerolls, lives_after, money_after;
+    };
+    const TradeItem gold100 = item(trade_gold, 100.0);
+    const Case cases[] = {
+        {"rerolled until a life is dealt", "greedy", 1, 3, 600, gold100, no_life, 2, 4, 190},
+        {"the search player alike", "search", 1, 3, 600, gold100, no_life, 2, 4, 190},
+        {"not when the life would then be out of reach", "greedy", 1, 3, 300, gold100, no_life, 0,
+         3, 300},
+        {"a run the traders deal no life to", "greedy", 1, 5, 600, gold100, no_life, 0, 5, 600},
+        {"nor hero 8", "greedy", 8, 3, 600, gold100, no_life, 0, 3, 600},
+        {"a life on offer the purse cannot pay", "greedy", 1, 3, 200, item(trade_gold, 50.0),
+         a_life, 0, 3, 200},
+        {"a unit of the inventory pays, once: then the hand would", "greedy", 1, 3, 300,
+         item(trade_unit, std::string("b")), no_life, 1, 3, 300},
+        {"a unit the hand holds does not", "greedy", 1, 3, 300, item(trade_unit, std::string("f")),
+         no_life, 0, 3, 300},
+        {"experience is kept for the skill tree", "greedy", 1, 3, 600, item(trade_expa, 100.0),
+         no_life, 0, 3, 600},
+        {"nothing without a player", "end-turn", 1, 3, 600, gold100, no_life, 0, 3, 600},
+    };
+    for (const Case& c : cases) {
+        KatkaSave k;
+        k.hero_active = c.hero;
+        k.campaign_diffic = 1;
+        k.zoloto_total = c.lives;
+        k.money = c.money;
+        k.expa = 500;
+        k.start_unitpool = "fe";
+        k.units_inventory = "b";
+        k.unitpool_limit = 2;
+        k.trades = c.first;
+        k.reroll_price = c.price;
+        // The traders' next dealings: no life, then one.
+        std::vector<std::vector<Trade>> deals = {no_life, a_life};
+        int rerolls = 0;
+        const auto reroll = [&] {
+            shop_pay(k, k.reroll_price);
+            k.trades = deals[std::min<std::size_t>(static_cast<std::size_t>(rerolls), 1)];
+            ++rerolls;
+            return true;
+        };
+        shop_purchases(k, c.policy, {}, reroll);
+        EXPECT_EQ(rerolls, c.rerolls) << c.what;
+        EXPECT_EQ(k.zoloto_total, c.lives_after) << c.what;
+        EXPECT_EQ(k.money, c.money_after) << c.what;
+    }
+}
+
+TEST_F(RunPlayerMeta, TheShopScreensRerollDealsLivesUntilTheTradersDealNoMore) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("korvane_run_player_reroll_" + std::to_string(::getpid()));
+    set_save_area(dir.string());  // the shop screen saves the run after each reroll
+    KatkaSave& k = katka();
+    k.hero_active = 1;
+    k.campaign_diffic = 1;
+    k.campaign = {node("U")};
+    k.campaign[0].done = 1;
+    k.mission_id_from = 0;  // at the unit trader
+    k.zoloto_total = 3;
+    k.money = 5000;
+    k.trades.clear();
+    k.reroll_price = TradeItem{trade_gold, 100.0};
+    // Units dearer than a reroll may ask for: every reroll asks for gold.
+    k.start_unitpool = "XH";
+    k.units_inventory = "H";
+    int rerolls = 0;
+    const int bought = shop_purchases(k, "greedy", {}, [&rerolls] {
+        if (!meta_shop_reroll()) return false;
+        ++rerolls;
+        return true;
+    });
+    EXPECT_EQ(k.zoloto_total, 5) << "a life bought from the dealings until none is dealt";
+    EXPECT_GE(bought, 2);
+    EXPECT_GE(rerolls, 2);
+    EXPECT_LE(k.money, 5000 - 2 * 200 - rerolls * 100) << "each life and reroll paid";
+    EXPECT_FALSE(k.trades.empty()) << "the last dealing's offers stand";
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 // A boss battlefield missing from the data folder: the boss is fought on the random boss
