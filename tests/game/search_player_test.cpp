@@ -341,6 +341,66 @@ TEST_F(SearchFixture, CastsTheKillingSpellOnAnEnemy) {
     EXPECT_NE(g->st.frags.find('o'), std::string::npos) << g->st.frags;
 }
 
+// A convoy member the enemies plan more strikes on than its hit points and armour take falls in
+// their next turn: the score weighs that beyond the strikes themselves, which alone cost a
+// member no more than a few enemies left standing do. Each count of strikes on the member's
+// cell, from none to two past what it can take.
+TEST_F(SearchFixture, WeighsTheStrikesThatWouldKillAConvoyMember) {
+    o_game* g = engine_->scene().create<o_game>("GUI_1", 0, 0);
+    MissionArgs m;
+    m.map = "RNDS53211";
+    m.convoy = 2;
+    rng_rules().reseed(3);
+    std::string error;
+    ASSERT_TRUE(g->start_battle(m, RunState{}, &error)) << error;
+    RunnerPlayer idle("end-turn", 1);
+    play_until(idle, *g, [&] { return g->st.game_phase == 0 && !g->wait_for_anim; });
+    ASSERT_EQ(g->st.game_phase, 0);
+    const BattleUnit* member = nullptr;
+    for (const Zoloto& z : g->st.zoloto_pool) {
+        if (z.status == "F" && z.unit && z.unit->cell) member = z.unit;
+    }
+    ASSERT_NE(member, nullptr);
+    // The others' marks as the battle has them, this member's cell's set for each count.
+    const int health = member->current_hp + member->current_armor;
+    std::vector<double> score;
+    for (int strikes = 0; strikes <= health + 3; ++strikes) {
+        g->rules.marks.at(member->cell).is_in_danger = strikes;
+        score.push_back(outcome_score(*g));
+    }
+    for (int strikes = 1; strikes < static_cast<int>(score.size()); ++strikes) {
+        const double drop = score[static_cast<std::size_t>(strikes - 1)] -
+                            score[static_cast<std::size_t>(strikes)];
+        SCOPED_TRACE("strikes " + std::to_string(strikes) + " of health " +
+                     std::to_string(health));
+        if (strikes == health + 1) {
+            // The strike that kills costs about half a member more than one that only hurts.
+            EXPECT_GE(drop, 60 + 400);
+            EXPECT_LT(drop, 1000);
+        } else {
+            EXPECT_DOUBLE_EQ(drop, 60);
+        }
+    }
+}
+
+// Battles the search player lost while it weighed the strikes that kill a convoy member as any
+// others (the large convoy below lost all four members); it now wins them.
+TEST(SearchPlayer, WinsTheConvoysItLostToKillingStrikes) {
+    const std::vector<std::vector<std::string>> battles{
+        {"--map", "RNDL51112", "--enemies", "ÅBBBBBFFFFFeeeee", "--difficulty", "2",
+         "--convoy", "4", "--chests", "2", "--seed", "2"},
+    };
+    for (const std::vector<std::string>& battle : battles) {
+        std::vector<std::string> args{"--policy", "search", "--type", "C"};
+        args.insert(args.end(), battle.begin(), battle.end());
+        SCOPED_TRACE(battle[1] + " seed " + battle.back());
+        const Played p = play(args);
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_TRUE(p.outcome.victory);
+        EXPECT_EQ(p.outcome.search.failed_copies, 0);
+    }
+}
+
 // Over a small fixed set of seeds, playing the turn's moves out beats or ties deploying the
 // dearest unit where it threatens most.
 TEST(SearchPlayer, WinsAtLeastAsOftenAsGreedy) {
