@@ -334,6 +334,12 @@ constexpr double kStalledRoad = 1000;
 // member, so without it a threat that only hurts and one that kills were weighed alike.
 constexpr double kStrikesOutnumberHealth = 500;
 
+// What the search player holds each enemy a unit of ours will strike, as the unit's plan
+// stands, to be worth. A unit kept out of the enemies' reach keeps its worth and strikes
+// nothing, one put in their way strikes first but may fall: the enemies left showed the
+// strike only once it had landed, a turn after the unit was put there.
+constexpr double kStrikeReady = 10;
+
 }  // namespace
 
 bool greedy_clear_road(o_game& g) {
@@ -510,7 +516,11 @@ double outcome_score(const o_game& g) {
         const BattleUnit* u = c->unit;
         if (!u) continue;
         if (u->player == 2) s -= 10 + 2.0 * (u->current_hp + u->current_armor);
-        if (u->player == 1) s += 5 + u->current_hp + u->current_armor;
+        if (u->player == 1) {
+            s += 5 + u->current_hp + u->current_armor;
+            for (const o_cell* t : u->enemies_in_los)
+                s += t && t->unit && t->unit->player == 2 ? kStrikeReady : 0;
+        }
     }
     return s + 0.5 * b.mana + 0.2 * b.energy_sparks;
 }

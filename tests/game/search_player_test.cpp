@@ -383,6 +383,51 @@ TEST_F(SearchFixture, WeighsTheStrikesThatWouldKillAConvoyMember) {
     }
 }
 
+// A unit of ours that will strike an enemy as its plan stands is worth more than one that
+// strikes nothing: the enemies it sees count, the other cells it looks at (ours, empty) do
+// not. Before, a unit kept out of reach scored as well as one poised to strike.
+TEST_F(SearchFixture, WeighsTheEnemiesOurUnitsWillStrike) {
+    o_game* g = engine_->scene().create<o_game>("GUI_1", 0, 0);
+    MissionArgs m;
+    m.map = "RNDS53211";
+    m.convoy = 2;
+    rng_rules().reseed(4);
+    std::string error;
+    ASSERT_TRUE(g->start_battle(m, RunState{}, &error)) << error;
+    RunnerPlayer greedy("greedy", 1);
+    play_until(greedy, *g, [&] {
+        return g->st.game_phase == 0 && !g->wait_for_anim && enemies_on_board(*g) >= 2;
+    });
+    ASSERT_EQ(g->st.game_phase, 0);
+    BattleUnit* ours = nullptr;
+    std::vector<o_cell*> enemies, others;
+    for (o_cell* c : g->st.board.all_cells) {
+        if (c->unit && c->unit->player == 2) enemies.push_back(c);
+        if (!c->unit || c->unit->player == 1) others.push_back(c);
+        if (c->unit && c->unit->player == 1) ours = c->unit;
+    }
+    ASSERT_NE(ours, nullptr);
+    ASSERT_GE(enemies.size(), 2u);
+    for (BattleUnit* u : g->all_units()) {
+        if (u->player == 1) u->enemies_in_los.clear();
+    }
+    const double none = outcome_score(*g);
+    struct Case {
+        std::vector<o_cell*> sees;
+        double gain;
+    };
+    const Case cases[] = {
+        {{enemies[0]}, 10},
+        {{enemies[0], enemies[1]}, 20},
+        {{others[0], others[1]}, 0},
+        {{others[0], enemies[1], nullptr}, 10},
+    };
+    for (const Case& c : cases) {
+        ours->enemies_in_los = c.sees;
+        EXPECT_DOUBLE_EQ(outcome_score(*g) - none, c.gain) << c.sees.size() << " cells";
+    }
+}
+
 // Battles the search player lost while it weighed the strikes that kill a convoy member as any
 // others (the large convoy below lost all four members); it now wins them.
 TEST(SearchPlayer, WinsTheConvoysItLostToKillingStrikes) {
