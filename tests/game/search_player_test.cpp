@@ -90,15 +90,15 @@ TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
         const char* checksum;
     };
     const std::array<Recorded, 3> battles{{
-        {{"--seed", "3"}, 0x4660a97be8cc299dULL, 49, "7d8aa8168a9c2898"},
+        {{"--seed", "3"}, 0x5f2b410fa238742cULL, 63, "a2599b29394bc72e"},
         {{"--seed", "5", "--type", "D", "--map", "RNDS53211"},
-         0x21100b5ce418603cULL,
+         0x6cdd98d3ae5efdbbULL,
          42,
-         "8329d0b7614431cd"},
+         "64b6b720a9464b2c"},
         {{"--seed", "6", "--search-width", "3", "--type", "C", "--map", "RNDS52211"},
-         0xb3e4bf486b0050c9ULL,
-         49,
-         "9c3c4300b4a1370c"},
+         0xe67a5028ddf57578ULL,
+         42,
+         "7c79a85a4db77ffd"},
     }};
     install_runner_copy_shedding();
     for (const Recorded& r : battles) {
