@@ -328,6 +328,18 @@ bool road_stalled(const o_game& g) {
 // move spends to clear it.
 constexpr double kStalledRoad = 1000;
 
+// What the search player holds a convoy member to cost, beyond each strike on it, when the
+// enemies plan more strikes on its cell than it has hit points and armour to take: it falls in
+// their next turn unless a move of ours stops them. Each strike alone weighs far less than the
+// member, so without it a threat that only hurts and one that kills were weighed alike.
+constexpr double kStrikesOutnumberHealth = 500;
+
+// What the search player holds each enemy a unit of ours will strike, as the unit's plan
+// stands, to be worth. A unit kept out of the enemies' reach keeps its worth and strikes
+// nothing, one put in their way strikes first but may fall: the enemies left showed the
+// strike only once it had landed, a turn after the unit was put there.
+constexpr double kStrikeReady = 10;
+
 }  // namespace
 
 bool greedy_clear_road(o_game& g) {
@@ -483,10 +495,13 @@ double outcome_score(const o_game& g) {
         } else if (z.status == "K") {
             s -= 1000;
         } else if (z.status == "F" && z.unit) {
-            s += 2.0 * (z.unit->current_hp + z.unit->current_armor);
+            const int health = z.unit->current_hp + z.unit->current_armor;
+            s += 2.0 * health;
             if (z.unit->cell) {
                 s += 8.0 * std::max(0, road_index(b.board, z.unit->cell));
-                s -= 60.0 * g.rules.marks.is_in_danger(z.unit->cell);
+                const int strikes = g.rules.marks.is_in_danger(z.unit->cell);
+                s -= 60.0 * strikes;
+                if (strikes > health) s -= kStrikesOutnumberHealth;
             }
         }
     }
@@ -501,7 +516,11 @@ double outcome_score(const o_game& g) {
         const BattleUnit* u = c->unit;
         if (!u) continue;
         if (u->player == 2) s -= 10 + 2.0 * (u->current_hp + u->current_armor);
-        if (u->player == 1) s += 5 + u->current_hp + u->current_armor;
+        if (u->player == 1) {
+            s += 5 + u->current_hp + u->current_armor;
+            for (const o_cell* t : u->enemies_in_los)
+                s += t && t->unit && t->unit->player == 2 ? kStrikeReady : 0;
+        }
     }
     return s + 0.5 * b.mana + 0.2 * b.energy_sparks;
 }

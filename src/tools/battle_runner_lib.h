@@ -157,8 +157,8 @@ std::vector<SearchMove> legal_moves(o_game& g, std::vector<double>* hint = nullp
 // (and nothing changed) when the rules refuse it.
 bool play_move(o_game& g, const SearchMove& m);
 // How good the battle stands for the player: won or lost outright, then convoy members
-// escorted, killed, still on the road (by how far along it and how threatened), chests taken,
-// and the strength left on both sides.
+// escorted, killed, still on the road (by how far along it, how threatened and whether the
+// strikes planned on it would kill it), chests taken, and the strength left on both sides.
 double outcome_score(const o_game& g);
 
 // The runner's players. Called once a frame, before the frame runs, while the battle is in the

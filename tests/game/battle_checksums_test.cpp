@@ -53,9 +53,11 @@ constexpr Case kCases[] = {
     {"battle", "--map Map_BFD1 --type B --seed 2 --policy greedy", 0, 0x789e8140e9a3fd24ULL},
     {"battle", "--map Map_TUTORIAL --convoy 1 --seed 1 --policy greedy --trace", 0,
      0x0fa26e96a68413d6ULL},
+    // Re-recorded when the search player came to weigh the strikes planned on the convoy and
+    // by our units.
     {"battle",
      "--map RNDS46222 --type C --convoy 2 --chests 1 --seed 4 --policy search --search-width 2",
-     0, 0x050aa5e61e1f9e61ULL},
+     0, 0x9c29f2bee0893c12ULL},
     {"sweep",
      "--runs 1 --sizes SM --types CDH --factions HFI --tiers 12 --policy greedy --jobs 2 "
      "--seed 7",

@@ -90,15 +90,15 @@ TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
         const char* checksum;
     };
     const std::array<Recorded, 3> battles{{
-        {{"--seed", "3"}, 0x4660a97be8cc299dULL, 49, "7d8aa8168a9c2898"},
+        {{"--seed", "3"}, 0x5f2b410fa238742cULL, 63, "a2599b29394bc72e"},
         {{"--seed", "5", "--type", "D", "--map", "RNDS53211"},
-         0x21100b5ce418603cULL,
+         0x6cdd98d3ae5efdbbULL,
          42,
-         "8329d0b7614431cd"},
+         "64b6b720a9464b2c"},
         {{"--seed", "6", "--search-width", "3", "--type", "C", "--map", "RNDS52211"},
-         0xb3e4bf486b0050c9ULL,
-         49,
-         "9c3c4300b4a1370c"},
+         0xe67a5028ddf57578ULL,
+         42,
+         "7c79a85a4db77ffd"},
     }};
     install_runner_copy_shedding();
     for (const Recorded& r : battles) {
@@ -339,6 +339,111 @@ TEST_F(SearchFixture, CastsTheKillingSpellOnAnEnemy) {
     EXPECT_NE(g->st.casted.find('k'), std::string::npos) << g->st.casted;
     EXPECT_EQ(enemies_on_board(*g), enemies - 1);
     EXPECT_NE(g->st.frags.find('o'), std::string::npos) << g->st.frags;
+}
+
+// A convoy member the enemies plan more strikes on than its hit points and armour take falls in
+// their next turn: the score weighs that beyond the strikes themselves, which alone cost a
+// member no more than a few enemies left standing do. Each count of strikes on the member's
+// cell, from none to two past what it can take.
+TEST_F(SearchFixture, WeighsTheStrikesThatWouldKillAConvoyMember) {
+    o_game* g = engine_->scene().create<o_game>("GUI_1", 0, 0);
+    MissionArgs m;
+    m.map = "RNDS53211";
+    m.convoy = 2;
+    rng_rules().reseed(3);
+    std::string error;
+    ASSERT_TRUE(g->start_battle(m, RunState{}, &error)) << error;
+    RunnerPlayer idle("end-turn", 1);
+    play_until(idle, *g, [&] { return g->st.game_phase == 0 && !g->wait_for_anim; });
+    ASSERT_EQ(g->st.game_phase, 0);
+    const BattleUnit* member = nullptr;
+    for (const Zoloto& z : g->st.zoloto_pool) {
+        if (z.status == "F" && z.unit && z.unit->cell) member = z.unit;
+    }
+    ASSERT_NE(member, nullptr);
+    // The others' marks as the battle has them, this member's cell's set for each count.
+    const int health = member->current_hp + member->current_armor;
+    std::vector<double> score;
+    for (int strikes = 0; strikes <= health + 3; ++strikes) {
+        g->rules.marks.at(member->cell).is_in_danger = strikes;
+        score.push_back(outcome_score(*g));
+    }
+    for (int strikes = 1; strikes < static_cast<int>(score.size()); ++strikes) {
+        const double drop = score[static_cast<std::size_t>(strikes - 1)] -
+                            score[static_cast<std::size_t>(strikes)];
+        SCOPED_TRACE("strikes " + std::to_string(strikes) + " of health " +
+                     std::to_string(health));
+        if (strikes == health + 1) {
+            // The strike that kills costs about half a member more than one that only hurts.
+            EXPECT_GE(drop, 60 + 400);
+            EXPECT_LT(drop, 1000);
+        } else {
+            EXPECT_DOUBLE_EQ(drop, 60);
+        }
+    }
+}
+
+// A unit of ours that will strike an enemy as its plan stands is worth more than one that
+// strikes nothing: the enemies it sees count, the other cells it looks at (ours, empty) do
+// not. Before, a unit kept out of reach scored as well as one poised to strike.
+TEST_F(SearchFixture, WeighsTheEnemiesOurUnitsWillStrike) {
+    o_game* g = engine_->scene().create<o_game>("GUI_1", 0, 0);
+    MissionArgs m;
+    m.map = "RNDS53211";
+    m.convoy = 2;
+    rng_rules().reseed(4);
+    std::string error;
+    ASSERT_TRUE(g->start_battle(m, RunState{}, &error)) << error;
+    RunnerPlayer greedy("greedy", 1);
+    play_until(greedy, *g, [&] {
+        return g->st.game_phase == 0 && !g->wait_for_anim && enemies_on_board(*g) >= 2;
+    });
+    ASSERT_EQ(g->st.game_phase, 0);
+    BattleUnit* ours = nullptr;
+    std::vector<o_cell*> enemies, others;
+    for (o_cell* c : g->st.board.all_cells) {
+        if (c->unit && c->unit->player == 2) enemies.push_back(c);
+        if (!c->unit || c->unit->player == 1) others.push_back(c);
+        if (c->unit && c->unit->player == 1) ours = c->unit;
+    }
+    ASSERT_NE(ours, nullptr);
+    ASSERT_GE(enemies.size(), 2u);
+    for (BattleUnit* u : g->all_units()) {
+        if (u->player == 1) u->enemies_in_los.clear();
+    }
+    const double none = outcome_score(*g);
+    struct Case {
+        std::vector<o_cell*> sees;
+        double gain;
+    };
+    const Case cases[] = {
+        {{enemies[0]}, 10},
+        {{enemies[0], enemies[1]}, 20},
+        {{others[0], others[1]}, 0},
+        {{others[0], enemies[1], nullptr}, 10},
+    };
+    for (const Case& c : cases) {
+        ours->enemies_in_los = c.sees;
+        EXPECT_DOUBLE_EQ(outcome_score(*g) - none, c.gain) << c.sees.size() << " cells";
+    }
+}
+
+// Battles the search player lost while it weighed the strikes that kill a convoy member as any
+// others (the large convoy below lost all four members); it now wins them.
+TEST(SearchPlayer, WinsTheConvoysItLostToKillingStrikes) {
+    const std::vector<std::vector<std::string>> battles{
+        {"--map", "RNDL51112", "--enemies", "ÅBBBBBFFFFFeeeee", "--difficulty", "2",
+         "--convoy", "4", "--chests", "2", "--seed", "2"},
+    };
+    for (const std::vector<std::string>& battle : battles) {
+        std::vector<std::string> args{"--policy", "search", "--type", "C"};
+        args.insert(args.end(), battle.begin(), battle.end());
+        SCOPED_TRACE(battle[1] + " seed " + battle.back());
+        const Played p = play(args);
+        ASSERT_EQ(p.status, 0) << p.err;
+        EXPECT_TRUE(p.outcome.victory);
+        EXPECT_EQ(p.outcome.search.failed_copies, 0);
+    }
 }
 
 // Over a small fixed set of seeds, playing the turn's moves out beats or ties deploying the
