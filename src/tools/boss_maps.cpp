@@ -303,7 +303,8 @@ class BoardMaker {
     }
 
     // Lair: the boss waits in a ring of walls by the road's last stretch; the ring opens
-    // towards the road, so the boss comes out to meet the convoy.
+    // towards the road: the way out for a boss that walks, the way in for whoever comes to
+    // fight one that holds its post.
     void build_lair() {
         const GridPos near = road_[8];
         std::vector<GridPos> spots;

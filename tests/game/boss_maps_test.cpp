@@ -413,6 +413,45 @@ TEST_P(BossMaps, RunnerPlaysItToAnEnd) {
     EXPECT_GE(j["turns"].get<int>(), 1);
 }
 
+// The bosses of these boards hold their post by the tower (data/README.md, "The bosses hold
+// their post"): one that walked onto the road's last cells held the convoy up until every
+// member had fallen in front of it. The orcs' and the golem's boards keep a boss that walks.
+TEST_P(BossMaps, ABossAtItsPostNeverStandsOnTheRoad) {
+    const BossMap& bm = GetParam();
+    // The boss and the forms it leaves behind, per map tag.
+    const std::map<std::string, std::string> holders = {
+        {"I", "Dd"}, {"I2", "_\xE2\x84\x96"}, {"H", "g"}, {"F", "W"},
+        {"N", "N"},  {"N2", "123"},           {"U", "&"},
+    };
+    const auto forms = holders.find(bm.faction->tag);
+    if (forms == holders.end()) GTEST_SKIP() << bm.faction->tag << "'s boss walks";
+    const std::string cmd = "timeout 60 '" + std::string(KORVANE_BATTLE_EXE) + "' --data-dir '" +
+                            KORVANE_DATA_DIR + "' --map " + bm.name() +
+                            " --type B --convoy 3 --chests 1 --policy end-turn --seed 3 --trace"
+                            " --enemies '" + bm.faction->army + "' 2>&1";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string out;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) out.append(buf, n);
+    ::pclose(pipe);
+    int boards = 0;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);) {
+        const auto j = nlohmann::json::parse(line, nullptr, false);
+        if (j.is_discarded() || j.value("event", "") != "board") continue;
+        ++boards;
+        for (const auto& c : j["cells"]) {
+            const std::string unit = c["unit"].get<std::string>();
+            if (c["player"].get<int>() != 2 || unit.empty() || c["road"].get<int>() < 0) continue;
+            EXPECT_EQ(forms->second.find(unit), std::string::npos)
+                << bm.name() << ": the boss " << unit << " stands on road cell " << c["road"]
+                << " at turn " << j["turn"];
+        }
+    }
+    EXPECT_GE(boards, 3) << out.substr(0, 2000);
+}
+
 INSTANTIATE_TEST_SUITE_P(Shipped, BossMaps, ::testing::ValuesIn(all_boss_maps()),
                          [](const auto& info) { return info.param.name(); });
 
