@@ -1100,8 +1100,13 @@ bool RunnerPlayer::search_move(o_game& g, Engine& engine) {
             best_result = c;
         }
     }
-    // A move is kept only when it makes the turn's outcome better than ending it now.
-    if (best < 0 || best_result.score <= baseline_) return false;
+    // A move is kept only when it makes the turn's outcome better than ending it now. With the
+    // road stalled, ending the turn brings the same board back every turn to the limit: a move
+    // that does no worse is kept, so the next search starts from another board (the unit a
+    // tile sent off the road may see another of ours step in for a turn, which the turn played
+    // out scores as stalled still).
+    if (best < 0 || best_result.score < baseline_) return false;
+    if (best_result.score == baseline_ && !road_stalled(g)) return false;
     if (!play_move(g, tried[static_cast<std::size_t>(best)])) return false;
     ++stats_.moves;
     baseline_ = best_result.score;

@@ -9,6 +9,8 @@
 #include <array>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -489,6 +491,48 @@ TEST(SearchPlayer, ClearsTheRoadAheadOfTheConvoyOnceTheEnemiesHaveFallen) {
         // while no enemy stands.
         EXPECT_LE(test::road_held_ahead_of_the_convoy(p.lines), 2);
     }
+}
+
+// Whole runs (hero 1, normal) whose S convoy ran to the turn limit: once the enemies had
+// fallen, an archer of ours held the last road cell, and each move that sent it off (a tile by
+// it) let another unit of ours step in for the turn played out, so every move scored as
+// stalled as ending the turn, none was kept and the same board came back for 200 turns. The
+// run is read up to that battle's node line and stopped there.
+TEST(SearchPlayer, MovesTheConvoyOnWhenEveryMoveLeavesTheRoadStalledForATurn) {
+    const std::string exe = KORVANE_RUN_EXE;
+    const std::filesystem::path saves =
+        std::filesystem::temp_directory_path() /
+        ("korvane_search_stall_" + std::to_string(::getpid()));
+    struct Case {
+        int seed;
+        std::size_t node;  // the stalled battle's node line, from 0
+    };
+    for (const Case c : {Case{1093, 0}, Case{1023, 3}}) {
+        SCOPED_TRACE("seed " + std::to_string(c.seed));
+        std::filesystem::remove_all(saves);
+        std::filesystem::create_directories(saves);
+        // A hung run is stopped after five minutes; the pipe closed, the run stops at its
+        // next line.
+        const std::string cmd = "timeout 300 " + exe + " --policy search --seed " +
+                                std::to_string(c.seed) + " --save-dir '" + saves.string() +
+                                "' 2>/dev/null";
+        FILE* pipe = ::popen(cmd.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        std::vector<nlohmann::json> lines;
+        char buf[16384];
+        while (lines.size() <= c.node && std::fgets(buf, sizeof buf, pipe)) {
+            lines.push_back(nlohmann::json::parse(buf, nullptr, false));
+        }
+        ::pclose(pipe);
+        ASSERT_GT(lines.size(), c.node);
+        const nlohmann::json& node = lines[c.node];
+        ASSERT_EQ(node["event"], "node") << node.dump();
+        EXPECT_EQ(node["type"], "C");
+        EXPECT_EQ(node["mission"]["size"], "S");
+        EXPECT_EQ(node["result"]["victory"], true) << node.dump();
+        EXPECT_LT(node["result"]["turns"].get<int>(), 30) << node.dump();
+    }
+    std::filesystem::remove_all(saves);
 }
 
 // The shared objects this process has mapped, by path.
