@@ -142,7 +142,7 @@ int tiles_sell_price(int n, const ShopContext& ctx, Rng& rng) {
     return ceil_amount(40.0 * n * (1 - ctx.share) * ctx.tile_mod * spread(ctx, rng));
 }
 int life_price(const ShopContext& ctx, Rng& rng) {
-    return ceil_amount((150.0 + 50.0 * ctx.act) * rng.random_range(0.9, 1.1));
+    return ceil_amount(life_base_price(ctx.act) * rng.random_range(0.9, 1.1));
 }
 int upgrade_gold(char32_t upgraded, double f, const ShopContext& ctx, Rng& rng) {
     return ceil_amount(gold_price_of(upgraded) * f * (1 + ctx.share / 2) * spread(ctx, rng));
@@ -452,6 +452,14 @@ std::optional<std::string> kind_code(const std::vector<TradeItem>& items) {
 
 }  // namespace
 
+bool shop_sells_lives(int hero, int lives) {
+    return hero != kHeroAlma && lives <= 4;
+}
+
+double life_base_price(int act) {
+    return 150.0 + 50.0 * act;
+}
+
 double traders_share_for(int act, int total_diffic) {
     return std::clamp(0.05 * act, 0.0, 0.15) + 0.2 * total_diffic;
 }
@@ -590,7 +598,7 @@ double create_shop_trades(KatkaSave& k, const ShopLists& lists, std::string_view
     k.reroll_price = draw_reroll_price(type, ctx, rng);
 
     const Possessions p = possessions(ctx);
-    const bool no_lives_for_sale = ctx.hero == kHeroAlma || ctx.zoloto_total > 4;
+    const bool no_lives_for_sale = !shop_sells_lives(ctx.hero, ctx.zoloto_total);
     // With one life left the shop leads with the life it sells.
     const bool life_first = ctx.zoloto_total < 2 && ctx.hero != kHeroAlma;
     std::vector<Trade> trades;

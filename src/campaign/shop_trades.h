@@ -67,6 +67,12 @@ ShopDeck shop_deck(std::string_view type, const ShopContext& ctx);
 // untouched) when the kind's conditions do not hold.
 bool make_trade(std::string_view kind, const ShopContext& ctx, Rng& rng, Trade& out);
 
+// Whether a trader deals a convoy life to this run: never to hero 8, nor to a run of more than
+// four lives.
+bool shop_sells_lives(int hero, int lives);
+// A life's price before the shop's spread (which moves it by a tenth either way).
+double life_base_price(int act);
+
 // The next reroll's price at this trader.
 TradeItem draw_reroll_price(std::string_view type, const ShopContext& ctx, Rng& rng);
 

@@ -417,6 +417,13 @@ bool parse_search_width(const std::string& value, int& out, std::string& error) 
 
 namespace {
 
+// The enemies a unit of ours will strike as its plan stands.
+int enemies_in_sight(const BattleUnit& u) {
+    int n = 0;
+    for (const o_cell* t : u.enemies_in_los) n += t && t->unit && t->unit->player == 2 ? 1 : 0;
+    return n;
+}
+
 // A preview's quick score, to rank the moves before any is played out: enemies our units
 // threaten, the enemies' strength, and the threats on the convoy.
 double preview_hint(const o_game& g) {
@@ -425,10 +432,7 @@ double preview_hint(const o_game& g) {
         const BattleUnit* u = c->unit;
         if (!u) continue;
         if (u->player == 2) h -= 5 + u->current_hp + u->current_armor;
-        if (u->player == 1) {
-            for (const o_cell* t : u->enemies_in_los)
-                h += t && t->unit && t->unit->player == 2 ? 3 : 0;
-        }
+        if (u->player == 1) h += 3 * enemies_in_sight(*u);
     }
     for (const Zoloto& z : g.st.zoloto_pool) {
         if (z.status == "F" && z.unit && z.unit->cell)
@@ -518,8 +522,7 @@ double outcome_score(const o_game& g) {
         if (u->player == 2) s -= 10 + 2.0 * (u->current_hp + u->current_armor);
         if (u->player == 1) {
             s += 5 + u->current_hp + u->current_armor;
-            for (const o_cell* t : u->enemies_in_los)
-                s += t && t->unit && t->unit->player == 2 ? kStrikeReady : 0;
+            s += kStrikeReady * enemies_in_sight(*u);
         }
     }
     return s + 0.5 * b.mana + 0.2 * b.energy_sparks;

@@ -522,19 +522,17 @@ int offer_rank(const KatkaSave& k, std::size_t i, const std::string& policy) {
     return rank;
 }
 
-// A trader deals a convoy life only to a run that holds fewer lives than this (and never to
-// hero 8); its price is 150 + 50 a act, a tenth more at most.
-constexpr int kLivesOffered = 5;
+// A life's dearest price: the shop's spread moves it by a tenth at most.
 int life_price_at_most(const KatkaSave& k) {
     const int act = std::clamp(k.campaign_diffic, 1, 3);
-    return (150 + 50 * act) * 11 / 10 + 1;
+    return static_cast<int>(life_base_price(act)) * 11 / 10 + 1;
 }
 
 // A reroll is worth it while the run would take a life the offers do not hold, and the purse
 // still buys one after the reroll's price: gold, or an item the hand does not hold (one the
 // inventory has). Experience, the mystery trader's price, is kept for the skill tree.
 bool reroll_for_a_life(const KatkaSave& k) {
-    if (k.hero_active == 8 || k.zoloto_total >= kLivesOffered) return false;
+    if (!shop_sells_lives(k.hero_active, k.zoloto_total)) return false;
     for (const Trade& t : k.trades) {
         for (const TradeItem& g : t.goods) {
             if (g.type == trade_life && !t.done) return false;  // on offer, and not paid for
