@@ -101,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
     Missions, BattleEnd,
     ::testing::Values(EndCase{"convoy_defeat", "C", true, false, 8, "KKK/K"},
                       EndCase{"convoy_victory", "C", false, false, 7, "EEE/F"},
-                      EndCase{"defence_defeat", "D", true, false, 5, "KKK/F"},
+                      EndCase{"defence_defeat", "D", true, false, 6, "KKK/F"},
                       EndCase{"defence_held_to_turn_limit", "D", false, false, 7, "EEE/F"},
                       EndCase{"capture_at_turn_limit", "H", true, false, 4, "/FFF"},
                       EndCase{"capture_no_chest_left", "H", true, true, 1, "/EEE"}),

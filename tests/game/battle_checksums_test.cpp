@@ -24,35 +24,36 @@ struct Case {
 
 // Maps of every size, premade maps, every mission type, both cheap policies and a narrow
 // search, some with the trace (every phase entry and the board at each player turn).
+// Re-recorded when convoy members came to take three hits.
 constexpr Case kCases[] = {
     {"battle", "--map RNDS46222 --type C --convoy 2 --chests 1 --seed 11 --policy greedy", 0,
      0xad763a66ae8fd9b1ULL},
     {"battle", "--map RNDS46222 --type D --convoy 2 --seed 5 --policy end-turn", 0,
-     0x26337edd884e1aeeULL},
+     0xbca0093d49518abdULL},
     {"battle", "--map RNDS11111 --type H --seed 21 --policy greedy --trace", 0,
      0x7ad56eb07b0aadefULL},
-    {"battle", "--map RNDM53211 --seed 1 --policy end-turn --trace", 0, 0x6dfe526a2abe9eebULL},
+    {"battle", "--map RNDM53211 --seed 1 --policy end-turn --trace", 0, 0xf62c5362613f598fULL},
     {"battle",
      "--map RNDM53211 --type C --convoy 3 --chests 2 --difficulty 2 --seed 42 --policy greedy", 0,
-     0x93caac74815ea39cULL},
+     0xb255b150736d6e0eULL},
     {"battle",
      "--map RNDM22222 --type D --convoy 3 --difficulty 3 --seed 7 --policy greedy --trace", 0,
-     0x88a59d95b668e9e6ULL},
+     0x48b2291fc4925180ULL},
     {"battle", "--map RNDM53211 --type H --chests 3 --seed 99 --policy greedy", 0,
      0x2cd206caf6a27c7eULL},
     {"battle", "--map RNDL53211 --type C --convoy 4 --chests 2 --seed 3 --policy greedy", 0,
-     0x40a8284b496c77c1ULL},
+     0x63613c1d51ed7b2aULL},
     {"battle",
      "--map RNDB53211 --type C --convoy 4 --chests 2 --seed 3 --policy greedy --trace", 0,
-     0xe62c0b70c0be44c0ULL},
+     0x4d97faafb8c3f024ULL},
     {"battle", "--map RNDB53211 --type D --convoy 4 --seed 8 --policy end-turn", 0,
-     0xe4e3dfd091095f02ULL},
+     0x2dc7db6821c6ef06ULL},
     {"battle", "--map RNDB30403 --type H --chests 4 --difficulty 2 --seed 13 --policy greedy", 0,
      0x36d4385a993d8536ULL},
     // Re-recorded when the dwarves became free of mana (their fall pays none either).
-    {"battle", "--map Map_BFD1 --type B --seed 2 --policy greedy", 0, 0x789e8140e9a3fd24ULL},
+    {"battle", "--map Map_BFD1 --type B --seed 2 --policy greedy", 0, 0xaf7d94f6a747e11fULL},
     {"battle", "--map Map_TUTORIAL --convoy 1 --seed 1 --policy greedy --trace", 0,
-     0x0fa26e96a68413d6ULL},
+     0x961fe835165d5e04ULL},
     // Re-recorded when the search player came to weigh the strikes planned on the convoy and
     // by our units.
     {"battle",
@@ -61,11 +62,11 @@ constexpr Case kCases[] = {
     {"sweep",
      "--runs 1 --sizes SM --types CDH --factions HFI --tiers 12 --policy greedy --jobs 2 "
      "--seed 7",
-     0, 0xfb7fb942de637b51ULL},
+     0, 0x724426883922516bULL},
     {"sweep",
      "--runs 2 --sizes L --types CH --factions DN --tiers 3 --policy end-turn --jobs 2 "
      "--seed 100",
-     0, 0x3291eb2c9ad3402dULL},
+     0, 0x8271f61c6ce266f8ULL},
 };
 
 std::uint64_t fnv1a(const std::string& s) {

@@ -83,7 +83,8 @@ std::uint64_t digest(const std::string& text) {
 // and build each kind's record once: they must still choose exactly what copies carrying the
 // whole interface chose.
 // The traces (every phase, every turn's board, the result) of a fixed set of battles were
-// recorded with copies that kept it all.
+// recorded with copies that kept it all (re-recorded when convoy members came to take three
+// hits: the boards show their hit points).
 TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
     struct Recorded {
         std::vector<std::string> args;
@@ -92,13 +93,13 @@ TEST(SearchPlayer, CopiesWithoutTheInterfacePlayTheRecordedBattles) {
         const char* checksum;
     };
     const std::array<Recorded, 3> battles{{
-        {{"--seed", "3"}, 0x5f2b410fa238742cULL, 63, "a2599b29394bc72e"},
+        {{"--seed", "3"}, 0xf9bd960c89bf4d6eULL, 63, "a2599b29394bc72e"},
         {{"--seed", "5", "--type", "D", "--map", "RNDS53211"},
-         0x6cdd98d3ae5efdbbULL,
+         0xf044269722c23563ULL,
          42,
          "64b6b720a9464b2c"},
         {{"--seed", "6", "--search-width", "3", "--type", "C", "--map", "RNDS52211"},
-         0xe67a5028ddf57578ULL,
+         0xdb63b7f148aa3945ULL,
          42,
          "7c79a85a4db77ffd"},
     }};
