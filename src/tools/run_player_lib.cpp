@@ -29,6 +29,7 @@
 #include "platform/rng.h"
 #include "platform/utf8.h"
 #include "rules/globals.h"
+#include "rules/spell.h"
 #include "rules/kinds/constants.h"
 #include "rules/kinds/unit_kinds.h"
 #include "rules/services.h"
@@ -792,6 +793,64 @@ int arrange_hand(KatkaSave& k, const std::string& policy, const std::function<vo
     return moves;
 }
 
+// The spells a run keeps in its hand, best first. Reverse and Haste, hero 1's own, are what the
+// search player plays best (without any spell it finished 10 runs of 96 where it finished 41;
+// with both put out for Protection and Speed Up, 25), then Unsummon, which brings a convoy
+// member home at once; then those that save a member or stop an enemy, then speed. Any other
+// spell comes after these, and one the mana bar cannot pay for after every other.
+constexpr std::string_view kSpellOrder = "RUsHaFekwWKSyYTmMAtVv";
+
+static std::size_t spell_rank(const KatkaSave& k, const std::string& code) {
+    const std::optional<Spell> sp = spell_type(code);
+    if (!sp || sp->manacost > k.mana_limit) return kSpellOrder.size() + 1;
+    const std::size_t at = kSpellOrder.find(code);
+    return at == std::string_view::npos ? kSpellOrder.size() : at;
+}
+
+int arrange_spells(KatkaSave& k, const std::string& policy,
+                   const std::function<void()>& after_each) {
+    // Only the search player casts spells.
+    if (policy != "search") return 0;
+    const std::size_t never = kSpellOrder.size() + 1;
+    int moves = 0;
+    // Each move puts a better-ranked spell in the hand, so this ends.
+    for (int guard = 0; guard < 1000; ++guard) {
+        const std::string& inv = k.spells_inventory;
+        std::size_t best = utf8::npos, best_rank = never;
+        for (std::size_t i = 0, n = utf8::length(inv); i < n; ++i) {
+            const std::size_t r = spell_rank(k, utf8::char_at(inv, i));
+            if (r < best_rank) {
+                best = i;
+                best_rank = r;
+            }
+        }
+        if (best == utf8::npos) break;
+        const std::string code = utf8::char_at(inv, best);
+        const int inv_num = static_cast<int>(best) + 1;
+        bool moved = false;
+        if (box_hand_has_room(k, box_class_spell)) {
+            moved = box_move_to_hand(k, box_class_spell, inv_num, code);
+        } else {
+            const std::string& hand = k.spells_available;
+            std::size_t worst = utf8::npos, worst_rank = 0;
+            for (std::size_t i = 0, n = utf8::length(hand); i < n; ++i) {
+                const std::size_t r = spell_rank(k, utf8::char_at(hand, i));
+                if (worst == utf8::npos || r > worst_rank) {
+                    worst = i;
+                    worst_rank = r;
+                }
+            }
+            if (worst == utf8::npos || worst_rank <= best_rank) break;
+            moved = box_swap(k, box_class_spell, static_cast<int>(worst) + 1,
+                             utf8::char_at(hand, worst), inv_num, code);
+        }
+        if (!moved) break;
+        ++moves;
+        if (after_each) after_each();
+    }
+    return moves;
+}
+
 static bool usable_save_folder(const std::string& folder, std::string& error) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -933,6 +992,7 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
         };
         const std::vector<int> skills = skill_purchases(k, o.policy, save_run);
         const int hand_moves = arrange_hand(k, o.policy, save_run);
+        const int spell_moves = arrange_spells(k, o.policy, save_run);
         const int id = choose_node(k, o.policy, lost_here);
         if (id < 0) {
             err << "korvane-run: no road-map node can be entered in act " << k.campaign_diffic
@@ -968,6 +1028,7 @@ int run_player(const RunPlayerOptions& o, std::ostream& out, std::ostream& err, 
             line["expa_left"] = k.expa;
         }
         if (hand_moves > 0) line["hand"] = k.start_unitpool;
+        if (spell_moves > 0) line["spells"] = k.spells_available;
         if (is_shop(node.mission.mission_type)) {
             enter_shop(id);
             // A reroll replaces the offers: what was bought of them is noted first.

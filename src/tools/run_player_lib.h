@@ -89,6 +89,12 @@ std::vector<int> skill_purchases(KatkaSave& k, const std::string& policy,
 int arrange_hand(KatkaSave& k, const std::string& policy,
                  const std::function<void()>& after_each = {});
 
+// Puts the run's better spells into the spell hand for the search player (the only one that
+// casts): those that save or carry the convoy first, then those that stop an enemy; never one
+// the mana bar cannot pay for. `after_each` runs after every move. Returns the moves made.
+int arrange_spells(KatkaSave& k, const std::string& policy,
+                   const std::function<void()>& after_each = {});
+
 // One battle of the run's chosen node, played on `engine` as the battle runner plays it; its
 // results phase settles it into the run. A boss battlefield that cannot be played (not in
 // the data folder) is logged and the boss is fought on the random boss board instead.

@@ -333,6 +333,39 @@ TEST_F(RunPlayerMeta, TheHandTakesTheBetterUnitsItsManaDeploysSoon) {
     }
 }
 
+TEST_F(RunPlayerMeta, TheSpellHandKeepsWhatTheSearchPlaysBestThenWhatSavesTheConvoy) {
+    struct Case {
+        const char* what;
+        std::string hand, inventory;
+        int limit, mana_limit;
+        std::string hand_after, inventory_after;
+    };
+    const Case cases[] = {
+        {"Reverse and Haste stay over the rest", "sR", "ucvbtSCa", 2, 6, "sR", "ucvbtSCa"},
+        {"Unsummon takes Haste's place", "sR", "aU", 2, 6, "UR", "as"},
+        {"a free place takes the best the bar pays", "s", "kU", 3, 6, "sU", "k"},
+        {"a spell the bar cannot pay goes first", "ka", "v", 2, 6, "va", "k"},
+        {"a bigger bar pays for it", "Sa", "k", 2, 9, "ka", "S"},
+        {"the hand's spells are already the best", "UR", "sa", 2, 6, "UR", "sa"},
+    };
+    for (const Case& c : cases) {
+        KatkaSave k;
+        k.spells_available = c.hand;
+        k.spells_inventory = c.inventory;
+        k.spells_limit = c.limit;
+        k.mana_limit = c.mana_limit;
+        KatkaSave idle = k;
+        int saves = 0;
+        const int moves = arrange_spells(k, "search", [&saves] { ++saves; });
+        EXPECT_EQ(k.spells_available, c.hand_after) << c.what;
+        EXPECT_EQ(k.spells_inventory, c.inventory_after) << c.what;
+        EXPECT_EQ(saves, moves) << c.what;
+        // The greedy player never casts, so its spells stay where they are.
+        EXPECT_EQ(arrange_spells(idle, "greedy"), 0) << c.what;
+        EXPECT_EQ(idle.spells_available, c.hand) << c.what;
+    }
+}
+
 TEST_F(RunPlayerMeta, GreedyBuysWhatGoldAlonePaysByTheShopsRules) {
     KatkaSave k;
     k.money = 160;
