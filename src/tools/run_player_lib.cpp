@@ -756,6 +756,16 @@ std::vector<int> skill_purchases(KatkaSave& k, const std::string& policy,
     return bought;
 }
 
+// One move of the hand screen: the inventory's item at `inv_at` goes into a free place of the
+// hand of class `cls`, or in place of the hand's item at `out_at` when that is not npos.
+static bool hand_screen_move(KatkaSave& k, int cls, std::size_t inv_at, std::size_t out_at) {
+    const std::string code = utf8::char_at(box_inventory_string(k, cls), inv_at);
+    const int inv_num = static_cast<int>(inv_at) + 1;
+    if (out_at == utf8::npos) return box_move_to_hand(k, cls, inv_num, code);
+    const std::string out = utf8::char_at(box_hand_string(k, cls), out_at);
+    return box_swap(k, cls, static_cast<int>(out_at) + 1, out, inv_num, code);
+}
+
 int arrange_hand(KatkaSave& k, const std::string& policy, const std::function<void()>& after_each) {
     if (policy == "end-turn") return 0;
     int moves = 0;
@@ -774,19 +784,14 @@ int arrange_hand(KatkaSave& k, const std::string& policy, const std::function<vo
             }
         }
         if (best == utf8::npos) break;
-        const std::string code = utf8::char_at(inv, best);
-        const int inv_num = static_cast<int>(best) + 1;
-        bool moved = false;
-        if (box_hand_has_room(k, box_class_unit)) {
-            moved = box_move_to_hand(k, box_class_unit, inv_num, code);
-        } else {
-            const std::size_t weakest = weakest_in_hand(k.start_unitpool);
-            if (weakest == utf8::npos) break;
-            const std::string out = utf8::char_at(k.start_unitpool, weakest);
-            if (kind_worth(out).grade + 1 > best_w.grade) break;
-            moved = box_swap(k, box_class_unit, static_cast<int>(weakest) + 1, out, inv_num, code);
+        std::size_t out = utf8::npos;
+        if (!box_hand_has_room(k, box_class_unit)) {
+            out = weakest_in_hand(k.start_unitpool);
+            if (out == utf8::npos ||
+                kind_worth(utf8::char_at(k.start_unitpool, out)).grade + 1 > best_w.grade)
+                break;
         }
-        if (!moved) break;
+        if (!hand_screen_move(k, box_class_unit, best, out)) break;
         ++moves;
         if (after_each) after_each();
     }
@@ -825,26 +830,20 @@ int arrange_spells(KatkaSave& k, const std::string& policy,
             }
         }
         if (best == utf8::npos) break;
-        const std::string code = utf8::char_at(inv, best);
-        const int inv_num = static_cast<int>(best) + 1;
-        bool moved = false;
-        if (box_hand_has_room(k, box_class_spell)) {
-            moved = box_move_to_hand(k, box_class_spell, inv_num, code);
-        } else {
+        std::size_t out = utf8::npos;
+        if (!box_hand_has_room(k, box_class_spell)) {
             const std::string& hand = k.spells_available;
-            std::size_t worst = utf8::npos, worst_rank = 0;
+            std::size_t worst_rank = 0;
             for (std::size_t i = 0, n = utf8::length(hand); i < n; ++i) {
                 const std::size_t r = spell_rank(k, utf8::char_at(hand, i));
-                if (worst == utf8::npos || r > worst_rank) {
-                    worst = i;
+                if (out == utf8::npos || r > worst_rank) {
+                    out = i;
                     worst_rank = r;
                 }
             }
-            if (worst == utf8::npos || worst_rank <= best_rank) break;
-            moved = box_swap(k, box_class_spell, static_cast<int>(worst) + 1,
-                             utf8::char_at(hand, worst), inv_num, code);
+            if (out == utf8::npos || worst_rank <= best_rank) break;
         }
-        if (!moved) break;
+        if (!hand_screen_move(k, box_class_spell, best, out)) break;
         ++moves;
         if (after_each) after_each();
     }
