@@ -523,15 +523,15 @@ class BoardMaker {
 // stream starts at its name's seed plus this number, so a board no strong run could win is
 // swapped for the next draw of the same theme and plan. Boards not listed keep draw 0.
 const std::map<std::string, std::uint64_t> kKeptDraw = {
-    {"Map_BFI1", 56},  {"Map_BFI2", 30},  {"Map_BFI3", 5},   {"Map_BFI4", 25},  {"Map_BFI5", 73},
-    {"Map_BFI21", 5},  {"Map_BFI22", 3},  {"Map_BFI23", 15}, {"Map_BFI24", 1},  {"Map_BFI25", 23},
-    {"Map_BFH2", 30},  {"Map_BFH3", 27},  {"Map_BFH4", 21},  {"Map_BFH5", 54},  {"Map_BFF1", 11},
-    {"Map_BFF2", 57},  {"Map_BFF3", 2},   {"Map_BFF5", 13},  {"Map_BFO1", 10},  {"Map_BFO2", 6},
-    {"Map_BFO3", 2},   {"Map_BFO4", 11},  {"Map_BFO5", 4},   {"Map_BFO21", 13}, {"Map_BFO22", 52},
-    {"Map_BFO23", 50}, {"Map_BFO24", 4},  {"Map_BFO25", 1},  {"Map_BFD1", 31},  {"Map_BFD2", 12},
-    {"Map_BFD4", 25},  {"Map_BFD5", 70},  {"Map_BFN1", 36},  {"Map_BFN3", 19},  {"Map_BFN4", 7},
-    {"Map_BFN5", 4},   {"Map_BFN21", 31}, {"Map_BFN22", 77}, {"Map_BFN23", 12}, {"Map_BFN24", 11},
-    {"Map_BFU3", 15},  {"Map_BFU4", 12},  {"Map_BFU5", 6},
+    {"Map_BFI1", 56},  {"Map_BFI2", 30}, {"Map_BFI3", 5},   {"Map_BFI4", 25},  {"Map_BFI5", 73},
+    {"Map_BFI21", 5},  {"Map_BFI22", 3}, {"Map_BFI23", 15}, {"Map_BFI24", 1},  {"Map_BFI25", 23},
+    {"Map_BFH2", 30},  {"Map_BFH3", 27}, {"Map_BFH4", 21},  {"Map_BFH5", 54},  {"Map_BFF1", 11},
+    {"Map_BFF2", 57},  {"Map_BFF3", 2},  {"Map_BFF5", 13},  {"Map_BFO1", 10},  {"Map_BFO2", 13},
+    {"Map_BFO3", 2},   {"Map_BFO4", 1},  {"Map_BFO5", 4},   {"Map_BFO21", 13}, {"Map_BFO22", 3},
+    {"Map_BFO23", 50}, {"Map_BFO24", 4}, {"Map_BFO25", 1},  {"Map_BFD1", 31},  {"Map_BFD2", 12},
+    {"Map_BFD3", 28},  {"Map_BFD4", 25}, {"Map_BFD5", 16},  {"Map_BFN1", 36},  {"Map_BFN3", 19},
+    {"Map_BFN4", 7},   {"Map_BFN5", 4},  {"Map_BFN21", 31}, {"Map_BFN22", 77}, {"Map_BFN23", 12},
+    {"Map_BFN24", 11}, {"Map_BFU3", 15}, {"Map_BFU4", 12},  {"Map_BFU5", 6},
 };
 
 // Boards no draw of the full plan was won on, eased as a designer would: one guard of the

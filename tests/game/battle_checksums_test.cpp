@@ -50,8 +50,9 @@ constexpr Case kCases[] = {
      0x2dc7db6821c6ef06ULL},
     {"battle", "--map RNDB30403 --type H --chests 4 --difficulty 2 --seed 13 --policy greedy", 0,
      0x36d4385a993d8536ULL},
-    // Re-recorded when the dwarves became free of mana (their fall pays none either).
-    {"battle", "--map Map_BFD1 --type B --seed 2 --policy greedy", 0, 0xaf7d94f6a747e11fULL},
+    // Re-recorded when the dwarves became free of mana (their fall pays none either), and when
+    // the dwarven golem came to hold its post.
+    {"battle", "--map Map_BFD1 --type B --seed 2 --policy greedy", 0, 0x3be36d422bacc479ULL},
     {"battle", "--map Map_TUTORIAL --convoy 1 --seed 1 --policy greedy --trace", 0,
      0x961fe835165d5e04ULL},
     // Re-recorded when the search player came to weigh the strikes planned on the convoy and

@@ -415,13 +415,21 @@ TEST_P(BossMaps, RunnerPlaysItToAnEnd) {
 
 // The bosses of these boards hold their post by the tower (data/README.md, "The bosses hold
 // their post"): one that walked onto the road's last cells held the convoy up until every
-// member had fallen in front of it. The orcs' and the golem's boards keep a boss that walks.
+// member had fallen in front of it.
 TEST_P(BossMaps, ABossAtItsPostNeverStandsOnTheRoad) {
     const BossMap& bm = GetParam();
     // The boss and the forms it leaves behind, per map tag.
     const std::map<std::string, std::string> holders = {
-        {"I", "Dd"}, {"I2", "_\xE2\x84\x96"}, {"H", "g"}, {"F", "W"},
-        {"N", "N"},  {"N2", "123"},           {"U", "&"},
+        {"I", "Dd"},
+        {"I2", "_\xE2\x84\x96"},
+        {"H", "g"},
+        {"F", "W"},
+        {"N", "N"},
+        {"N2", "123"},
+        {"U", "&"},
+        {"O", "\xD0\x81"},           // the orc veteran
+        {"O2", "\xC2\xAB\xC2\xBB"},  // the orc warlock and his goblin warlock
+        {"D", "\xD0\xA6"},           // the dwarven golem
     };
     const auto forms = holders.find(bm.faction->tag);
     if (forms == holders.end()) GTEST_SKIP() << bm.faction->tag << "'s boss walks";
