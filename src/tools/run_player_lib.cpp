@@ -804,10 +804,12 @@ int arrange_hand(KatkaSave& k, const std::string& policy, const std::function<vo
 // member home at once; then those that save a member or stop an enemy, then speed. Any other
 // spell comes after these, and one the mana bar cannot pay for after every other.
 constexpr std::string_view kSpellOrder = "RUsHaFekwWKSyYTmMAtVv";
+// The rank of a spell the mana bar cannot pay for: it never goes into the hand.
+constexpr std::size_t kNeverCast = kSpellOrder.size() + 1;
 
 static std::size_t spell_rank(const KatkaSave& k, const std::string& code) {
     const std::optional<Spell> sp = spell_type(code);
-    if (!sp || sp->manacost > k.mana_limit) return kSpellOrder.size() + 1;
+    if (!sp || sp->manacost > k.mana_limit) return kNeverCast;
     const std::size_t at = kSpellOrder.find(code);
     return at == std::string_view::npos ? kSpellOrder.size() : at;
 }
@@ -816,12 +818,11 @@ int arrange_spells(KatkaSave& k, const std::string& policy,
                    const std::function<void()>& after_each) {
     // Only the search player casts spells.
     if (policy != "search") return 0;
-    const std::size_t never = kSpellOrder.size() + 1;
     int moves = 0;
     // Each move puts a better-ranked spell in the hand, so this ends.
     for (int guard = 0; guard < 1000; ++guard) {
         const std::string& inv = k.spells_inventory;
-        std::size_t best = utf8::npos, best_rank = never;
+        std::size_t best = utf8::npos, best_rank = kNeverCast;
         for (std::size_t i = 0, n = utf8::length(inv); i < n; ++i) {
             const std::size_t r = spell_rank(k, utf8::char_at(inv, i));
             if (r < best_rank) {

@@ -90,8 +90,9 @@ int arrange_hand(KatkaSave& k, const std::string& policy,
                  const std::function<void()>& after_each = {});
 
 // Puts the run's better spells into the spell hand for the search player (the only one that
-// casts): those that save or carry the convoy first, then those that stop an enemy; never one
-// the mana bar cannot pay for. `after_each` runs after every move. Returns the moves made.
+// casts), by a fixed order: Reverse, Unsummon and Haste first, then those that save a convoy
+// member or stop an enemy, then speed; never one the mana bar cannot pay for. `after_each`
+// runs after every move. Returns the moves made.
 int arrange_spells(KatkaSave& k, const std::string& policy,
                    const std::function<void()>& after_each = {});
 
