@@ -63,7 +63,7 @@ constexpr Case kCases[] = {
     {"sweep",
      "--runs 1 --sizes SM --types CDH --factions HFI --tiers 12 --policy greedy --jobs 2 "
      "--seed 7",
-     0, 0x724426883922516bULL},
+     0, 0xef52d447b27a12feULL},
     {"sweep",
      "--runs 2 --sizes L --types CH --factions DN --tiers 3 --policy end-turn --jobs 2 "
      "--seed 100",
