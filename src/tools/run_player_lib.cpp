@@ -265,45 +265,45 @@ std::vector<int> reachable_nodes(const KatkaSave& k) {
 
 namespace {
 
-// How often the search player loses a battle of a type and size, by the mission's tier (1 to
-// 3): its whole runs of hero 1 on normal, seeds 1001 to 1048, every act pooled. Captures and S
-// defences were never lost, M defences 0 of 98 (a hair above nothing at tier 3, so a capture
-// or an S defence there goes first); convoys S 0 of 153 at tier 1 and 2 of 48 at tier 2, M 1
-// of 12 / 9 of 48 / 17 of 24, L 4 of 7 at tier 2 and 13 of 17 at tier 3; defences L 1 of 11
-// and 3 of 15. A tier the act map never gives that kind takes its neighbour's odds.
-struct LossOdds {
+// The share of the lives it stakes that a battle of a type and size costs the search player,
+// won or lost, by the mission's tier (1 to 3): its whole runs of hero 1 on normal, seeds 1001
+// to 1384, every act pooled. A won battle costs lives too (a large defence at tier 3 is lost
+// 3 times in 100 and costs a fifth of its stake), so the odds of a loss alone misjudge it.
+// Captures and S defences cost nothing (a hair above it for an M defence, so a capture or an
+// S defence there goes first). A tier the act map never gives that kind takes its neighbour's.
+struct StakeLost {
     std::string_view type, size;
     double by_tier[3];
 };
-constexpr LossOdds kLossOdds[] = {
-    {"C", "S", {0.0, 0.04, 0.04}}, {"C", "M", {0.08, 0.19, 0.7}}, {"C", "L", {0.57, 0.57, 0.76}},
-    {"D", "S", {0.0, 0.0, 0.0}},   {"D", "M", {0.0, 0.0, 0.01}},  {"D", "L", {0.09, 0.09, 0.2}},
+constexpr StakeLost kStakeLost[] = {
+    {"C", "S", {0.01, 0.04, 0.04}}, {"C", "M", {0.12, 0.19, 0.38}}, {"C", "L", {0.51, 0.51, 0.7}},
+    {"D", "S", {0.0, 0.0, 0.0}},    {"D", "M", {0.01, 0.05, 0.08}},  {"D", "L", {0.13, 0.13, 0.2}},
 };
 // A battle of a kind the table does not know (a damaged save) is taken for a hard one.
-constexpr double kUnknownOdds = 0.75;
+constexpr double kUnknownShare = 0.75;
 // What a shop the purse can buy at is worth on the way, in lives kept: a life is what a
 // shop sells first.
 constexpr double kShopWorth = 0.5;
 constexpr double kShopPurse = 100;
 
-double table_loss_odds(const Mission& m) {
+double table_stake_lost(const Mission& m) {
     if (m.mission_type == "H") return 0;
     const int tier = mission_tier(m.difficulty);
-    for (const LossOdds& o : kLossOdds) {
+    for (const StakeLost& o : kStakeLost) {
         if (o.type == m.mission_type && o.size == m.size) {
             return o.by_tier[static_cast<std::size_t>(tier - 1)];
         }
     }
-    return kUnknownOdds;
+    return kUnknownShare;
 }
 
-// The lives a battle node puts at risk: its loss odds times the lives it stakes. Each battle
-// this hand has already lost there halves its odds of a win: the hand was weaker there than
-// the table's average.
+// The lives a battle node puts at risk: the table's share of the lives it stakes. Each battle
+// this hand has already lost there halves the share it would keep: the hand was weaker there
+// than the table's average.
 double battle_risk(const KatkaSave& k, const CampaignNode& n, int losses) {
-    double odds = table_loss_odds(n.mission);
-    for (int i = 0; i < losses; ++i) odds = 1 - (1 - odds) / 2;
-    return odds * convoy_at_stake(n.mission, k.zoloto_total);
+    double share = table_stake_lost(n.mission);
+    for (int i = 0; i < losses; ++i) share = 1 - (1 - share) / 2;
+    return share * convoy_at_stake(n.mission, k.zoloto_total);
 }
 
 // The planner's reading of the road map: the lives the cheapest way from a node to the act's

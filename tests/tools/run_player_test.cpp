@@ -49,7 +49,7 @@ TEST(RunPlayerRoad, GreedyTakesAShopWithGoldElseTheSafestBattle) {
     KatkaSave k;
     k.zoloto_total = 3;
     k.campaign = {node("C", -1, -1, 0, "rr", "S"), node("C", -1, -1, 0, "r", "L"),
-                  node("D", -1, -1, 0, "rrrr", "M"), node("S"), node("C", -1, -1, 0, "r", "S")};
+                  node("D", -1, -1, 0, "rrrr", "S"), node("S"), node("C", -1, -1, 0, "r", "S")};
     k.money = 99;
     EXPECT_EQ(choose_node(k, "greedy"), 2) << "a defence before any convoy";
     EXPECT_EQ(choose_node(k, "search"), 2) << "the search player takes the greedy road";
@@ -90,8 +90,8 @@ TEST(RunPlayerRoad, TheWayToTheBossIsPlannedOverTheWholeMap) {
           boss(4, 5)},
          0,
          1},
-        {"the same capture when its way is as safe as the other",
-         {battle("H", "M", "2"), battle("C", "S", "1"), battle("D", "M", "2", 0),
+        {"the same capture when its way is the safer",
+         {battle("H", "M", "2"), battle("C", "S", "1"), battle("D", "S", "2", 0),
           battle("C", "L", "3", 0), battle("D", "M", "2", 1), battle("C", "S", "2", 1), boss(2, 3),
           boss(4, 5)},
          0,
