@@ -47,9 +47,9 @@ std::vector<int> reachable_nodes(const KatkaSave& k);
 // battles put the fewest lives at risk (each battle's share of the lives it stakes that such
 // a battle costs, won or lost, by type, size and tier; a shop the purse can buy at, 100 gold or
 // more, counts a little against the risk). `lost` names the nodes lost where the run stands,
-// one entry a loss: each makes that node's battle harder than the table says. Ties: the safer first step (a shop with
-// gold, a capture, a defence, a convoy; then the fewest lives at stake, then the fewest
-// enemies), then the first. -1 for none.
+// one entry a loss: each makes that node's battle harder than the table says. Ties: the safer
+// first step (a shop with gold, a capture, a defence, a convoy; then the fewest lives at
+// stake, then the fewest enemies), then the first. -1 for none.
 int choose_node(const KatkaSave& k, const std::string& policy, const std::vector<int>& lost = {});
 // Buys what the policy takes at the shop the run is at, by the shop's own rules (end-turn:
 // nothing). Greedy and search buy offers paid in gold, or upgrades paid in owned units and
